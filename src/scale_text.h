@@ -1,0 +1,11 @@
+// Conversion of a scale's text to a float.
+#pragma once
+
+#include <string>
+
+// Converts like std::stof: leading white space is skipped, the longest leading part that forms
+// a number is rounded to the nearest float and the rest is ignored; the period is the decimal
+// separator. Throws std::invalid_argument when no number begins the text, and std::out_of_range
+// when its magnitude is too large for a float or a non-zero number rounds to zero. Unlike some
+// std::stof implementations it accepts a number that rounds to a subnormal float.
+float scaleFromText(const std::string& text);

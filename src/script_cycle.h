@@ -1,0 +1,11 @@
+// The plug-in's script and its registration with the host.
+#pragma once
+
+#include "platform/windows_api.h"
+
+// Milliseconds the script waits between cycles.
+inline constexpr DWORD kCycleWaitMilliseconds = 2000;
+
+// The script the host runs. Never returns: each cycle makes a scaling pass with the settings read
+// one cycle earlier, re-reads the settings file, and waits.
+void scriptMain();

@@ -1,0 +1,63 @@
+// The plug-in's settings: the record every pass reads and the reader that fills it from the INI
+// file on every cycle.
+#pragma once
+
+struct Settings {
+    bool enabled;           // master switch
+    float pedScaleMale;     // size factor of male humans
+    float pedScaleFemale;   // size factor of female humans
+    float pedScaleAnimals;  // size factor of every ped that is not human
+    float playerScale;      // size factor of the player's own ped
+};
+
+// The one process-wide record. Zero at load (disabled, every scale 0.0); only the settings
+// loader writes it.
+extern Settings settings;
+
+// What every field becomes when any of the four scales cannot be read.
+inline constexpr Settings kFallbackSettings{true, 0.5f, 0.5f, 0.5f, 1.0f};
+
+// The settings file, relative to the process's current directory.
+inline constexpr char kSettingsPath[] = ".\\Dwindler.ini";
+inline constexpr char kSettingsSection[] = "SETTINGS";
+
+// The keys, in the order they are read.
+namespace settings_key {
+inline constexpr char enabled[] = "Enabled";
+inline constexpr char pedScaleMale[] = "PedScaleMale";
+inline constexpr char pedScaleFemale[] = "PedScaleFemale";
+inline constexpr char pedScaleAnimals[] = "PedScaleAnimals";
+inline constexpr char playerScale[] = "PlayerScale";
+}  // namespace settings_key
+
+// Buffer sizes of one lookup, terminator included.
+inline constexpr unsigned kEnabledBufferSize = 255;
+inline constexpr unsigned kScaleBufferSize = 1024;
+
+// Reads keys of the SETTINGS section of one INI file. Holds only the path, which it neither
+// copies nor owns.
+class IniReader {
+public:
+    explicit IniReader(const char* path) : path_(path) {}
+
+    // The key's value as a float. Throws std::invalid_argument when the text does not begin with
+    // a number (a missing key or empty value included) and std::out_of_range when the number
+    // overflows a float or a non-zero number rounds to zero.
+    float readFloat(const char* key) const;
+
+    // The raw text of the Enabled key ("TRUE" when it is missing) and what it switches.
+    bool readEnabled() const;
+
+private:
+    const char* path_;
+};
+
+// True exactly for "TRUE" and "true".
+bool isEnabledText(const char* text);
+
+// Rewrites every field of `settings` from the file at `path`: the four scales and Enabled as
+// read, or the whole fallback set when any scale cannot be read. Never throws.
+void loadSettingsFrom(const char* path);
+
+// loadSettingsFrom the plug-in's settings file.
+void loadSettings();

@@ -1,0 +1,107 @@
+// The script cycle, run by the simulated host one wait at a time: pass, then load, then wait.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "dll_main.h"
+#include "tests/support/host_fixture.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+using sim::HostCall;
+using sim::NativeCall;
+using sim::Op;
+using namespace test_support;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+constexpr Ped kPlayer = 7;
+constexpr Ped kMan = 1;
+
+std::string iniWithMale(const std::string& male, const std::string& enabled = "TRUE") {
+    return "[SETTINGS]\nEnabled=" + enabled + "\nPedScaleMale=" + male +
+           "\nPedScaleFemale=0.7\nPedScaleAnimals=0.6\nPlayerScale=1.2\n";
+}
+
+class ScriptCycle : public HostTest {
+protected:
+    void SetUp() override {
+        HostTest::SetUp();
+        world().setPlayer(kPlayer);
+        world().addPed({kMan, true, true});
+        DllMain(reinterpret_cast<HINSTANCE>(&module_), DLL_PROCESS_ATTACH, nullptr);
+    }
+
+    // Runs the script up to its next wait and returns the native calls of that cycle.
+    std::vector<NativeCall> cycle() {
+        world().clearCalls();
+        EXPECT_TRUE(world().runScriptUntilWait());
+        const auto& calls = world().calls();
+        EXPECT_FALSE(calls.empty());
+        if (!calls.empty()) {
+            EXPECT_EQ(calls.back(), (HostCall{Op::ScriptWait, 2000})) << "each cycle ends waiting";
+        }
+        int waits = 0;
+        for (const HostCall& call : calls) waits += call.op == Op::ScriptWait;
+        EXPECT_EQ(waits, 1);
+        return world().nativeCalls();
+    }
+
+    static std::vector<NativeCall> passWithMale(float male, float player = 1.2f) {
+        return {playerPedCall(), humanCall(kMan), maleCall(kMan), scaleCall(kMan, male),
+                scaleCall(kPlayer, player)};
+    }
+
+    TempFolder folder_;
+    int module_ = 0;
+};
+
+TEST_F(ScriptCycle, FirstPassMakesNoHostCallWhateverTheFileSays) {
+    folder_.write(kIniName, iniWithMale("0.8"));
+    EXPECT_THAT(cycle(), IsEmpty());
+    EXPECT_EQ(world().calls().size(), 1u) << "only the wait";
+}
+
+TEST_F(ScriptCycle, EachPassUsesWhatTheCycleBeforeRead) {
+    folder_.write(kIniName, iniWithMale("0.8"));
+    cycle();
+    EXPECT_EQ(cycle(), passWithMale(0.8f));
+    folder_.write(kIniName, iniWithMale("0.3"));  // edited while the script waits
+    EXPECT_EQ(cycle(), passWithMale(0.8f)) << "read now, applied next cycle";
+    EXPECT_EQ(cycle(), passWithMale(0.3f));
+    EXPECT_EQ(world().virtualTimeMs(), 4 * 2000u);
+}
+
+TEST_F(ScriptCycle, NoFileActsOnFallbackFromTheSecondCycle) {
+    EXPECT_THAT(cycle(), IsEmpty());
+    EXPECT_EQ(cycle(), passWithMale(0.5f, 1.0f));
+}
+
+TEST_F(ScriptCycle, DisabledPassesDoNothingButFileIsStillReRead) {
+    folder_.write(kIniName, iniWithMale("0.8"));
+    cycle();
+    EXPECT_EQ(cycle(), passWithMale(0.8f));
+    folder_.write(kIniName, iniWithMale("0.4", "false"));
+    cycle();  // still enabled: this cycle's pass used the earlier values
+    EXPECT_THAT(cycle(), IsEmpty());
+    EXPECT_THAT(cycle(), IsEmpty());
+    EXPECT_EQ(world().scaleOf(kMan), 0.8f) << "nothing is set back while disabled";
+    folder_.write(kIniName, iniWithMale("0.4"));
+    EXPECT_THAT(cycle(), IsEmpty()) << "this cycle reads the switch back on";
+    EXPECT_EQ(cycle(), passWithMale(0.4f));
+}
+
+TEST_F(ScriptCycle, RestartedScriptKeepsTheLastSettings) {
+    folder_.write(kIniName, iniWithMale("0.8"));
+    cycle();
+    cycle();
+    folder_.remove(kIniName);
+    world().restartScript();
+    EXPECT_EQ(cycle(), passWithMale(0.8f)) << "the first pass of the new run uses the last load";
+    EXPECT_EQ(cycle(), passWithMale(0.5f, 1.0f)) << "and the loads go on";
+}
+
+}  // namespace
