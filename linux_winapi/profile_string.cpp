@@ -7,7 +7,8 @@
 //   before any section belong to none;
 // - a key line splits at the first '='; a line without '=' is no key; lines starting with ';'
 //   are comments, and there are no inline comments;
-// - one pair of matching '"' or '\'' around the whole value is removed;
+// - one pair of matching '"' or '\'' around the whole value is removed (see ValueCopy::finish
+//   for the one case where that costs a character more);
 // - the file is read as bytes (a UTF-8 byte-order mark is three ordinary characters), except
 //   that a UTF-16LE file with its byte-order mark is read as text;
 // - a NUL character ends a value.
@@ -168,6 +169,9 @@ public:
         if (quoted) {
             begin = 1;
             length -= 2;
+            // The Windows lookup cuts the quoted text one character short when the value with
+            // its closing quote (but not the opening one) exactly fills the buffer.
+            if (size_ == trimmedLength_ - 1 && length > 0) --length;
         }
         const std::size_t copied = std::min<std::size_t>(length, size_ - 1);
         std::memmove(out_, out_ + begin, copied);

@@ -41,22 +41,6 @@ const SimPed* SimHost::findPed(Ped handle) const {
     return found == firstListing_.end() ? nullptr : &peds_[found->second];
 }
 
-std::vector<NativeCall> SimHost::nativeCalls() const {
-    std::vector<NativeCall> result;
-    std::optional<NativeCall> pending;
-    for (const HostCall& call : calls_) {
-        if (call.op == Op::NativeInit) {
-            pending = NativeCall{call.value, {}};
-        } else if (call.op == Op::NativePush64 && pending) {
-            pending->args.push_back(call.value);
-        } else if (call.op == Op::NativeCall && pending) {
-            result.push_back(std::move(*pending));
-            pending.reset();
-        }
-    }
-    return result;
-}
-
 bool SimHost::runScriptUntilWait() {
     if (script_ == nullptr) return false;
     if (!fiber_) fiber_ = std::make_unique<ScriptFiber>(script_);

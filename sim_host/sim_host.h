@@ -10,35 +10,11 @@
 #include <vector>
 
 #include "host/host_types.h"
+#include "sim_host/host_log.h"
 #include "platform/windows_api.h"
 #include "sim_host/script_fiber.h"
 
 namespace sim {
-
-enum class Op : std::uint8_t {
-    ScriptRegister,
-    ScriptUnregister,
-    ScriptWait,
-    NativeInit,
-    NativePush64,
-    NativeCall,
-    WorldGetAllPeds,
-};
-
-// One host call. `value` holds its one argument: the module handle's address, the wait in
-// milliseconds, the hash, the pushed slot, or the capacity; 0 for nativeCall.
-struct HostCall {
-    Op op;
-    std::uint64_t value;
-    bool operator==(const HostCall&) const = default;
-};
-
-// One completed native call, as the host saw it.
-struct NativeCall {
-    NativeHash hash;
-    std::vector<std::uint64_t> args;
-    bool operator==(const NativeCall&) const = default;
-};
 
 struct SimPed {
     Ped handle;
@@ -73,7 +49,7 @@ public:
     const std::vector<HostCall>& calls() const { return calls_; }
     void clearCalls() { calls_.clear(); }
     // The completed native calls in the log, in order.
-    std::vector<NativeCall> nativeCalls() const;
+    std::vector<NativeCall> nativeCalls() const { return nativeCallsIn(calls_); }
     // Hashes called that the simulated game does not know.
     const std::vector<NativeHash>& unknownHashes() const { return unknownHashes_; }
     // Milliseconds of virtual time that the script's waits have covered.

@@ -10,15 +10,15 @@
 namespace native_slot {
 
 // A handle fills the low 32 bits with its bit pattern, without sign extension.
-inline UINT64 of(Ped ped) { return static_cast<std::uint32_t>(ped); }
+inline HostSlot of(Ped ped) { return static_cast<std::uint32_t>(ped); }
 
 // A scale fills the low 32 bits with its single-precision bit pattern; it is never widened to
 // double precision.
-inline UINT64 of(float value) { return std::bit_cast<std::uint32_t>(value); }
+inline HostSlot of(float value) { return std::bit_cast<std::uint32_t>(value); }
 
 // Only the low 32 bits of a result count. A host that hands back no result slot is read as
 // having answered zero.
-inline std::int32_t resultOf(const UINT64* slot) {
+inline std::int32_t resultOf(const HostSlot* slot) {
     return slot ? static_cast<std::int32_t>(static_cast<std::uint32_t>(*slot)) : 0;
 }
 

@@ -161,7 +161,11 @@ const CutCase kCutCases[] = {
     {"ValueFits", "abcd", "", 5, "abcd"},
     {"ValueCut", "abcdefgh", "", 5, "abcd"},
     {"QuotedValueCut", "\"abcdefgh\"", "", 5, "abcd"},
-    {"QuotedValueFits", "\"abcd\"", "", 5, "abcd"},
+    {"QuotedValueWithRoom", "\"abcd\"", "", 6, "abcd"},
+    // As on Windows: a quoted value whose text and closing quote exactly fill the buffer loses
+    // one character more than the quote.
+    {"QuotedValueFillingBuffer", "\"abcd\"", "", 5, "abc"},
+    {"EmptyQuotesFillingBuffer", "\"\"", "", 1, ""},
     {"SizeOne", "abcd", "", 1, ""},
     {"DefaultCut", "", "TRUE", 3, "TR"},
     {"ScaleBuffer", std::string(2000, '7'), "", 1024, std::string(1023, '7')},

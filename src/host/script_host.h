@@ -1,20 +1,43 @@
 // The script host's operations, imported by name from ScriptHookRDR2.dll.
+//
+// Declared with built-in types only (no system headers), so that they read the same to every
+// compiler: the host's library exports them under the decorated names an MSVC compiler gives
+// exactly these C++ signatures.
 #pragma once
 
-#include "platform/windows_api.h"
+struct HINSTANCE__;  // what a Windows module handle (HMODULE) points to
+
+#ifdef _WIN32
+using HostWaitTime = unsigned long;  // DWORD
+using HostSlot = unsigned long long;  // UINT64
+#else
+#include <cstdint>
+using HostWaitTime = std::uint32_t;
+using HostSlot = std::uint64_t;
+#endif
+
+// MinGW's C++ names differ from the host's MSVC ones: there the operations are plain C symbols,
+// which the import library maps to the host's decorated export names.
+#ifdef __MINGW32__
+extern "C" {
+#endif
 
 // Registers the module's script; the host later runs `scriptMain` on a script context of its own.
-void scriptRegister(HMODULE module, void (*scriptMain)());
+void scriptRegister(HINSTANCE__* module, void (*scriptMain)());
 // Stops the module's script for good.
-void scriptUnregister(HMODULE module);
+void scriptUnregister(HINSTANCE__* module);
 // Suspends the calling script for the given number of milliseconds.
-void scriptWait(DWORD milliseconds);
+void scriptWait(HostWaitTime milliseconds);
 
 // Native-call service: nativeInit begins a call, nativePush64 appends one argument slot,
 // nativeCall performs the call and returns a pointer to the host's result slot.
-void nativeInit(UINT64 hash);
-void nativePush64(UINT64 value);
-PUINT64 nativeCall();
+void nativeInit(HostSlot hash);
+void nativePush64(HostSlot value);
+HostSlot* nativeCall();
 
 // Fills `peds` with up to `capacity` ped handles and returns how many it wrote.
 int worldGetAllPeds(int* peds, int capacity);
+
+#ifdef __MINGW32__
+}  // extern "C"
+#endif
