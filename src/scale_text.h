@@ -1,6 +1,7 @@
 // Conversion of a scale's text to a float.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 // Converts like std::stof: leading white space is skipped, the longest leading part that forms
@@ -8,4 +9,6 @@
 // separator. Throws std::invalid_argument when no number begins the text, and std::out_of_range
 // when its magnitude is too large for a float or a non-zero number rounds to zero. Unlike some
 // std::stof implementations it accepts a number that rounds to a subnormal float.
-float scaleFromText(const std::string& text);
+// When `end` is given, it receives the number of characters the number took, white space before
+// it included.
+float scaleFromText(const std::string& text, std::size_t* end = nullptr);

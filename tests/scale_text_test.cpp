@@ -73,6 +73,14 @@ TEST(ScaleText, StopsAtEmbeddedNul) {
     EXPECT_EQ(scaleFromText(std::string("0.25\0" "9", 6)), 0.25f);
 }
 
+TEST(ScaleText, ReportsWhereTheNumberEnds) {
+    std::size_t end = 0;
+    EXPECT_EQ(scaleFromText("  0.8 ; men", &end), 0.8f);
+    EXPECT_EQ(end, 5u);
+    EXPECT_EQ(scaleFromText("0,8", &end), 0.0f);
+    EXPECT_EQ(end, 1u);
+}
+
 TEST(ScaleText, LeavesErrnoAsItWas) {
     errno = EDOM;
     EXPECT_THROW(scaleFromText("1e39"), std::out_of_range);

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# dwindler-sim as a user runs it: virtual cycles, options, and live mode with an edit and Ctrl-C.
+set -euo pipefail
+sim=$1 example=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+fail() { echo "FAIL $*"; exit 1; }
+
+cp "$example" Dwindler.ini
+"$sim" --peds 400 --seed 2 --cycles 3 >out.txt
+cat out.txt
+[ "$(grep -c '^ *[0-9]' out.txt)" -eq 3 ] || fail "three cycle rows"
+grep -q '^    1     0.0s  off ' out.txt || fail "the first cycle makes no pass"
+grep -Eq '^    2     2.0s   on  [0-9]+ x 0.8 +[0-9]+ x 0.7 +[0-9]+ x 1.5 +1 ' out.txt ||
+  fail "the second cycle applies the example settings"
+
+"$sim" --peds 3000 --cycles 2 >big.txt || fail "a world larger than the list"
+grep -q '^    2 ' big.txt || fail "big world runs"
+
+for bad in "--peds" "--peds -1" "--cycles 0" "--seed x" "--what"; do
+  # shellcheck disable=SC2086
+  if "$sim" $bad >/dev/null 2>&1; then fail "accepted: $bad"; fi
+done
+
+# Live mode: real two-second waits; an edit shows in a later cycle; SIGINT ends it cleanly.
+"$sim" --live --peds 50 >live.txt &
+pid=$!
+sleep 1
+sed -i 's/^PedScaleMale=0.8/PedScaleMale=0.3/' Dwindler.ini
+for _ in $(seq 1 100); do
+  grep -q ' x 0.3 ' live.txt && break
+  sleep 0.1
+done
+kill -INT "$pid"
+status=0
+wait "$pid" || status=$?
+cat live.txt
+[ "$status" -eq 0 ] || fail "live mode exits 0 on Ctrl-C, got $status"
+grep -q '^stopped$' live.txt || fail "live mode says it stopped"
+grep -q ' x 0.3 ' live.txt || fail "the edit reached a later cycle"
+echo "simulator: all checks passed"

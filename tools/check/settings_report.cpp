@@ -1,0 +1,209 @@
+#include "tools/check/settings_report.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <stdexcept>
+
+#include "platform/windows_api.h"
+#include "scale_text.h"
+
+namespace check {
+
+namespace {
+
+const char* const kScaleKeys[] = {settings_key::pedScaleMale, settings_key::pedScaleFemale,
+                                  settings_key::pedScaleAnimals, settings_key::playerScale};
+
+constexpr char kFallbackText[] =
+    "this alone makes the plug-in use the fallback set (Enabled=TRUE, PedScaleMale=0.5, "
+    "PedScaleFemale=0.5, PedScaleAnimals=0.5, PlayerScale=1), whatever Enabled says.";
+
+std::string lookup(const char* path, const char* key, const char* defaultText, DWORD size) {
+    std::string text(size, '\0');
+    const DWORD count =
+        GetPrivateProfileStringA(kSettingsSection, key, defaultText, text.data(), size, path);
+    text.resize(count);
+    return text;
+}
+
+// A key is present when two different defaults give the same text.
+KeyReading readKey(const char* path, const char* key, const char* defaultText, DWORD size) {
+    KeyReading reading{key, false, lookup(path, key, defaultText, size)};
+    reading.found = lookup(path, key, "\x01", size) == lookup(path, key, "\x02", size);
+    return reading;
+}
+
+std::FILE* openFile(const char* path) {
+#ifdef _WIN32
+    return std::fopen(path, "rb");
+#else
+    std::string nativePath(path);
+    std::replace(nativePath.begin(), nativePath.end(), '\\', '/');
+    return std::fopen(nativePath.c_str(), "rb");
+#endif
+}
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\v'; }
+
+bool equalsIgnoringCase(const std::string& a, const char* b) {
+    std::size_t i = 0;
+    for (; i < a.size() && b[i]; ++i) {
+        auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; };
+        if (lower(a[i]) != lower(b[i])) return false;
+    }
+    return i == a.size() && b[i] == '\0';
+}
+
+// Whether the file begins with a UTF-8 byte-order mark directly followed by a [SETTINGS]
+// header: Windows reads the mark as part of that line, which then is no header.
+bool bomHidesHeader(std::FILE* file) {
+    char line[64] = {};
+    const std::size_t got = std::fread(line, 1, sizeof line - 1, file);
+    const std::string start(line, got);
+    if (start.rfind("\xEF\xBB\xBF", 0) != 0) return false;
+    std::size_t i = 3;
+    while (i < start.size() && isBlank(start[i])) ++i;
+    if (i >= start.size() || start[i] != '[') return false;
+    const std::size_t close = start.find(']', i);
+    std::string name = start.substr(i + 1, close == std::string::npos ? std::string::npos
+                                                                       : close - i - 1);
+    name.erase(0, name.find_first_not_of(" \t\v"));
+    name.erase(name.find_last_not_of(" \t\v") + 1);
+    return equalsIgnoringCase(name, kSettingsSection);
+}
+
+ScaleReading readScale(const char* path, const char* key) {
+    ScaleReading scale{readKey(path, key, "", kScaleBufferSize)};
+    const std::string& text = scale.reading.text;
+    if (!scale.reading.found) return scale;  // Missing
+    if (text.find_first_not_of(" \t\v\f\r\n") == std::string::npos) {
+        scale.status = ScaleStatus::Empty;
+        return scale;
+    }
+    try {
+        scale.value = scaleFromText(text, &scale.numberLength);
+        scale.status = ScaleStatus::Ok;
+    } catch (const std::out_of_range&) {
+        scale.status = ScaleStatus::OutOfRange;
+    } catch (const std::invalid_argument&) {
+        scale.status = ScaleStatus::NotANumber;
+    }
+    return scale;
+}
+
+std::string quoted(const std::string& text) { return "\"" + text + "\""; }
+
+void diagnoseEnabled(const KeyReading& enabled, bool fallback, std::vector<std::string>& out) {
+    if (!enabled.found) return;  // a missing Enabled means on, which is what most want
+    if (isEnabledText(enabled.text.c_str())) return;
+    std::string note = "Enabled is " + quoted(enabled.text) +
+                       ", and only TRUE or true switch the plug-in on: " +
+                       (fallback ? "it would be off, but the fallback set switches it on."
+                                 : "it is off.");
+    if (enabled.text.find(';') != std::string::npos) {
+        note += " A comment on the same line is part of the value: put comments on a line of "
+                "their own.";
+    } else if (equalsIgnoringCase(enabled.text, "true")) {
+        note += " Write it as TRUE or true.";
+    }
+    out.push_back(note);
+}
+
+void diagnoseScale(const ScaleReading& scale, std::vector<std::string>& out) {
+    const std::string key = scale.reading.key;
+    const std::string& text = scale.reading.text;
+    switch (scale.status) {
+        case ScaleStatus::Missing:
+            out.push_back(key + " is missing: " + kFallbackText);
+            return;
+        case ScaleStatus::Empty:
+            out.push_back(key + " is empty: " + kFallbackText);
+            return;
+        case ScaleStatus::NotANumber:
+            out.push_back(key + " is " + quoted(text) + ", which does not begin with a number: " +
+                          kFallbackText);
+            return;
+        case ScaleStatus::OutOfRange:
+            out.push_back(key + " is " + quoted(text) +
+                          ", which is out of the range of a 32-bit float (too large, or so small "
+                          "that it rounds to zero): " + kFallbackText);
+            return;
+        case ScaleStatus::Ok:
+            break;
+    }
+    const std::string value = shortestDecimal(scale.value);
+    const std::string rest = text.substr(scale.numberLength);
+    const bool decimalComma = rest.size() > 1 && rest[0] == ',' && rest[1] >= '0' && rest[1] <= '9';
+    if (decimalComma) {
+        out.push_back(key + " is " + quoted(text) + ": the decimal comma ends the number, so it " +
+                      "reads as " + value + ". Use a period, as in 0.8.");
+    } else if (rest.find_first_not_of(" \t\v\f\r\n") != std::string::npos) {
+        out.push_back(key + " is " + quoted(text) + ": the text after the number is ignored, " +
+                      "so it reads as " + value + ".");
+    }
+    if (!std::isfinite(scale.value)) {
+        out.push_back(key + " is " + value + ", which is not a finite number.");
+    } else if (scale.value == 0.0f) {
+        out.push_back(key + " is 0: peds of this kind are given no size at all.");
+    } else if (scale.value < 0.0f) {
+        out.push_back(key + " is negative (" + value + "): it is passed to the game as it is.");
+    }
+}
+
+}  // namespace
+
+std::string shortestDecimal(float value) {
+    if (std::isnan(value)) return "nan";
+    if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
+    char text[32];
+    const auto result = std::to_chars(text, text + sizeof text, value);
+    return std::string(text, result.ptr);
+}
+
+SettingsReport checkSettings(const char* path, const std::string& shownPath) {
+    SettingsReport report;
+    report.shownPath = shownPath;
+    if (std::FILE* file = openFile(path)) {
+        report.fileFound = true;
+        report.utf8BomBeforeHeader = bomHidesHeader(file);
+        std::fclose(file);
+    }
+
+    report.enabled = readKey(path, settings_key::enabled, "TRUE", kEnabledBufferSize);
+    for (std::size_t i = 0; i < report.scales.size(); ++i) {
+        report.scales[i] = readScale(path, kScaleKeys[i]);
+        if (report.scales[i].status != ScaleStatus::Ok) report.fallback = true;
+    }
+
+    // The values themselves come from the plug-in's own loader.
+    const Settings saved = settings;
+    loadSettingsFrom(path);
+    report.result = settings;
+    settings = saved;
+
+    if (!report.fileFound) {
+        report.diagnosis.push_back("There is no settings file at " + shownPath +
+                                   ": the plug-in uses the fallback set.");
+    } else if (report.utf8BomBeforeHeader) {
+        report.diagnosis.push_back(
+            "The file starts with a UTF-8 byte-order mark right before its [SETTINGS] header: "
+            "Windows then does not see the section, and the plug-in uses the fallback set. Save "
+            "the file without a byte-order mark (as ANSI, or UTF-8 without BOM).");
+    }
+    bool anyKeyFound = report.enabled.found;
+    for (const ScaleReading& scale : report.scales) anyKeyFound = anyKeyFound || scale.reading.found;
+    if (report.fileFound && !anyKeyFound && !report.utf8BomBeforeHeader) {
+        report.diagnosis.push_back(
+            "The file has none of the five keys in a [SETTINGS] section: the plug-in uses the "
+            "fallback set.");
+    }
+    if (anyKeyFound) {
+        diagnoseEnabled(report.enabled, report.fallback, report.diagnosis);
+        for (const ScaleReading& scale : report.scales) diagnoseScale(scale, report.diagnosis);
+    }
+    return report;
+}
+
+}  // namespace check

@@ -1,0 +1,47 @@
+// What the plug-in makes of a settings file, key by key, with a plain-language diagnosis of
+// every pitfall. The values come from the plug-in's own settings code.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "settings.h"
+
+namespace check {
+
+enum class ScaleStatus { Ok, Missing, Empty, NotANumber, OutOfRange };
+
+struct KeyReading {
+    const char* key;
+    bool found = false;
+    std::string text;  // what the lookup gave the plug-in (the default text when not found)
+};
+
+struct ScaleReading {
+    KeyReading reading;
+    ScaleStatus status = ScaleStatus::Missing;
+    float value = 0.0f;            // when status is Ok
+    std::size_t numberLength = 0;  // characters of the text the number took, when Ok
+};
+
+struct SettingsReport {
+    std::string shownPath;
+    bool fileFound = false;
+    bool utf8BomBeforeHeader = false;
+    KeyReading enabled;
+    std::array<ScaleReading, 4> scales;  // male, female, animals, player
+    Settings result{};                   // what the plug-in would use
+    bool fallback = false;               // whether `result` is the fallback set
+    std::vector<std::string> diagnosis;
+};
+
+// Reads the settings file at `path` (in the form the lookup takes, such as ".\Dwindler.ini")
+// the way the plug-in does. `shownPath` is how the report names the file.
+SettingsReport checkSettings(const char* path, const std::string& shownPath);
+
+// The shortest decimal text that reads back as exactly `value`: "0.8", "1e-40", "inf", "nan".
+std::string shortestDecimal(float value);
+
+}  // namespace check
