@@ -105,30 +105,50 @@ std::string reportAsText(const SettingsReport& report) {
 }
 
 std::string reportAsJson(const SettingsReport& report) {
-    std::string out = "{\"file\":" + jsonString(report.shownPath);
-    out += ",\"fileFound\":" + std::string(report.fileFound ? "true" : "false");
-    out += ",\"source\":" + std::string(report.fallback ? "\"fallback\"" : "\"file\"");
-    out += ",\"values\":{\"enabled\":" + std::string(report.result.enabled ? "true" : "false");
+    // Built by appending, member by member: `"name":value`, with the separating comma.
+    std::string out = "{";
+    auto member = [&out](const std::string& name, const std::string& value) {
+        if (out.back() != '{') out += ',';
+        out += jsonString(name);
+        out += ':';
+        out += value;
+    };
+    auto boolean = [](bool value) { return std::string(value ? "true" : "false"); };
+    auto scaleValue = [](float value) {
+        return "{\"value\":" + jsonNumber(value) + ",\"bits\":\"" + bitsOf(value) + "\"}";
+    };
+
+    member("file", jsonString(report.shownPath));
+    member("fileFound", boolean(report.fileFound));
+    member("source", jsonString(report.fallback ? "fallback" : "file"));
+    member("values", "{");
+    member("enabled", boolean(report.result.enabled));
     for (std::size_t i = 0; i < report.scales.size(); ++i) {
-        const float value = fieldValue(report.result, i);
-        out += ",\"" + std::string(kFieldNames[i]) + "\":{\"value\":" + jsonNumber(value) +
-               ",\"bits\":\"" + bitsOf(value) + "\"}";
+        member(kFieldNames[i], scaleValue(fieldValue(report.result, i)));
     }
-    out += "},\"keys\":{";
-    out += "\"" + std::string(report.enabled.key) + "\":{\"found\":" +
-           (report.enabled.found ? "true" : "false") + ",\"text\":" +
-           jsonString(report.enabled.text) + "}";
+    out += '}';
+
+    member("keys", "{");
+    member(report.enabled.key, "{");
+    member("found", boolean(report.enabled.found));
+    member("text", jsonString(report.enabled.text));
+    out += '}';
     for (const ScaleReading& scale : report.scales) {
-        out += ",\"" + std::string(scale.reading.key) + "\":{\"found\":" +
-               (scale.reading.found ? "true" : "false") + ",\"text\":" +
-               jsonString(scale.reading.text) + ",\"status\":" +
-               jsonString(statusName(scale.status)) + "}";
+        member(scale.reading.key, "{");
+        member("found", boolean(scale.reading.found));
+        member("text", jsonString(scale.reading.text));
+        member("status", jsonString(statusName(scale.status)));
+        out += '}';
     }
-    out += "},\"diagnosis\":[";
+    out += '}';
+
+    member("diagnosis", "[");
     for (std::size_t i = 0; i < report.diagnosis.size(); ++i) {
-        out += (i ? "," : "") + jsonString(report.diagnosis[i]);
+        if (i > 0) out += ',';
+        out += jsonString(report.diagnosis[i]);
     }
-    return out + "]}\n";
+    out += "]}\n";
+    return out;
 }
 
 }  // namespace check

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Runs the native checker and the Windows one (under Wine) on every corpus file, as Dwindler.ini
+# in the current folder, in text and JSON form: output bytes and exit status must be the same.
+# Files on which Wine's own lookup differs from Windows are skipped (see the differences list).
+set -euo pipefail
+native=$1 windows=$2 corpus=$3 known=$4
+wine_run=$(dirname "$0")/../../scripts/wine-run.sh
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir "$work/run"
+cd "$work/run"
+
+failures=0 compared=0
+run_both() {  # label, then checker arguments
+  local label=$1; shift
+  local native_status=0 windows_status=0
+  "$native" "$@" >"$work/native.out" || native_status=$?
+  "$wine_run" "$windows" "$@" >"$work/windows.out" || windows_status=$?
+  compared=$((compared + 1))
+  if [ "$native_status" != "$windows_status" ] || ! cmp -s "$work/native.out" "$work/windows.out"; then
+    echo "FAIL $label: exit $native_status (native) vs $windows_status (Windows)"
+    diff "$work/native.out" "$work/windows.out" | cut -c1-200 | head -n 20 || true
+    failures=$((failures + 1))
+  fi
+}
+
+rm -f Dwindler.ini
+run_both "no file"
+run_both "no file, --json" --json
+for file in "$corpus"/*.ini; do
+  name=$(basename "$file")
+  if awk -v f="$name" '$1 == f {found = 1} END {exit !found}' "$known"; then continue; fi
+  cp "$file" Dwindler.ini
+  run_both "$name"
+  run_both "$name --json" --json
+done
+run_both "named file" "Dwindler.ini"
+echo "$compared runs compared, $failures differ"
+[ "$failures" -eq 0 ]
