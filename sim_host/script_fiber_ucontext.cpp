@@ -1,17 +1,56 @@
-// Script contexts on POSIX: ucontext with a stack of our own.
+// Script contexts on POSIX: ucontext with a stack of our own. Under AddressSanitizer every
+// switch is announced to it, so that it knows which stack the code runs on.
 #include <ucontext.h>
 
+#include <cstddef>
 #include <vector>
 
 #include "sim_host/script_fiber.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define DWINDLER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define DWINDLER_ASAN 1
+#endif
+#endif
+
+#ifdef DWINDLER_ASAN
+#include <sanitizer/common_interface_defs.h>
+#endif
+
 namespace sim {
+
+namespace {
+
+// Tells AddressSanitizer (when present) that the code is about to switch to another stack and,
+// after the switch, that it arrived.
+struct StackSwitch {
+    void* fakeStack = nullptr;
+
+    void leave([[maybe_unused]] const void* bottom, [[maybe_unused]] std::size_t size,
+               [[maybe_unused]] bool forGood = false) {
+#ifdef DWINDLER_ASAN
+        __sanitizer_start_switch_fiber(forGood ? nullptr : &fakeStack, bottom, size);
+#endif
+    }
+    void arrive([[maybe_unused]] const void** previousBottom,
+                [[maybe_unused]] std::size_t* previousSize) {
+#ifdef DWINDLER_ASAN
+        __sanitizer_finish_switch_fiber(fakeStack, previousBottom, previousSize);
+#endif
+    }
+};
+
+}  // namespace
 
 struct ScriptFiber::Impl {
     void (*entry)();
     std::vector<char> stack = std::vector<char>(1 << 20);
     ucontext_t script{};
     ucontext_t caller{};
+    const void* callerStack = nullptr;  // the resuming side's stack, for the sanitizer
+    std::size_t callerStackSize = 0;
     bool started = false;
     bool running = false;
     bool finished = false;
@@ -22,9 +61,11 @@ thread_local ScriptFiber::Impl* starting = nullptr;
 
 void runEntry() {
     ScriptFiber::Impl* impl = starting;
+    StackSwitch{}.arrive(&impl->callerStack, &impl->callerStackSize);
     impl->entry();
     impl->finished = true;  // returns to `caller` through uc_link
     impl->running = false;
+    StackSwitch{}.leave(impl->callerStack, impl->callerStackSize, /*forGood=*/true);
 }
 }  // namespace
 
@@ -47,14 +88,20 @@ bool ScriptFiber::resume() {
         starting = &impl;
     }
     impl.running = true;
+    StackSwitch toScript;
+    toScript.leave(impl.stack.data(), impl.stack.size());
     swapcontext(&impl.caller, &impl.script);
+    toScript.arrive(nullptr, nullptr);
     return true;
 }
 
 void ScriptFiber::yield() {
     Impl& impl = *impl_;
     impl.running = false;
+    StackSwitch toCaller;
+    toCaller.leave(impl.callerStack, impl.callerStackSize);
     swapcontext(&impl.script, &impl.caller);
+    toCaller.arrive(&impl.callerStack, &impl.callerStackSize);
 }
 
 bool ScriptFiber::isCurrent() const { return impl_->running; }

@@ -1,0 +1,180 @@
+// The settings loader against hostile files: folders, unreadable and empty files, a 100 MB
+// file, random bytes, and a file replaced or cut short between two lookups of one load. Every
+// load must end in one of its two states: all four scales read (Enabled as read), or the whole
+// fallback set.
+//
+// This program is linked with --wrap=GetPrivateProfileStringA, so that the test can act between
+// the lookups the loader makes.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <random>
+#include <string>
+
+#include "platform/windows_api.h"
+#include "settings.h"
+#include "tests/support/case_name.h"
+#include "tests/support/settings_cases.h"
+#include "tests/support/temp_folder.h"
+
+extern "C" DWORD __real_GetPrivateProfileStringA(LPCSTR, LPCSTR, LPCSTR, LPSTR, DWORD, LPCSTR);
+
+namespace {
+int lookupsMade = 0;
+std::function<void(int)> afterLookup;
+}  // namespace
+
+extern "C" DWORD __wrap_GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultText,
+                                                 LPSTR out, DWORD size, LPCSTR path) {
+    const DWORD count = __real_GetPrivateProfileStringA(section, key, defaultText, out, size, path);
+    ++lookupsMade;
+    if (afterLookup) afterLookup(lookupsMade);
+    return count;
+}
+
+namespace {
+
+using namespace test_support;
+
+class HostileFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        lookupsMade = 0;
+        afterLookup = nullptr;
+        settings = Settings{};
+    }
+    void TearDown() override { afterLookup = nullptr; }
+
+    // Loads, and checks the outcome is one of the two states the loader allows.
+    Settings load() {
+        loadSettings();
+        const bool fallback = sameSettings(settings, kFallbackSettings);
+        EXPECT_TRUE(fallback || lookupsMade == 5) << "not the fallback set, so every scale was read";
+        return settings;
+    }
+
+    void writeLarge(const std::string& filler, std::size_t bytes, const std::string& tail) {
+        std::ofstream file(folder_.path() / kIniName, std::ios::binary);
+        std::string chunk;
+        while (chunk.size() < (1u << 20)) chunk += filler;
+        for (std::size_t written = 0; written < bytes; written += chunk.size()) file << chunk;
+        file << tail;
+    }
+
+    TempFolder folder_;
+};
+
+TEST_F(HostileFiles, FolderInPlaceOfFile) {
+    std::filesystem::create_directory(folder_.path() / kIniName);
+    EXPECT_TRUE(sameSettings(load(), kFallbackSettings));
+}
+
+TEST_F(HostileFiles, SymlinkLoopCannotBeOpened) {
+    std::filesystem::create_symlink(kIniName, folder_.path() / kIniName);
+    EXPECT_TRUE(sameSettings(load(), kFallbackSettings));
+}
+
+TEST_F(HostileFiles, UnreadableFile) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root reads files whatever their permissions";
+    folder_.write(kIniName, iniWith(""));
+    ::chmod((folder_.path() / kIniName).c_str(), 0);
+    EXPECT_TRUE(sameSettings(load(), kFallbackSettings));
+}
+
+TEST_F(HostileFiles, EmptyFile) {
+    folder_.write(kIniName, "");
+    EXPECT_TRUE(sameSettings(load(), kFallbackSettings));
+}
+
+TEST_F(HostileFiles, HundredMegabytesBeforeTheSettings) {
+    writeLarge("; filler line of a very large settings file\r\n", 100u << 20,
+               iniWith("Enabled=false", "0.25"));
+    EXPECT_TRUE(sameSettings(load(), Settings{false, 0.25f, 0.7f, 0.6f, 1.2f}));
+}
+
+TEST_F(HostileFiles, HundredMegabytesOnOneLine) {
+    writeLarge("[SETTINGS]PedScaleMale=", 100u << 20, "");
+    EXPECT_TRUE(sameSettings(load(), kFallbackSettings));
+}
+
+TEST_F(HostileFiles, RandomBytes) {
+    std::mt19937 random(12345);
+    for (int round = 0; round < 50; ++round) {
+        std::string bytes(1 + random() % 4096, '\0');
+        for (char& c : bytes) c = static_cast<char>(random());
+        if (round % 2) bytes = "[SETTINGS]\n" + bytes;
+        folder_.write(kIniName, bytes);
+        lookupsMade = 0;
+        load();
+    }
+}
+
+struct ChangeCase {
+    const char* name;
+    int afterLookup;  // 1 Enabled, 2 PedScaleMale, 3 PedScaleFemale, 4 PedScaleAnimals
+    enum { Replace, CutShort, Delete, MakeFolder } change;
+    std::string newContent;
+    Settings expected;
+};
+
+void PrintTo(const ChangeCase& c, std::ostream* out) { *out << c.name; }
+
+const std::string kBefore = iniWith("Enabled=false", "0.8", "0.7", "0.6", "1.2");
+const std::string kAfter = iniWith("", "0.3", "0.3", "0.3", "0.3");
+
+class FileChangedDuringLoad : public HostileFiles,
+                              public ::testing::WithParamInterface<ChangeCase> {};
+
+TEST_P(FileChangedDuringLoad, EndsInOneOfTheTwoStates) {
+    const ChangeCase& change = GetParam();
+    folder_.write(kIniName, kBefore);
+    afterLookup = [&](int lookup) {
+        if (lookup != change.afterLookup) return;
+        const auto path = folder_.path() / kIniName;
+        switch (change.change) {
+            case ChangeCase::Replace:
+                // A new file under the same name, as editors save.
+                folder_.write("replacement.tmp", change.newContent);
+                std::filesystem::rename(folder_.path() / "replacement.tmp", path);
+                break;
+            case ChangeCase::CutShort:
+                std::filesystem::resize_file(path, change.newContent.size());
+                break;
+            case ChangeCase::Delete:
+                std::filesystem::remove(path);
+                break;
+            case ChangeCase::MakeFolder:
+                std::filesystem::remove(path);
+                std::filesystem::create_directory(path);
+                break;
+        }
+    };
+    const Settings loaded = load();
+    EXPECT_TRUE(sameSettings(loaded, change.expected))
+        << "got " << describe(loaded) << ", want " << describe(change.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, FileChangedDuringLoad,
+    ::testing::Values(
+        ChangeCase{"ReplacedAfterEnabled", 1, ChangeCase::Replace, kAfter,
+                   Settings{false, 0.3f, 0.3f, 0.3f, 0.3f}},
+        ChangeCase{"ReplacedAfterMale", 2, ChangeCase::Replace, kAfter,
+                   Settings{false, 0.8f, 0.3f, 0.3f, 0.3f}},
+        ChangeCase{"ReplacedAfterAnimals", 4, ChangeCase::Replace, kAfter,
+                   Settings{false, 0.8f, 0.7f, 0.6f, 0.3f}},
+        ChangeCase{"ReplacedByBrokenFile", 3, ChangeCase::Replace, "[SETTINGS]\nPlayerScale=x\n",
+                   kFallbackSettings},
+        ChangeCase{"CutBeforeFemale", 2, ChangeCase::CutShort,
+                   "[SETTINGS]\nEnabled=false\nPedScaleMale=0.8\nPedSca", kFallbackSettings},
+        ChangeCase{"CutInsidePlayerScale", 4, ChangeCase::CutShort,
+                   kBefore.substr(0, kBefore.size() - 2), Settings{false, 0.8f, 0.7f, 0.6f, 1.0f}},
+        ChangeCase{"DeletedAfterFemale", 3, ChangeCase::Delete, "", kFallbackSettings},
+        ChangeCase{"FolderAfterEnabled", 1, ChangeCase::MakeFolder, "", kFallbackSettings}),
+    CaseName{});
+
+}  // namespace
