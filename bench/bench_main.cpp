@@ -94,7 +94,7 @@ void BM_PassBaseline(benchmark::State& state) {
 
 // The settings benchmarks read the example settings file from a folder of their own.
 class SettingsFolder {
-public:
+  public:
     SettingsFolder() {
         folder_ = std::filesystem::temp_directory_path() / "dwindler-bench";
         std::filesystem::create_directories(folder_);
@@ -109,7 +109,7 @@ public:
         std::filesystem::remove_all(folder_);
     }
 
-private:
+  private:
     std::filesystem::path folder_;
     std::filesystem::path previous_;
 };
@@ -147,7 +147,7 @@ BENCHMARK(BM_LoadBaseline);
 
 // Prints as usual and keeps each benchmark's time per iteration for the ratios.
 class RatioReporter : public benchmark::ConsoleReporter {
-public:
+  public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         // One time per benchmark: the median when runs are repeated, else the single run.
@@ -166,7 +166,7 @@ public:
     }
     double nativesPerOp(const std::string& name) const { return nativesPerOp_.at(name); }
 
-private:
+  private:
     std::map<std::string, double> times_;
     std::map<std::string, double> nativesPerOp_;
 };

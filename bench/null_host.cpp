@@ -45,10 +45,18 @@ HostSlot* nativeCall() {
     ++calls;
     const auto ped = static_cast<std::uint32_t>(firstArgument);
     switch (pendingHash) {
-        case natives::getPlayerPed: result = null_host::kPlayer; break;
-        case natives::isPedHuman: result = ped % 5 < 4; break;
-        case natives::isPedMale: result = ped % 5 < 2; break;
-        default: result = 0; break;
+        case natives::getPlayerPed:
+            result = null_host::kPlayer;
+            break;
+        case natives::isPedHuman:
+            result = ped % 5 < 4;
+            break;
+        case natives::isPedMale:
+            result = ped % 5 < 2;
+            break;
+        default:
+            result = 0;
+            break;
     }
     return &result;
 }

@@ -34,7 +34,7 @@ std::uint64_t resultSlot = 0;
 
 // Walks the log against the calls the pass must make.
 class Expect {
-public:
+  public:
     void call(NativeHash hash, std::vector<std::uint64_t> pushes) {
         next(Op::Init, hash);
         for (std::uint64_t slot : pushes) next(Op::Push, slot);
@@ -44,7 +44,7 @@ public:
     void list() { next(Op::List, kPedListCapacity); }
     void end() const { require(at_ == logged.size(), "no host call after the player's scale"); }
 
-private:
+  private:
     const Logged& take(Op op) {
         require(at_ < logged.size(), "a prescribed host call is missing");
         require(logged[at_].op == op, "host calls in the prescribed order");

@@ -12,8 +12,9 @@ namespace {
 
 using fuzz_support::require;
 
-const char* const kKeys[] = {"Enabled", "PedScaleMale", "PedScaleFemale", "PedScaleAnimals",
-                             "PlayerScale", "NotThere", "", "enabled"};
+const char* const kKeys[] = {
+    "Enabled", "PedScaleMale", "PedScaleFemale", "PedScaleAnimals", "PlayerScale", "NotThere",
+    "",        "enabled"};
 const DWORD kSizes[] = {255, 1024, 1, 2, 3, 16};
 const char* const kDefaults[] = {"TRUE", "", "x  "};
 

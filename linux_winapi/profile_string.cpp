@@ -39,7 +39,7 @@ int toAnsi(unsigned unit) {
 
 // Reads the settings file one character at a time through a fixed buffer.
 class ProfileFile {
-public:
+  public:
     explicit ProfileFile(const char* path) {
         // Windows paths use backslashes: ".\Dwindler.ini" is Dwindler.ini in the current folder.
         char nativePath[4096];
@@ -65,7 +65,7 @@ public:
     // The next character, or -1 at the end of the file or on a read error.
     int next() { return utf16_ ? nextFromUtf16() : nextByte(); }
 
-private:
+  private:
     void fill() {
         ssize_t got;
         do {
@@ -110,8 +110,9 @@ private:
 // Matches a name, trimmed of blanks on both sides, against the wanted name without regard to
 // case, one character at a time, so that a name of any length needs no storage.
 class NameMatcher {
-public:
-    explicit NameMatcher(const char* wanted) : wanted_(wanted), wantedLength_(std::strlen(wanted)) {}
+  public:
+    explicit NameMatcher(const char* wanted)
+        : wanted_(wanted), wantedLength_(std::strlen(wanted)) {}
 
     void reset() {
         length_ = 0;
@@ -131,7 +132,7 @@ public:
 
     bool matches() const { return !differs_ && trimmedLength_ == wantedLength_; }
 
-private:
+  private:
     const char* wanted_;
     std::size_t wantedLength_;
     std::size_t length_ = 0;
@@ -143,7 +144,7 @@ private:
 // the result can hold (the terminator's place), so that an opening quote can still be dropped
 // from a value that has to be cut.
 class ValueCopy {
-public:
+  public:
     ValueCopy(char* out, DWORD size) : out_(out), size_(size) {}
 
     void add(int c) {
@@ -179,7 +180,7 @@ public:
         return static_cast<DWORD>(copied);
     }
 
-private:
+  private:
     char* out_;
     DWORD size_;
     std::size_t length_ = 0;
@@ -264,8 +265,8 @@ bool findValue(ProfileFile& file, const char* section, const char* key, ValueCop
 
 }  // namespace
 
-extern "C" DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultText,
-                                          LPSTR out, DWORD size, LPCSTR path) {
+extern "C" DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultText, LPSTR out,
+                                          DWORD size, LPCSTR path) {
     if (out == nullptr || size == 0) return 0;
     // Listing all sections or all keys (a null section or key) is not needed here.
     if (section != nullptr && key != nullptr && path != nullptr) {

@@ -33,5 +33,5 @@ using LPCSTR = const char*;
 // profile_string.cpp). Copies at most size - 1 characters and always terminates the text;
 // returns the number of characters copied. Never fails: a missing or unreadable file, section
 // or key gives the default text.
-extern "C" DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultText,
-                                          LPSTR out, DWORD size, LPCSTR path);
+extern "C" DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultText, LPSTR out,
+                                          DWORD size, LPCSTR path);

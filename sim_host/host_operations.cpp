@@ -10,6 +10,4 @@ void scriptWait(DWORD milliseconds) { sim::host().scriptWait(milliseconds); }
 void nativeInit(UINT64 hash) { sim::host().nativeInit(hash); }
 void nativePush64(UINT64 value) { sim::host().nativePush64(value); }
 PUINT64 nativeCall() { return sim::host().nativeCall(); }
-int worldGetAllPeds(int* peds, int capacity) {
-    return sim::host().worldGetAllPeds(peds, capacity);
-}
+int worldGetAllPeds(int* peds, int capacity) { return sim::host().worldGetAllPeds(peds, capacity); }

@@ -7,7 +7,7 @@
 namespace sim {
 
 class ScriptFiber {
-public:
+  public:
     explicit ScriptFiber(void (*entry)());
     ~ScriptFiber();
     ScriptFiber(const ScriptFiber&) = delete;
@@ -28,7 +28,7 @@ public:
 
     struct Impl;
 
-private:
+  private:
     std::unique_ptr<Impl> impl_;
 };
 

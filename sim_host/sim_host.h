@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "host/host_types.h"
-#include "sim_host/host_log.h"
 #include "platform/windows_api.h"
+#include "sim_host/host_log.h"
 #include "sim_host/script_fiber.h"
 
 namespace sim {
@@ -23,7 +23,7 @@ struct SimPed {
 };
 
 class SimHost {
-public:
+  public:
     // Forgets the world, the log, the registered script and every fault set below.
     void reset();
 
@@ -73,7 +73,7 @@ public:
     PUINT64 nativeCall();
     int worldGetAllPeds(int* peds, int capacity);
 
-private:
+  private:
     const SimPed* findPed(Ped handle) const;
     std::uint32_t answer(NativeHash hash, const std::vector<std::uint64_t>& args);
 

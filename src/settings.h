@@ -37,7 +37,7 @@ inline constexpr unsigned kScaleBufferSize = 1024;
 // Reads keys of the SETTINGS section of one INI file. Holds only the path, which it neither
 // copies nor owns.
 class IniReader {
-public:
+  public:
     explicit IniReader(const char* path) : path_(path) {}
 
     // The key's value as a float. Throws std::invalid_argument when the text does not begin with
@@ -48,7 +48,7 @@ public:
     // The raw text of the Enabled key ("TRUE" when it is missing) and what it switches.
     bool readEnabled() const;
 
-private:
+  private:
     const char* path_;
 };
 

@@ -40,8 +40,8 @@ TEST_P(CheckDiagnosis, ExplainsWhatThePluginDoes) {
     // The values are the plug-in loader's own, and checking leaves the plug-in's record alone.
     loadSettings();
     EXPECT_TRUE(sameSettings(report.result, settings)) << describe(report.result);
-    EXPECT_EQ(report.fallback, sameSettings(report.result, kFallbackSettings) &&
-                                   GetParam().fallback);
+    EXPECT_EQ(report.fallback,
+              sameSettings(report.result, kFallbackSettings) && GetParam().fallback);
 
     std::string notes;
     for (const std::string& note : report.diagnosis) notes += note + "\n";
@@ -60,39 +60,61 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         DiagnosisCase{"AllGood", iniWith("Enabled=TRUE"), false, {}},
         DiagnosisCase{"EnabledMissingIsFine", iniWith(""), false, {}},
-        DiagnosisCase{"EnabledTitleCase", iniWith("Enabled=True"), false,
+        DiagnosisCase{"EnabledTitleCase",
+                      iniWith("Enabled=True"),
+                      false,
                       {"Enabled is \"True\"", "it is off", "Write it as TRUE or true"}},
         DiagnosisCase{"EnabledOne", iniWith("Enabled=1"), false, {"Enabled is \"1\"", "it is off"}},
         DiagnosisCase{"EnabledYes", iniWith("Enabled=yes"), false, {"it is off"}},
-        DiagnosisCase{"EnabledComment", iniWith("Enabled=true ; on"), false,
+        DiagnosisCase{"EnabledComment",
+                      iniWith("Enabled=true ; on"),
+                      false,
                       {"Enabled is \"true ; on\"", "it is off", "comment on the same line"}},
-        DiagnosisCase{"ScaleMissing", "[SETTINGS]\nPedScaleMale=1\nPedScaleFemale=1\n"
-                                      "PedScaleAnimals=1\n",
-                      true, {"PlayerScale is missing: " + kFallbackNote}},
-        DiagnosisCase{"ScaleEmpty", iniWith("", "0.8", ""), true,
+        DiagnosisCase{"ScaleMissing",
+                      "[SETTINGS]\nPedScaleMale=1\nPedScaleFemale=1\n"
+                      "PedScaleAnimals=1\n",
+                      true,
+                      {"PlayerScale is missing: " + kFallbackNote}},
+        DiagnosisCase{"ScaleEmpty",
+                      iniWith("", "0.8", ""),
+                      true,
                       {"PedScaleFemale is empty: " + kFallbackNote}},
-        DiagnosisCase{"ScaleNotANumber", iniWith("Enabled=false", "big"), true,
+        DiagnosisCase{"ScaleNotANumber",
+                      iniWith("Enabled=false", "big"),
+                      true,
                       {"PedScaleMale is \"big\", which does not begin with a number",
                        "whatever Enabled says"}},
-        DiagnosisCase{"ScaleTooLarge", iniWith("", "0.8", "0.7", "1e39"), true,
+        DiagnosisCase{"ScaleTooLarge",
+                      iniWith("", "0.8", "0.7", "1e39"),
+                      true,
                       {"PedScaleAnimals is \"1e39\", which is out of the range"}},
-        DiagnosisCase{"ScaleRoundsToZero", iniWith("", "0.8", "0.7", "0.6", "1e-50"), true,
+        DiagnosisCase{"ScaleRoundsToZero",
+                      iniWith("", "0.8", "0.7", "0.6", "1e-50"),
+                      true,
                       {"PlayerScale is \"1e-50\", which is out of the range"}},
-        DiagnosisCase{"TextAfterNumber", iniWith("", "0.8 ; men"), false,
+        DiagnosisCase{"TextAfterNumber",
+                      iniWith("", "0.8 ; men"),
+                      false,
                       {"PedScaleMale is \"0.8 ; men\": the text after the number is ignored, so "
                        "it reads as 0.8."}},
-        DiagnosisCase{"DecimalComma", iniWith("", "0,8"), false,
+        DiagnosisCase{"DecimalComma",
+                      iniWith("", "0,8"),
+                      false,
                       {"PedScaleMale is \"0,8\": the decimal comma", "reads as 0."}},
         DiagnosisCase{"ZeroScale", iniWith("", "0"), false, {"PedScaleMale is 0"}},
-        DiagnosisCase{"NegativeScale", iniWith("", "0.8", "-1"), false,
-                      {"PedScaleFemale is negative (-1)"}},
+        DiagnosisCase{
+            "NegativeScale", iniWith("", "0.8", "-1"), false, {"PedScaleFemale is negative (-1)"}},
         DiagnosisCase{"NoFile", std::nullopt, true, {"There is no settings file at Dwindler.ini"}},
-        DiagnosisCase{"Utf8BomBeforeHeader", "\xEF\xBB\xBF[SETTINGS]\n" + iniWith("").substr(11),
-                      true, {"UTF-8 byte-order mark"}},
+        DiagnosisCase{"Utf8BomBeforeHeader",
+                      "\xEF\xBB\xBF[SETTINGS]\n" + iniWith("").substr(11),
+                      true,
+                      {"UTF-8 byte-order mark"}},
         DiagnosisCase{"NoSection", "PedScaleMale=0.8\n", true, {"none of the five keys"}},
-        DiagnosisCase{"EnabledOffButFallback", iniWith("Enabled=True", "0.8", "0.7", "x"), true,
-                      {"it would be off, but the fallback set switches it on",
-                       "PedScaleAnimals is \"x\""}}),
+        DiagnosisCase{
+            "EnabledOffButFallback",
+            iniWith("Enabled=True", "0.8", "0.7", "x"),
+            true,
+            {"it would be off, but the fallback set switches it on", "PedScaleAnimals is \"x\""}}),
     CaseName{});
 
 TEST(CheckReport, ShortestDecimalReadsBackExactly) {

@@ -9,8 +9,8 @@
 
 #include "dll_main.h"
 #include "script_cycle.h"
-#include "tests/support/host_fixture.h"
 #include "tests/support/case_name.h"
+#include "tests/support/host_fixture.h"
 
 namespace {
 
@@ -42,17 +42,22 @@ int processEnding = 0;
 
 INSTANTIATE_TEST_SUITE_P(
     Reasons, DllEntry,
-    ::testing::Values(
-        EntryCase{"ProcessAttach", DLL_PROCESS_ATTACH, nullptr,
-                  {{Op::ScriptRegister, moduleValue()}}},
-        EntryCase{"LibraryUnloaded", DLL_PROCESS_DETACH, nullptr,
-                  {{Op::ScriptUnregister, moduleValue()}}},
-        EntryCase{"ProcessEnding", DLL_PROCESS_DETACH, &processEnding,
-                  {{Op::ScriptUnregister, moduleValue()}}},
-        EntryCase{"ThreadAttach", DLL_THREAD_ATTACH, nullptr, {}},
-        EntryCase{"ThreadDetach", DLL_THREAD_DETACH, nullptr, {}},
-        EntryCase{"UnknownReason", 4, nullptr, {}},
-        EntryCase{"LargestReason", 0xFFFFFFFFu, nullptr, {}}),
+    ::testing::Values(EntryCase{"ProcessAttach",
+                                DLL_PROCESS_ATTACH,
+                                nullptr,
+                                {{Op::ScriptRegister, moduleValue()}}},
+                      EntryCase{"LibraryUnloaded",
+                                DLL_PROCESS_DETACH,
+                                nullptr,
+                                {{Op::ScriptUnregister, moduleValue()}}},
+                      EntryCase{"ProcessEnding",
+                                DLL_PROCESS_DETACH,
+                                &processEnding,
+                                {{Op::ScriptUnregister, moduleValue()}}},
+                      EntryCase{"ThreadAttach", DLL_THREAD_ATTACH, nullptr, {}},
+                      EntryCase{"ThreadDetach", DLL_THREAD_DETACH, nullptr, {}},
+                      EntryCase{"UnknownReason", 4, nullptr, {}},
+                      EntryCase{"LargestReason", 0xFFFFFFFFu, nullptr, {}}),
     test_support::CaseName{});
 
 class DllLifecycle : public test_support::HostTest {};

@@ -1,13 +1,14 @@
 // The scaling pass: which host calls it makes, in what order, with what bit patterns.
+#include "ped_scaling.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "ped_scaling.h"
-#include "tests/support/host_fixture.h"
 #include "tests/support/case_name.h"
+#include "tests/support/host_fixture.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ SimPed female(Ped p) { return {p, true, false}; }
 SimPed animal(Ped p) { return {p, false, true}; }  // "male" must not matter for animals
 
 class PedScaling : public HostTest {
-protected:
+  protected:
     void SetUp() override {
         HostTest::SetUp();
         settings = kScales;
@@ -52,21 +53,19 @@ TEST_F(PedScaling, CallsInExactOrder) {
     const std::uint64_t noResult = 0;
     EXPECT_THAT(
         world().calls(),
-        ElementsAre(HostCall{Op::NativeInit, natives::getPlayerPed}, HostCall{Op::NativeCall, noResult},
-                    HostCall{Op::WorldGetAllPeds, 1024},
-                    HostCall{Op::NativeInit, natives::isPedHuman}, HostCall{Op::NativePush64, 1},
-                    HostCall{Op::NativeCall, noResult},
-                    HostCall{Op::NativeInit, natives::isPedMale}, HostCall{Op::NativePush64, 1},
-                    HostCall{Op::NativeCall, noResult},
-                    HostCall{Op::NativeInit, natives::setPedScale}, HostCall{Op::NativePush64, 1},
-                    HostCall{Op::NativePush64, 0x3F4CCCCD}, HostCall{Op::NativeCall, noResult},
-                    HostCall{Op::NativeInit, natives::isPedHuman}, HostCall{Op::NativePush64, 2},
-                    HostCall{Op::NativeCall, noResult},
-                    HostCall{Op::NativeInit, natives::setPedScale}, HostCall{Op::NativePush64, 2},
-                    HostCall{Op::NativePush64, 0x3F19999A}, HostCall{Op::NativeCall, noResult},
-                    HostCall{Op::NativeInit, natives::setPedScale},
-                    HostCall{Op::NativePush64, kPlayer}, HostCall{Op::NativePush64, 0x3F99999A},
-                    HostCall{Op::NativeCall, noResult}));
+        ElementsAre(
+            HostCall{Op::NativeInit, natives::getPlayerPed}, HostCall{Op::NativeCall, noResult},
+            HostCall{Op::WorldGetAllPeds, 1024}, HostCall{Op::NativeInit, natives::isPedHuman},
+            HostCall{Op::NativePush64, 1}, HostCall{Op::NativeCall, noResult},
+            HostCall{Op::NativeInit, natives::isPedMale}, HostCall{Op::NativePush64, 1},
+            HostCall{Op::NativeCall, noResult}, HostCall{Op::NativeInit, natives::setPedScale},
+            HostCall{Op::NativePush64, 1}, HostCall{Op::NativePush64, 0x3F4CCCCD},
+            HostCall{Op::NativeCall, noResult}, HostCall{Op::NativeInit, natives::isPedHuman},
+            HostCall{Op::NativePush64, 2}, HostCall{Op::NativeCall, noResult},
+            HostCall{Op::NativeInit, natives::setPedScale}, HostCall{Op::NativePush64, 2},
+            HostCall{Op::NativePush64, 0x3F19999A}, HostCall{Op::NativeCall, noResult},
+            HostCall{Op::NativeInit, natives::setPedScale}, HostCall{Op::NativePush64, kPlayer},
+            HostCall{Op::NativePush64, 0x3F99999A}, HostCall{Op::NativeCall, noResult}));
     EXPECT_THAT(world().unknownHashes(), IsEmpty()) << "only the four natives are called";
 }
 
@@ -104,26 +103,25 @@ TEST_P(PedLists, PlayerSkippedAndScaledOnceAtTheEnd) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lists, PedLists,
-    ::testing::Values(
-        ListCase{"Empty", {}, {scaleCall(kPlayer, 1.2f)}},
-        ListCase{"OnlyPlayer", {male(kPlayer)}, {scaleCall(kPlayer, 1.2f)}},
-        ListCase{"PlayerAbsent",
-                 {male(1), female(2)},
-                 {scaleCall(1, 0.8f), scaleCall(2, 0.7f), scaleCall(kPlayer, 1.2f)}},
-        ListCase{"PlayerFirst",
-                 {male(kPlayer), animal(1)},
-                 {scaleCall(1, 0.6f), scaleCall(kPlayer, 1.2f)}},
-        ListCase{"PlayerInMiddleAndLast",
-                 {female(1), male(kPlayer), animal(2), male(kPlayer)},
-                 {scaleCall(1, 0.7f), scaleCall(2, 0.6f), scaleCall(kPlayer, 1.2f)}},
-        ListCase{"DuplicateOtherPed",
-                 {female(5), animal(6), female(5)},
-                 {scaleCall(5, 0.7f), scaleCall(6, 0.6f), scaleCall(5, 0.7f),
-                  scaleCall(kPlayer, 1.2f)}},
-        ListCase{"SameLowBitsAsPlayerIsAnotherPed",
-                 {male(kPlayer | static_cast<Ped>(0x80000000u))},
-                 {scaleCall(kPlayer | static_cast<Ped>(0x80000000u), 0.8f),
-                  scaleCall(kPlayer, 1.2f)}}),
+    ::testing::Values(ListCase{"Empty", {}, {scaleCall(kPlayer, 1.2f)}},
+                      ListCase{"OnlyPlayer", {male(kPlayer)}, {scaleCall(kPlayer, 1.2f)}},
+                      ListCase{"PlayerAbsent",
+                               {male(1), female(2)},
+                               {scaleCall(1, 0.8f), scaleCall(2, 0.7f), scaleCall(kPlayer, 1.2f)}},
+                      ListCase{"PlayerFirst",
+                               {male(kPlayer), animal(1)},
+                               {scaleCall(1, 0.6f), scaleCall(kPlayer, 1.2f)}},
+                      ListCase{"PlayerInMiddleAndLast",
+                               {female(1), male(kPlayer), animal(2), male(kPlayer)},
+                               {scaleCall(1, 0.7f), scaleCall(2, 0.6f), scaleCall(kPlayer, 1.2f)}},
+                      ListCase{"DuplicateOtherPed",
+                               {female(5), animal(6), female(5)},
+                               {scaleCall(5, 0.7f), scaleCall(6, 0.6f), scaleCall(5, 0.7f),
+                                scaleCall(kPlayer, 1.2f)}},
+                      ListCase{"SameLowBitsAsPlayerIsAnotherPed",
+                               {male(kPlayer | static_cast<Ped>(0x80000000u))},
+                               {scaleCall(kPlayer | static_cast<Ped>(0x80000000u), 0.8f),
+                                scaleCall(kPlayer, 1.2f)}}),
     test_support::CaseName{});
 
 TEST_F(PedScaling, NegativeCountIsAnEmptyList) {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "platform/windows_api.h"
-#include "tests/support/temp_folder.h"
 #include "tests/support/case_name.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -99,8 +99,8 @@ const SyntaxCase kSyntaxCases[] = {
     {"Utf8BomHidesFirstHeader", "\xEF\xBB\xBF[SETTINGS]\nKey=0.8\n", "Key", "<default>"},
     {"Utf8BomBeforeBlankLine", "\xEF\xBB\xBF\n[SETTINGS]\nKey=0.8\n", "Key", "0.8"},
     {"Utf16LeWithBom", utf16le("[SETTINGS]\r\nKey=0.8\r\n"), "Key", "0.8"},
-    {"Utf16LeNonAsciiBecomesAnsi", utf16le("[SETTINGS]\r\nKey=") + "\xE9\x00\x3A\x26"s,
-     "Key", "\xE9?"},
+    {"Utf16LeNonAsciiBecomesAnsi", utf16le("[SETTINGS]\r\nKey=") + "\xE9\x00\x3A\x26"s, "Key",
+     "\xE9?"},
     {"NulEndsValue", "[SETTINGS]\nKey=0.8\0junk\n"s, "Key", "0.8"},
     {"NulInOtherLines", "[SETTINGS]\nA=\0\0\n\0\nKey=0.8\n"s, "Key", "0.8"},
     {"NulInNameDoesNotMatch", "[SETTINGS]\nKe\0y=1\n"s, "Key", "<default>"},
@@ -140,7 +140,7 @@ TEST(ProfileLookup, DefaultLosesTrailingSpacesButNotItsFirstCharacter) {
 
 struct CutCase {
     const char* name;
-    std::string value;      // as written after "Key="
+    std::string value;  // as written after "Key="
     const char* defaultText;
     DWORD size;
     std::string expected;

@@ -1,4 +1,6 @@
 // Conversion of a scale's text: std::stof's rules, with subnormal results accepted.
+#include "scale_text.h"
+
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -9,8 +11,6 @@
 #include <ostream>
 #include <stdexcept>
 #include <string>
-
-#include "scale_text.h"
 
 namespace {
 
@@ -61,16 +61,20 @@ TEST_P(ScaleTextRejected, Throws) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Errors, ScaleTextRejected,
-    ::testing::Values(Rejected{"", false}, Rejected{"   ", false}, Rejected{"abc", false},
-                      Rejected{"; 0.8", false}, Rejected{"-", false}, Rejected{".", false},
-                      Rejected{",8", false}, Rejected{"3.4028236e38", true},
-                      Rejected{"1e39", true}, Rejected{"-1e39", true}, Rejected{"1e-50", true},
-                      Rejected{"-1e-50", true}, Rejected{"7e-46", true}));
+INSTANTIATE_TEST_SUITE_P(Errors, ScaleTextRejected,
+                         ::testing::Values(Rejected{"", false}, Rejected{"   ", false},
+                                           Rejected{"abc", false}, Rejected{"; 0.8", false},
+                                           Rejected{"-", false}, Rejected{".", false},
+                                           Rejected{",8", false}, Rejected{"3.4028236e38", true},
+                                           Rejected{"1e39", true}, Rejected{"-1e39", true},
+                                           Rejected{"1e-50", true}, Rejected{"-1e-50", true},
+                                           Rejected{"7e-46", true}));
 
 TEST(ScaleText, StopsAtEmbeddedNul) {
-    EXPECT_EQ(scaleFromText(std::string("0.25\0" "9", 6)), 0.25f);
+    EXPECT_EQ(scaleFromText(std::string("0.25\0"
+                                        "9",
+                                        6)),
+              0.25f);
 }
 
 TEST(ScaleText, ReportsWhereTheNumberEnds) {

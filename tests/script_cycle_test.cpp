@@ -27,7 +27,7 @@ std::string iniWithMale(const std::string& male, const std::string& enabled = "T
 }
 
 class ScriptCycle : public HostTest {
-protected:
+  protected:
     void SetUp() override {
         HostTest::SetUp();
         world().setPlayer(kPlayer);

@@ -1,4 +1,6 @@
 // Loading the settings file into the shared record.
+#include "settings.h"
+
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -7,10 +9,9 @@
 #include <ostream>
 #include <string>
 
-#include "settings.h"
+#include "tests/support/case_name.h"
 #include "tests/support/settings_cases.h"
 #include "tests/support/temp_folder.h"
-#include "tests/support/case_name.h"
 
 namespace {
 

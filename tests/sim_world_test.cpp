@@ -1,4 +1,6 @@
 // The simulator: its generated world and its account of each cycle of the real script.
+#include "tools/sim/sim_world.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -8,14 +10,13 @@
 #include "tests/support/host_fixture.h"
 #include "tests/support/settings_cases.h"
 #include "tests/support/temp_folder.h"
-#include "tools/sim/sim_world.h"
 
 namespace {
 
 using namespace test_support;
 
 class Simulator : public HostTest {
-protected:
+  protected:
     // Registers the script and runs `count` cycles; returns the last one's summary.
     simulator::CycleSummary runCycles(int count) {
         DllMain(reinterpret_cast<HINSTANCE>(&module_), DLL_PROCESS_ATTACH, nullptr);

@@ -8,7 +8,7 @@
 struct HINSTANCE__;  // what a Windows module handle (HMODULE) points to
 
 #ifdef _WIN32
-using HostWaitTime = unsigned long;  // DWORD
+using HostWaitTime = unsigned long;   // DWORD
 using HostSlot = unsigned long long;  // UINT64
 #else
 #include <cstdint>

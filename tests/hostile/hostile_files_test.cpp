@@ -41,7 +41,7 @@ namespace {
 using namespace test_support;
 
 class HostileFiles : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         lookupsMade = 0;
         afterLookup = nullptr;
@@ -53,7 +53,8 @@ protected:
     Settings load() {
         loadSettings();
         const bool fallback = sameSettings(settings, kFallbackSettings);
-        EXPECT_TRUE(fallback || lookupsMade == 5) << "not the fallback set, so every scale was read";
+        EXPECT_TRUE(fallback || lookupsMade == 5)
+            << "not the fallback set, so every scale was read";
         return settings;
     }
 

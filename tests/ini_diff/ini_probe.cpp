@@ -43,8 +43,8 @@ struct Lookup {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const char* const keys[] = {"Enabled",     "PedScaleMale", "PedScaleFemale",
-                                "PedScaleAnimals", "PlayerScale", "NotThere"};
+    const char* const keys[] = {"Enabled",         "PedScaleMale", "PedScaleFemale",
+                                "PedScaleAnimals", "PlayerScale",  "NotThere"};
     const Lookup lookups[] = {{"TRUE", 255}, {"", 1024}, {"TRUE", 3}, {"", 2}};
     static char text[2048];
     for (int i = 1; i < argc; ++i) {

@@ -11,7 +11,7 @@
 namespace test_support {
 
 class TempFolder {
-public:
+  public:
     TempFolder() : previous_(std::filesystem::current_path()) {
         std::random_device random;
         do {
@@ -38,7 +38,7 @@ public:
 
     void remove(const std::string& name) const { std::filesystem::remove(path_ / name); }
 
-private:
+  private:
     std::filesystem::path previous_;
     std::filesystem::path path_;
 };

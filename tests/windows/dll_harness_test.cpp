@@ -1,10 +1,9 @@
 // The shipped Dwindler.dll, loaded with LoadLibrary into a process that already holds the
 // stand-in ScriptHookRDR2.dll, as the game's process holds the real one. The host runs the
 // plug-in's script on a fiber; settings are read through the system's own profile lookup.
-#include <windows.h>
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <cstdint>
 #include <string>
@@ -14,6 +13,7 @@
 #include "sim_host/host_log.h"
 #include "sim_host/sim_control.h"
 #include "tests/support/case_name.h"
+#include "tests/support/native_calls.h"
 #include "tests/support/settings_cases.h"
 #include "tests/support/temp_folder.h"
 
@@ -31,15 +31,6 @@ constexpr Ped kMan = 1;
 constexpr Ped kWoman = 2;
 constexpr Ped kDog = 3;
 
-std::uint64_t slotOf(Ped ped) { return static_cast<std::uint32_t>(ped); }
-std::uint64_t slotOf(float scale) { return std::bit_cast<std::uint32_t>(scale); }
-NativeCall playerPedCall() { return {natives::getPlayerPed, {}}; }
-NativeCall humanCall(Ped ped) { return {natives::isPedHuman, {slotOf(ped)}}; }
-NativeCall maleCall(Ped ped) { return {natives::isPedMale, {slotOf(ped)}}; }
-NativeCall scaleCall(Ped ped, float scale) {
-    return {natives::setPedScale, {slotOf(ped), slotOf(scale)}};
-}
-
 std::vector<HostCall> hostCalls() {
     std::vector<HostCall> calls(simCallCount());
     for (std::uint32_t i = 0; i < calls.size(); ++i) {
@@ -53,7 +44,7 @@ std::vector<HostCall> hostCalls() {
 std::uint64_t addressOf(HMODULE module) { return reinterpret_cast<std::uintptr_t>(module); }
 
 class PluginDll : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         simReset();
         simSetPlayer(kPlayer);
@@ -194,9 +185,9 @@ TEST_F(PluginDll, PassSlotsAndCallOrderAreExact) {
             HostCall{Op::NativePush64, 5}, HostCall{Op::NativeCall, none},
             HostCall{Op::NativeInit, natives::setPedScale}, HostCall{Op::NativePush64, 5},
             HostCall{Op::NativePush64, 0x80000000u}, HostCall{Op::NativeCall, none},
-            HostCall{Op::NativeInit, natives::setPedScale},
-            HostCall{Op::NativePush64, 0x80000001u}, HostCall{Op::NativePush64, 0x3F99999Au},
-            HostCall{Op::NativeCall, none}, HostCall{Op::ScriptWait, 2000}));
+            HostCall{Op::NativeInit, natives::setPedScale}, HostCall{Op::NativePush64, 0x80000001u},
+            HostCall{Op::NativePush64, 0x3F99999Au}, HostCall{Op::NativeCall, none},
+            HostCall{Op::ScriptWait, 2000}));
     EXPECT_EQ(simUnknownHashCount(), 0u);
 }
 

@@ -65,9 +65,9 @@ int main(int argc, char** argv) {
     }
 
     const std::string shown = file ? file : "Dwindler.ini";
-    const check::SettingsReport report =
-        file ? check::checkSettings(lookupPath(file).c_str(), shown)
-             : check::checkSettings(kSettingsPath, shown);
+    const check::SettingsReport report = file
+                                             ? check::checkSettings(lookupPath(file).c_str(), shown)
+                                             : check::checkSettings(kSettingsPath, shown);
     const std::string output = json ? check::reportAsJson(report) : check::reportAsText(report);
     std::fwrite(output.data(), 1, output.size(), stdout);
     return report.fallback ? 1 : 0;

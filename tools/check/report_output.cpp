@@ -11,11 +11,16 @@ namespace {
 
 const char* statusName(ScaleStatus status) {
     switch (status) {
-        case ScaleStatus::Ok: return "ok";
-        case ScaleStatus::Missing: return "missing";
-        case ScaleStatus::Empty: return "empty";
-        case ScaleStatus::NotANumber: return "not a number";
-        case ScaleStatus::OutOfRange: return "out of range";
+        case ScaleStatus::Ok:
+            return "ok";
+        case ScaleStatus::Missing:
+            return "missing";
+        case ScaleStatus::Empty:
+            return "empty";
+        case ScaleStatus::NotANumber:
+            return "not a number";
+        case ScaleStatus::OutOfRange:
+            return "out of range";
     }
     return "?";
 }
@@ -92,8 +97,8 @@ std::string reportAsText(const SettingsReport& report) {
     for (std::size_t i = 0; i < report.scales.size(); ++i) {
         const ScaleReading& scale = report.scales[i];
         out += "  " + padded(scale.reading.key, 17) +
-               padded(shortestDecimal(fieldValue(report.result, i)), 14) +
-               readText(scale.reading) + "\n";
+               padded(shortestDecimal(fieldValue(report.result, i)), 14) + readText(scale.reading) +
+               "\n";
     }
     if (report.diagnosis.empty()) {
         out += "No problems found.\n";

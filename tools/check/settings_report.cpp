@@ -67,8 +67,8 @@ bool bomHidesHeader(std::FILE* file) {
     while (i < start.size() && isBlank(start[i])) ++i;
     if (i >= start.size() || start[i] != '[') return false;
     const std::size_t close = start.find(']', i);
-    std::string name = start.substr(i + 1, close == std::string::npos ? std::string::npos
-                                                                       : close - i - 1);
+    std::string name =
+        start.substr(i + 1, close == std::string::npos ? std::string::npos : close - i - 1);
     name.erase(0, name.find_first_not_of(" \t\v"));
     name.erase(name.find_last_not_of(" \t\v") + 1);
     return equalsIgnoringCase(name, kSettingsSection);
@@ -98,13 +98,13 @@ std::string quoted(const std::string& text) { return "\"" + text + "\""; }
 void diagnoseEnabled(const KeyReading& enabled, bool fallback, std::vector<std::string>& out) {
     if (!enabled.found) return;  // a missing Enabled means on, which is what most want
     if (isEnabledText(enabled.text.c_str())) return;
-    std::string note = "Enabled is " + quoted(enabled.text) +
-                       ", and only TRUE or true switch the plug-in on: " +
-                       (fallback ? "it would be off, but the fallback set switches it on."
-                                 : "it is off.");
+    std::string note =
+        "Enabled is " + quoted(enabled.text) + ", and only TRUE or true switch the plug-in on: " +
+        (fallback ? "it would be off, but the fallback set switches it on." : "it is off.");
     if (enabled.text.find(';') != std::string::npos) {
-        note += " A comment on the same line is part of the value: put comments on a line of "
-                "their own.";
+        note +=
+            " A comment on the same line is part of the value: put comments on a line of "
+            "their own.";
     } else if (equalsIgnoringCase(enabled.text, "true")) {
         note += " Write it as TRUE or true.";
     }
@@ -122,13 +122,14 @@ void diagnoseScale(const ScaleReading& scale, std::vector<std::string>& out) {
             out.push_back(key + " is empty: " + kFallbackText);
             return;
         case ScaleStatus::NotANumber:
-            out.push_back(key + " is " + quoted(text) + ", which does not begin with a number: " +
-                          kFallbackText);
+            out.push_back(key + " is " + quoted(text) +
+                          ", which does not begin with a number: " + kFallbackText);
             return;
         case ScaleStatus::OutOfRange:
             out.push_back(key + " is " + quoted(text) +
                           ", which is out of the range of a 32-bit float (too large, or so small "
-                          "that it rounds to zero): " + kFallbackText);
+                          "that it rounds to zero): " +
+                          kFallbackText);
             return;
         case ScaleStatus::Ok:
             break;
@@ -193,7 +194,8 @@ SettingsReport checkSettings(const char* path, const std::string& shownPath) {
             "the file without a byte-order mark (as ANSI, or UTF-8 without BOM).");
     }
     bool anyKeyFound = report.enabled.found;
-    for (const ScaleReading& scale : report.scales) anyKeyFound = anyKeyFound || scale.reading.found;
+    for (const ScaleReading& scale : report.scales)
+        anyKeyFound = anyKeyFound || scale.reading.found;
     if (report.fileFound && !anyKeyFound && !report.utf8BomBeforeHeader) {
         report.diagnosis.push_back(
             "The file has none of the five keys in a [SETTINGS] section: the plug-in uses the "

@@ -28,7 +28,7 @@ std::atomic<bool> stopRequested{false};
 extern "C" void requestStop(int) { stopRequested = true; }
 
 struct Options {
-    simulator::WorldSpec world;
+    simulator::WorldOptions world;
     long cycles = -1;  // -1: the mode's default
     bool live = false;
 };
@@ -85,8 +85,7 @@ int main(int argc, char** argv) {
 
     sim::SimHost& host = sim::host();
     simulator::populate(host, options.world);
-    std::printf("world: %d peds and the player; the pass lists at most 1024\n",
-                options.world.peds);
+    std::printf("world: %d peds and the player; the pass lists at most 1024\n", options.world.peds);
     std::printf("%s\n", simulator::headerRow().c_str());
     std::fflush(stdout);
 

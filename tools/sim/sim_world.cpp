@@ -43,11 +43,11 @@ std::string categoryText(const CategoryScales& category) {
 
 }  // namespace
 
-void populate(sim::SimHost& host, const WorldSpec& spec) {
-    std::mt19937 random(spec.seed);
+void populate(sim::SimHost& host, const WorldOptions& options) {
+    std::mt19937 random(options.seed);
     std::vector<sim::SimPed> peds;
     peds.push_back({kPlayerHandle, true, true});
-    for (int i = 0; i < spec.peds; ++i) {
+    for (int i = 0; i < options.peds; ++i) {
         const Ped handle = 2 + i * 3;  // spread out, never the player's
         const auto roll = random() % 5;
         peds.push_back({handle, roll < 4, roll < 2});
@@ -96,8 +96,8 @@ std::string formatRow(const CycleSummary& summary) {
     char time[16];
     std::snprintf(time, sizeof time, "%.1fs", static_cast<double>(summary.startMs) / 1000.0);
     char row[160];
-    std::snprintf(row, sizeof row, "%5d %8s %4s  %-16s %-16s %-16s %-7s %7zu", summary.cycle,
-                  time, summary.passRan ? "on" : "off", categoryText(summary.male).c_str(),
+    std::snprintf(row, sizeof row, "%5d %8s %4s  %-16s %-16s %-16s %-7s %7zu", summary.cycle, time,
+                  summary.passRan ? "on" : "off", categoryText(summary.male).c_str(),
                   categoryText(summary.female).c_str(), categoryText(summary.animals).c_str(),
                   summary.player ? scaleText(*summary.player).c_str() : "-", summary.nativeCalls);
     return row;

@@ -9,7 +9,7 @@
 
 namespace simulator {
 
-struct WorldSpec {
+struct WorldOptions {
     int peds = 300;          // peds besides the player
     std::uint32_t seed = 1;  // same seed, same world
 };
@@ -17,9 +17,9 @@ struct WorldSpec {
 // The player's handle in a generated world.
 inline constexpr Ped kPlayerHandle = 1;
 
-// Fills the host's world with the player and `spec.peds` others: about two in five male humans,
+// Fills the host's world with the player and `options.peds` others: about two in five male humans,
 // two in five female humans and one in five animals, in shuffled order, the player among them.
-void populate(sim::SimHost& host, const WorldSpec& spec);
+void populate(sim::SimHost& host, const WorldOptions& options);
 
 // The peds of one category that got a scale in a cycle, and the scale they got (unset when they
 // got none; `mixed` when they did not all get the same).
