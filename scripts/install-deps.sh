@@ -3,12 +3,12 @@
 set -euo pipefail
 
 packages=(
-  cmake make g++ googletest libgtest-dev libgmock-dev libbenchmark-dev
+  cmake make g++ googletest libgtest-dev libgmock-dev libbenchmark-dev jq
 )
 # Extra packages, by group: `install-deps.sh windows` adds the cross compiler and Wine, and so on.
 for group in "$@"; do
   case "$group" in
-    windows) packages+=(g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 wine64 clang-14 zip unzip) ;;
+    windows) packages+=(g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 wine wine64 clang-14 llvm-14) ;;
     proof) packages+=(clang-14 libclang-rt-14-dev) ;;
     *) echo "install-deps.sh: unknown group '$group'" >&2; exit 2 ;;
   esac
