@@ -7,6 +7,7 @@
 
 #include "dll_main.h"
 #include "tests/support/host_fixture.h"
+#include "tests/support/settings_cases.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -21,9 +22,9 @@ using ::testing::IsEmpty;
 constexpr Ped kPlayer = 7;
 constexpr Ped kMan = 1;
 
+// The settings file of these tests: the given male scale and Enabled text, other scales fixed.
 std::string iniWithMale(const std::string& male, const std::string& enabled = "TRUE") {
-    return "[SETTINGS]\nEnabled=" + enabled + "\nPedScaleMale=" + male +
-           "\nPedScaleFemale=0.7\nPedScaleAnimals=0.6\nPlayerScale=1.2\n";
+    return iniWith("Enabled=" + enabled, male);
 }
 
 class ScriptCycle : public HostTest {
