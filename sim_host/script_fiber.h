@@ -23,9 +23,6 @@ class ScriptFiber {
     // Whether the calling code runs on this script's context.
     bool isCurrent() const;
 
-    // Whether the script's entry returned (a script should never do that).
-    bool finished() const;
-
     struct Impl;
 
   private:

@@ -106,6 +106,4 @@ void ScriptFiber::yield() {
 
 bool ScriptFiber::isCurrent() const { return impl_->running; }
 
-bool ScriptFiber::finished() const { return impl_->finished; }
-
 }  // namespace sim

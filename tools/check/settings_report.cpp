@@ -28,10 +28,11 @@ std::string lookup(const char* path, const char* key, const char* defaultText, D
     return text;
 }
 
-// A key is present when two different defaults give the same text.
+// The text the plug-in's own lookup gives. The key is present when a second lookup with another
+// default gives the same text.
 KeyReading readKey(const char* path, const char* key, const char* defaultText, DWORD size) {
     KeyReading reading{key, false, lookup(path, key, defaultText, size)};
-    reading.found = lookup(path, key, "\x01", size) == lookup(path, key, "\x02", size);
+    reading.found = lookup(path, key, "\x01", size) == reading.text;
     return reading;
 }
 
