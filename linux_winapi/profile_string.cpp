@@ -12,9 +12,11 @@
 // - the file is read as bytes (a UTF-8 byte-order mark is three ordinary characters), except
 //   that a UTF-16LE file with its byte-order mark is read as text;
 // - a NUL character ends a value.
+// Anything that is not a regular file (a folder, a FIFO, a device) reads as a missing file.
 // The file is streamed through a fixed buffer on the stack: nothing is allocated, and neither
 // the size of the file nor the length of a line matters.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -46,7 +48,7 @@ class ProfileFile {
         const std::size_t length = std::strlen(path);
         if (length >= sizeof nativePath) return;
         std::replace_copy(path, path + length + 1, nativePath, '\\', '/');
-        fd_ = ::open(nativePath, O_RDONLY | O_CLOEXEC);
+        fd_ = openRegularFile(nativePath);
         if (fd_ < 0) return;
         fill();
         if (length_ >= 2 && buffer_[0] == 0xFF && buffer_[1] == 0xFE) {
@@ -66,6 +68,18 @@ class ProfileFile {
     int next() { return utf16_ ? nextFromUtf16() : nextByte(); }
 
   private:
+    // A FIFO, a device or a socket named as the settings file could block the open or the reads,
+    // or never end: anything but a regular file (after links) counts as a file that cannot be
+    // read. O_NONBLOCK keeps the open itself from waiting for a FIFO's writer.
+    static int openRegularFile(const char* path) {
+        const int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0) return -1;
+        struct stat status;
+        if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) return fd;
+        ::close(fd);
+        return -1;
+    }
+
     void fill() {
         ssize_t got;
         do {

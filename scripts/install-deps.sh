@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-  cmake make g++ googletest libgtest-dev libgmock-dev libbenchmark-dev jq
+  cmake make g++ googletest libgtest-dev libgmock-dev libbenchmark-dev jq locales-all
 )
 # Extra packages, by group: `install-deps.sh windows` adds the cross compiler and Wine, and so on.
 for group in "$@"; do

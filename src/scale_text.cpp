@@ -1,25 +1,56 @@
 #include "scale_text.h"
 
-#include <cerrno>
-#include <cmath>
-#include <cstdlib>
+#include <charconv>
 #include <stdexcept>
+#include <system_error>
+
+// std::from_chars never consults a locale, unlike strtof, whose decimal point follows the C
+// runtime's locale: one setting shared by every module of the game's process, which any of them
+// may change. This file adds what strtof accepts and from_chars does not: leading white space,
+// a '+' sign, and the "0x" prefix of a hexadecimal number.
+namespace {
+
+// White space as the "C" locale's isspace has it.
+bool isSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+bool startsHexPrefix(const char* p, const char* last) {
+    return last - p >= 2 && p[0] == '0' && (p[1] == 'x' || p[1] == 'X');
+}
+
+// Converts the unsigned number at `p`; on success `result.ptr` is past its last character.
+std::from_chars_result unsignedNumber(const char* p, const char* last, float& value) {
+    if (p == last || *p == '-' || *p == '+') return {p, std::errc::invalid_argument};
+    if (startsHexPrefix(p, last)) {
+        const auto hex = std::from_chars(p + 2, last, value, std::chars_format::hex);
+        // A sign after the prefix is no hexadecimal digit: "0x-1" is the number 0, then text.
+        if (hex.ptr != p + 2 && p[2] != '-') return hex;
+        // "0x" with no hexadecimal digits after it is the number 0 followed by text.
+        value = 0.0f;
+        return {p + 1, std::errc{}};
+    }
+    return std::from_chars(p, last, value, std::chars_format::general);
+}
+
+}  // namespace
 
 float scaleFromText(const std::string& text, std::size_t* end) {
-    const char* begin = text.c_str();
-    char* numberEnd = nullptr;
-    const int savedErrno = errno;
-    errno = 0;
-    const float value = std::strtof(begin, &numberEnd);
-    const bool rangeError = errno == ERANGE;
-    errno = savedErrno;
+    const char* const begin = text.data();
+    const char* const last = begin + text.size();
+    const char* p = begin;
+    while (p != last && isSpace(*p)) ++p;
+    const bool negative = p != last && *p == '-';
+    if (p != last && (*p == '-' || *p == '+')) ++p;
 
-    if (numberEnd == begin) throw std::invalid_argument("scaleFromText: no number");
-    // strtof also flags results that are merely subnormal; only overflow and a non-zero number
-    // lost to zero are range errors.
-    if (rangeError && (std::isinf(value) || value == 0.0f)) {
+    float value = 0.0f;
+    const auto result = unsignedNumber(p, last, value);
+    if (result.ec == std::errc::invalid_argument || result.ptr == p) {
+        throw std::invalid_argument("scaleFromText: no number");
+    }
+    // from_chars reports exactly overflow and a non-zero number lost to zero as out of range;
+    // a number that rounds to a subnormal float is converted to it.
+    if (result.ec == std::errc::result_out_of_range) {
         throw std::out_of_range("scaleFromText: out of float range");
     }
-    if (end) *end = static_cast<std::size_t>(numberEnd - begin);
-    return value;
+    if (end) *end = static_cast<std::size_t>(result.ptr - begin);
+    return negative ? -value : value;
 }

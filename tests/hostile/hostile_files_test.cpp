@@ -1,14 +1,17 @@
-// The settings loader against hostile files: folders, unreadable and empty files, a 100 MB
-// file, random bytes, and a file replaced or cut short between two lookups of one load. Every
-// load must end in one of its two states: all four scales read (Enabled as read), or the whole
-// fallback set.
+// The settings loader against hostile files: folders, unreadable and empty files, FIFOs,
+// devices and sockets, a 100 MB file, random bytes, and a file replaced or cut short between two
+// lookups of one load. Every load must end in one of its two states: all four scales read (Enabled
+// as read), or the whole fallback set.
 //
 // This program is linked with --wrap=GetPrivateProfileStringA, so that the test can act between
 // the lookups the loader makes.
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -69,27 +72,55 @@ class HostileFiles : public ::testing::Test {
     TempFolder folder_;
 };
 
-TEST_F(HostileFiles, FolderInPlaceOfFile) {
-    std::filesystem::create_directory(folder_.path() / kIniName);
-    EXPECT_TRUE(sameSettings(load(), kFallbackSettings));
+// Paths that name something other than a readable regular file. Each must read as a missing
+// file, at once: a FIFO or a device must neither block the load nor feed it for ever.
+struct NotAFileCase {
+    const char* name;
+    void (*make)(const std::filesystem::path& path);
+    bool skippedForRoot;  // root reads files whatever their permissions
+};
+
+void PrintTo(const NotAFileCase& c, std::ostream* out) { *out << c.name; }
+
+const NotAFileCase kNotAFileCases[] = {
+    {"Folder", [](const auto& path) { std::filesystem::create_directory(path); }, false},
+    {"SymlinkLoop", [](const auto& path) { std::filesystem::create_symlink(kIniName, path); },
+     false},
+    {"UnreadableFile",
+     [](const auto& path) {
+         std::ofstream(path) << iniWith("");
+         ::chmod(path.c_str(), 0);
+     },
+     true},
+    {"EmptyFile", [](const auto& path) { std::ofstream{path}; }, false},
+    {"FifoWithNoWriter", [](const auto& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); },
+     false},
+    {"LinkToEndlessDevice",
+     [](const auto& path) { std::filesystem::create_symlink("/dev/zero", path); }, false},
+    {"LinkToTerminalDevice",
+     [](const auto& path) { std::filesystem::create_symlink("/dev/tty", path); }, false},
+    {"Socket",
+     [](const auto& path) {
+         const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+         sockaddr_un address{};
+         address.sun_family = AF_UNIX;
+         ASSERT_LT(path.native().size(), sizeof address.sun_path);
+         std::strcpy(address.sun_path, path.c_str());
+         ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+         ::close(listener);  // the socket file stays behind
+     },
+     false},
+};
+
+class NotAFile : public HostileFiles, public ::testing::WithParamInterface<NotAFileCase> {};
+
+TEST_P(NotAFile, ReadsAsMissingFile) {
+    if (GetParam().skippedForRoot && ::geteuid() == 0) GTEST_SKIP() << "root reads any file";
+    GetParam().make(folder_.path() / kIniName);
+    EXPECT_TRUE(sameSettings(load(), kFallbackSettings)) << "got " << describe(settings);
 }
 
-TEST_F(HostileFiles, SymlinkLoopCannotBeOpened) {
-    std::filesystem::create_symlink(kIniName, folder_.path() / kIniName);
-    EXPECT_TRUE(sameSettings(load(), kFallbackSettings));
-}
-
-TEST_F(HostileFiles, UnreadableFile) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root reads files whatever their permissions";
-    folder_.write(kIniName, iniWith(""));
-    ::chmod((folder_.path() / kIniName).c_str(), 0);
-    EXPECT_TRUE(sameSettings(load(), kFallbackSettings));
-}
-
-TEST_F(HostileFiles, EmptyFile) {
-    folder_.write(kIniName, "");
-    EXPECT_TRUE(sameSettings(load(), kFallbackSettings));
-}
+INSTANTIATE_TEST_SUITE_P(Paths, NotAFile, ::testing::ValuesIn(kNotAFileCases), CaseName{});
 
 TEST_F(HostileFiles, HundredMegabytesBeforeTheSettings) {
     writeLarge("; filler line of a very large settings file\r\n", 100u << 20,

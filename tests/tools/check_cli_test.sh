@@ -1,44 +1,65 @@
 #!/usr/bin/env bash
-# dwindler-check as a player runs it: which file it reads, its exit status and its JSON.
+# dwindler-check as a player runs it: which file it reads, its exit status and what it prints.
+# Each row: the folder's Dwindler.ini (a file to copy, or one of the special forms below), the
+# expected exit status, a text its output must hold ("" for none), and the arguments.
 set -euo pipefail
 check=$1 example=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
+
+printf '[SETTINGS]\nPedScaleMale=0,8\nPedScaleFemale=x\n' >other.ini
+mkdir -p sub && cp other.ini sub/
+mkfifo fifo.ini
+
+# Lays out Dwindler.ini: "none", "example", "fifo" (a FIFO no one writes), "folder", "zero" (a
+# link to /dev/zero), or the name of a file here to copy.
+settings_file() {
+  rm -rf Dwindler.ini
+  case "$1" in
+    none) ;;
+    example) cp "$example" Dwindler.ini ;;
+    fifo) mkfifo Dwindler.ini ;;
+    folder) mkdir Dwindler.ini ;;
+    zero) ln -s /dev/zero Dwindler.ini ;;
+    *) cp "$1" Dwindler.ini ;;
+  esac
+}
+
 failures=0
-expect_status() {  # expected-status description command...
-  local want=$1 what=$2; shift 2
+row() {  # settings-file status must-print args...
+  local file=$1 want=$2 text=$3; shift 3
   local got=0
-  "$@" >"$work/out" 2>"$work/err" || got=$?
-  if [ "$got" != "$want" ]; then
-    echo "FAIL $what: exit status $got, want $want"; cat "$work/out" "$work/err"; failures=$((failures + 1))
+  settings_file "$file"
+  # A checker that blocks on a FIFO or reads a device for ever fails here instead of hanging.
+  timeout 20 "$check" "$@" </dev/null >"$work/out" 2>"$work/err" || got=$?
+  if [ "$got" != "$want" ] || ! grep -qF -- "$text" "$work/out" "$work/err"; then
+    echo "FAIL [$file] dwindler-check $*: exit $got (want $want), output must hold: $text"
+    cat "$work/out" "$work/err"
+    failures=$((failures + 1))
   fi
 }
 
-expect_status 1 "no Dwindler.ini in the current folder" "$check"
-grep -q "There is no settings file at Dwindler.ini" "$work/out" || { echo "FAIL missing-file note"; failures=$((failures + 1)); }
+row none    1 "There is no settings file at Dwindler.ini"
+row example 0 "The plug-in uses the values in the file."
+row example 0 "No problems found."
+row none    1 'PedScaleFemale is "x"'                  other.ini
+row none    1 '"source":"fallback"'                    --json sub/other.ini
+row none    2 "cannot read does-not-exist.ini: there is no such file"  does-not-exist.ini
+row none    2 "cannot read sub: it is a folder"        sub
+row none    2 "cannot read fifo.ini: it is not a regular file"         fifo.ini
+row none    2 "cannot read /dev/zero: it is not a regular file"        /dev/zero
+row fifo    2 "cannot read Dwindler.ini: it is not a regular file"
+row zero    2 "cannot read Dwindler.ini: it is not a regular file"     --json
+row folder  2 "cannot read Dwindler.ini: it is a folder"
+row none    2 "usage: dwindler-check"                  --verbose
+row none    2 "usage: dwindler-check"                  a.ini b.ini
+row none    0 "usage: dwindler-check"                  --help
 
-cp "$example" Dwindler.ini
-expect_status 0 "the example settings" "$check"
-grep -q "The plug-in uses the values in the file." "$work/out" || { echo "FAIL example not clean"; cat "$work/out"; failures=$((failures + 1)); }
-grep -q "No problems found." "$work/out" || { echo "FAIL example has a diagnosis"; cat "$work/out"; failures=$((failures + 1)); }
-
-printf '[SETTINGS]\nPedScaleMale=0,8\nPedScaleFemale=x\n' >other.ini
-expect_status 1 "a file given by name" "$check" other.ini
-grep -q "PedScaleFemale is \"x\"" "$work/out" || { echo "FAIL other.ini not read"; failures=$((failures + 1)); }
-mkdir -p sub && cp other.ini sub/
-expect_status 1 "a file in a folder" "$check" --json sub/other.ini
-grep -q '"source":"fallback"' "$work/out" || { echo "FAIL json source"; cat "$work/out"; failures=$((failures + 1)); }
-if command -v jq >/dev/null; then
-  jq -e '.values.pedScaleMale.bits == "0x3F000000" and (.diagnosis | length) >= 1' "$work/out" >/dev/null ||
-    { echo "FAIL json is not what it should be"; cat "$work/out"; failures=$((failures + 1)); }
-fi
-
-expect_status 2 "an unreadable path" "$check" does-not-exist.ini
-expect_status 2 "a folder as the path" "$check" sub
-expect_status 2 "an unknown option" "$check" --verbose
-expect_status 2 "two files" "$check" a.ini b.ini
-expect_status 0 "--help" "$check" --help
+settings_file none
+"$check" --json sub/other.ini >"$work/out" || true
+jq -e '.values.pedScaleMale.bits == "0x3F000000" and (.diagnosis | length) >= 1' "$work/out" \
+  >/dev/null || { echo "FAIL json is not what it should be"; cat "$work/out"; failures=$((failures + 1)); }
 
 echo "$failures failures"
 [ "$failures" -eq 0 ]

@@ -4,11 +4,13 @@
 //
 // Reads Dwindler.ini in the current folder, or FILE. Exit status: 0 when the plug-in uses the
 // values in the file, 1 when it falls back to its fallback set, 2 on a usage error or a FILE that
-// cannot be read.
+// cannot be read (a missing FILE, a folder, a FIFO or a device, or one it may not open).
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
+#include "tools/check/file_access.h"
 #include "tools/check/report_output.h"
 #include "tools/check/settings_report.h"
 
@@ -20,16 +22,6 @@
 namespace {
 
 constexpr char kUsage[] = "usage: dwindler-check [--json] [FILE]\n";
-
-bool canRead(const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return false;
-    // A folder opens on some systems but cannot be read.
-    char byte;
-    const bool readable = std::fread(&byte, 1, 1, file) == 1 || std::feof(file);
-    std::fclose(file);
-    return readable;
-}
 
 // The lookup searches the Windows folder for a bare file name, so a name without a folder gets
 // the current folder's ".\" in front, as the plug-in's own path has.
@@ -59,12 +51,16 @@ int main(int argc, char** argv) {
             file = argv[i];
         }
     }
-    if (file && !canRead(file)) {
-        std::fprintf(stderr, "dwindler-check: cannot read %s\n", file);
+    const std::string shown = file ? file : "Dwindler.ini";
+    // A missing Dwindler.ini in the current folder is a finding of the report; anything else
+    // that cannot be read is an error.
+    if (const auto reason = check::unreadableReason(shown);
+        reason && (file || std::filesystem::exists(std::filesystem::symlink_status(shown)))) {
+        std::fprintf(stderr, "dwindler-check: cannot read %s: %s\n", shown.c_str(),
+                     reason->c_str());
         return 2;
     }
 
-    const std::string shown = file ? file : "Dwindler.ini";
     const check::SettingsReport report = file
                                              ? check::checkSettings(lookupPath(file).c_str(), shown)
                                              : check::checkSettings(kSettingsPath, shown);

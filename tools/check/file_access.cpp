@@ -1,0 +1,30 @@
+#include "tools/check/file_access.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+namespace check {
+
+std::optional<std::string> unreadableReason(const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::file_status status = fs::status(path, error);  // follows links
+    if (status.type() == fs::file_type::not_found) return "there is no such file";
+    if (error) return error.message();
+    if (fs::is_directory(status)) return "it is a folder";
+    if (!fs::is_regular_file(status)) {
+        return "it is not a regular file (a FIFO, a device or a socket), which the plug-in "
+               "reads as a missing file";
+    }
+    // Only now is it safe to open: a regular file never blocks.
+    errno = 0;
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return std::string(std::strerror(errno ? errno : EACCES));
+    std::fclose(file);
+    return std::nullopt;
+}
+
+}  // namespace check
