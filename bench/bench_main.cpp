@@ -17,7 +17,7 @@
 #include "host/natives.h"
 #include "host/script_host.h"
 #include "ped_scaling.h"
-#include "platform/windows_api.h"
+#include "windows_api.h"
 #include "settings.h"
 
 namespace {
@@ -123,17 +123,16 @@ void BM_LoadSettings(benchmark::State& state) {
 
 void BM_LoadBaseline(benchmark::State& state) {
     const SettingsFolder folder;
-    const char* const scaleKeys[] = {"PedScaleMale", "PedScaleFemale", "PedScaleAnimals",
-                                     "PlayerScale"};
     const auto allocations = allocation_counter::count();
     for (auto _ : state) {
         char enabled[kEnabledBufferSize];
-        GetPrivateProfileStringA(kSettingsSection, "Enabled", "TRUE", enabled, sizeof enabled,
+        GetPrivateProfileStringA(kSettingsSection, kEnabledKey, "TRUE", enabled, sizeof enabled,
                                  kSettingsPath);
         benchmark::DoNotOptimize(enabled);
-        for (const char* key : scaleKeys) {
+        for (const ScaleKey& scale : kScaleKeys) {
             char text[kScaleBufferSize];
-            GetPrivateProfileStringA(kSettingsSection, key, "", text, sizeof text, kSettingsPath);
+            GetPrivateProfileStringA(kSettingsSection, scale.key, "", text, sizeof text,
+                                     kSettingsPath);
             benchmark::DoNotOptimize(text);
         }
     }

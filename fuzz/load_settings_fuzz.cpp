@@ -16,8 +16,9 @@ bool sameBits(float a, float b) {
 }
 
 bool isFallback(const Settings& s) {
-    return s.enabled && sameBits(s.pedScaleMale, 0.5f) && sameBits(s.pedScaleFemale, 0.5f) &&
-           sameBits(s.pedScaleAnimals, 0.5f) && sameBits(s.playerScale, 1.0f);
+    bool same = s.enabled == kFallbackSettings.enabled;
+    for (const ScaleKey& scale : kScaleKeys) same = same && sameBits(s.*scale.field, scale.fallback());
+    return same;
 }
 
 }  // namespace
@@ -31,16 +32,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Settings loaded = settings;
 
     const IniReader reader(kSettingsPath);
-    const char* const keys[] = {settings_key::pedScaleMale, settings_key::pedScaleFemale,
-                                settings_key::pedScaleAnimals, settings_key::playerScale};
-    const float fields[] = {loaded.pedScaleMale, loaded.pedScaleFemale, loaded.pedScaleAnimals,
-                            loaded.playerScale};
     bool allRead = true;
     bool allMatch = true;
-    for (int i = 0; i < 4; ++i) {
+    for (const ScaleKey& scale : kScaleKeys) {
         try {
-            const float read = reader.readFloat(keys[i]);  // read every key, whatever matched
-            if (!sameBits(read, fields[i])) allMatch = false;
+            const float read = reader.readFloat(scale.key);  // read every key, whatever matched
+            if (!sameBits(read, loaded.*scale.field)) allMatch = false;
         } catch (...) {
             allRead = false;
         }

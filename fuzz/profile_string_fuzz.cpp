@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "fuzz/fuzz_support.h"
-#include "platform/windows_api.h"
+#include "windows_api.h"
 
 namespace {
 

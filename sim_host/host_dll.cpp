@@ -1,22 +1,9 @@
-// The stand-in ScriptHookRDR2.dll: the simulated host behind the exports a plug-in imports, plus
-// the control functions of sim_control.h. The .def file beside it gives the host operations the
-// decorated names the real host exports.
+// The control functions of the stand-in ScriptHookRDR2.dll (sim_control.h). The host operations
+// themselves are host_operations.cpp, exported under the host's names by ScriptHookRDR2.def.
 #include "sim_host/sim_control.h"
 #include "sim_host/sim_host.h"
 
 extern "C" {
-
-void hostScriptRegister(HMODULE module, void (*script)()) {
-    sim::host().scriptRegister(module, script);
-}
-void hostScriptUnregister(HMODULE module) { sim::host().scriptUnregister(module); }
-void hostScriptWait(DWORD milliseconds) { sim::host().scriptWait(milliseconds); }
-void hostNativeInit(UINT64 hash) { sim::host().nativeInit(hash); }
-void hostNativePush64(UINT64 value) { sim::host().nativePush64(value); }
-PUINT64 hostNativeCall() { return sim::host().nativeCall(); }
-int hostWorldGetAllPeds(int* peds, int capacity) {
-    return sim::host().worldGetAllPeds(peds, capacity);
-}
 
 void simReset() { sim::host().reset(); }
 void simSetPlayer(int player) { sim::host().setPlayer(player); }
@@ -29,7 +16,6 @@ void simReportCount(int useCount, int count) {
 void simSetResultHighBits(std::uint32_t bits) { sim::host().setResultHighBits(bits); }
 void simReturnNoResultSlot(int none) { sim::host().returnNoResultSlot(none != 0); }
 int simRunScriptUntilWait() { return sim::host().runScriptUntilWait() ? 1 : 0; }
-void simRestartScript() { sim::host().restartScript(); }
 int simHasScript() { return sim::host().hasScript() ? 1 : 0; }
 void* simScriptModule() { return sim::host().scriptModule(); }
 std::uint32_t simCallCount() { return static_cast<std::uint32_t>(sim::host().calls().size()); }

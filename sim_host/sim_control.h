@@ -1,6 +1,7 @@
 // The control interface of the stand-in ScriptHookRDR2.dll: plain C functions through which a
 // Windows test program sets up the simulated world, runs the registered script and reads the
-// log of host calls. Each forwards to the same-named member of sim::SimHost.
+// log of host calls. Each calls the same-named member of sim::SimHost, with C types in place of
+// C++ ones.
 #pragma once
 
 #include <cstdint>
@@ -13,7 +14,6 @@ void simReportCount(int useCount, int count);
 void simSetResultHighBits(std::uint32_t bits);
 void simReturnNoResultSlot(int none);
 int simRunScriptUntilWait();
-void simRestartScript();
 int simHasScript();
 void* simScriptModule();
 std::uint32_t simCallCount();

@@ -19,7 +19,7 @@ float floatArg(const std::vector<std::uint64_t>& args, std::size_t index) {
     return std::bit_cast<float>(bits);
 }
 
-std::uint64_t addressOf(HMODULE module) { return reinterpret_cast<std::uintptr_t>(module); }
+std::uint64_t addressOf(HINSTANCE__* module) { return reinterpret_cast<std::uintptr_t>(module); }
 
 }  // namespace
 
@@ -47,38 +47,38 @@ bool SimHost::runScriptUntilWait() {
     return fiber_->resume();
 }
 
-void SimHost::scriptRegister(HMODULE module, void (*script)()) {
+void SimHost::scriptRegister(HINSTANCE__* module, void (*script)()) {
     calls_.push_back({Op::ScriptRegister, addressOf(module)});
     module_ = module;
     script_ = script;
     fiber_.reset();
 }
 
-void SimHost::scriptUnregister(HMODULE module) {
+void SimHost::scriptUnregister(HINSTANCE__* module) {
     calls_.push_back({Op::ScriptUnregister, addressOf(module)});
     if (module != module_) return;
     script_ = nullptr;
     fiber_.reset();
 }
 
-void SimHost::scriptWait(DWORD milliseconds) {
+void SimHost::scriptWait(HostWaitTime milliseconds) {
     calls_.push_back({Op::ScriptWait, milliseconds});
     virtualTimeMs_ += milliseconds;
     if (fiber_ && fiber_->isCurrent()) fiber_->yield();
 }
 
-void SimHost::nativeInit(UINT64 hash) {
+void SimHost::nativeInit(HostSlot hash) {
     calls_.push_back({Op::NativeInit, hash});
     pendingHash_ = hash;
     pendingArgs_.clear();
 }
 
-void SimHost::nativePush64(UINT64 value) {
+void SimHost::nativePush64(HostSlot value) {
     calls_.push_back({Op::NativePush64, value});
     pendingArgs_.push_back(value);
 }
 
-PUINT64 SimHost::nativeCall() {
+HostSlot* SimHost::nativeCall() {
     calls_.push_back({Op::NativeCall, 0});
     const std::uint32_t result = answer(pendingHash_, pendingArgs_);
     resultSlot_ = (static_cast<std::uint64_t>(resultHighBits_) << 32) | result;

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "host/host_types.h"
-#include "platform/windows_api.h"
+#include "host/script_host.h"
 #include "sim_host/host_log.h"
 #include "sim_host/script_fiber.h"
 
@@ -57,7 +57,7 @@ class SimHost {
 
     // --- the script ---
     bool hasScript() const { return script_ != nullptr; }
-    HMODULE scriptModule() const { return module_; }
+    HINSTANCE__* scriptModule() const { return module_; }
     // Starts the registered script, or resumes it after its last wait, and returns when it
     // waits again. Returns false when no script is registered.
     bool runScriptUntilWait();
@@ -65,12 +65,12 @@ class SimHost {
     void restartScript() { fiber_.reset(); }
 
     // --- the host's operations ---
-    void scriptRegister(HMODULE module, void (*script)());
-    void scriptUnregister(HMODULE module);
-    void scriptWait(DWORD milliseconds);
-    void nativeInit(UINT64 hash);
-    void nativePush64(UINT64 value);
-    PUINT64 nativeCall();
+    void scriptRegister(HINSTANCE__* module, void (*script)());
+    void scriptUnregister(HINSTANCE__* module);
+    void scriptWait(HostWaitTime milliseconds);
+    void nativeInit(HostSlot hash);
+    void nativePush64(HostSlot value);
+    HostSlot* nativeCall();
     int worldGetAllPeds(int* peds, int capacity);
 
   private:
@@ -92,9 +92,9 @@ class SimHost {
 
     NativeHash pendingHash_ = 0;
     std::vector<std::uint64_t> pendingArgs_;
-    std::uint64_t resultSlot_ = 0;
+    HostSlot resultSlot_ = 0;
 
-    HMODULE module_ = nullptr;
+    HINSTANCE__* module_ = nullptr;
     void (*script_)() = nullptr;
     std::unique_ptr<ScriptFiber> fiber_;
 };

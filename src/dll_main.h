@@ -1,6 +1,6 @@
 // The library entry, called by the system on process and thread attach and detach.
 #pragma once
 
-#include "platform/windows_api.h"
+#include "windows_api.h"
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID reserved);

@@ -1,7 +1,7 @@
 // The plug-in's script and its registration with the host.
 #pragma once
 
-#include "platform/windows_api.h"
+#include "windows_api.h"
 
 // Milliseconds the script waits between cycles.
 inline constexpr DWORD kCycleWaitMilliseconds = 2000;

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/windows_api.h"
+#include "windows_api.h"
 #include "scale_text.h"
 
 // Constant-initialised: no code runs for it when the library loads.
@@ -15,7 +15,7 @@ bool isEnabledText(const char* text) {
 
 bool IniReader::readEnabled() const {
     char text[kEnabledBufferSize];
-    GetPrivateProfileStringA(kSettingsSection, settings_key::enabled, "TRUE", text, sizeof text,
+    GetPrivateProfileStringA(kSettingsSection, kEnabledKey, "TRUE", text, sizeof text,
                              path_);
     return isEnabledText(text);
 }
@@ -32,10 +32,7 @@ void loadSettingsFrom(const char* path) {
     settings.enabled = reader.readEnabled();
     try {
         // Each scale is stored as soon as it is read; a failure part-way replaces them all.
-        settings.pedScaleMale = reader.readFloat(settings_key::pedScaleMale);
-        settings.pedScaleFemale = reader.readFloat(settings_key::pedScaleFemale);
-        settings.pedScaleAnimals = reader.readFloat(settings_key::pedScaleAnimals);
-        settings.playerScale = reader.readFloat(settings_key::playerScale);
+        for (const ScaleKey& scale : kScaleKeys) settings.*scale.field = reader.readFloat(scale.key);
     } catch (...) {
         settings = kFallbackSettings;
     }

@@ -21,14 +21,27 @@ inline constexpr Settings kFallbackSettings{true, 0.5f, 0.5f, 0.5f, 1.0f};
 inline constexpr char kSettingsPath[] = ".\\Dwindler.ini";
 inline constexpr char kSettingsSection[] = "SETTINGS";
 
-// The keys, in the order they are read.
-namespace settings_key {
-inline constexpr char enabled[] = "Enabled";
-inline constexpr char pedScaleMale[] = "PedScaleMale";
-inline constexpr char pedScaleFemale[] = "PedScaleFemale";
-inline constexpr char pedScaleAnimals[] = "PedScaleAnimals";
-inline constexpr char playerScale[] = "PlayerScale";
-}  // namespace settings_key
+// The master switch's key; it is read first, as text.
+inline constexpr char kEnabledKey[] = "Enabled";
+
+// One scale of the settings file: its key, the field it fills and, as named in reports, the
+// field's name. Every list of the scales derives from this one table.
+struct ScaleKey {
+    const char* key;
+    float Settings::*field;
+    const char* fieldName;
+
+    // What the field becomes when any scale cannot be read.
+    constexpr float fallback() const { return kFallbackSettings.*field; }
+};
+
+// The four scales, in the order they are read.
+inline constexpr ScaleKey kScaleKeys[] = {
+    {"PedScaleMale", &Settings::pedScaleMale, "pedScaleMale"},
+    {"PedScaleFemale", &Settings::pedScaleFemale, "pedScaleFemale"},
+    {"PedScaleAnimals", &Settings::pedScaleAnimals, "pedScaleAnimals"},
+    {"PlayerScale", &Settings::playerScale, "playerScale"},
+};
 
 // Buffer sizes of one lookup, terminator included.
 inline constexpr unsigned kEnabledBufferSize = 255;
@@ -45,7 +58,8 @@ class IniReader {
     // overflows a float or a non-zero number rounds to zero.
     float readFloat(const char* key) const;
 
-    // The raw text of the Enabled key ("TRUE" when it is missing) and what it switches.
+    // Whether the Enabled key switches the plug-in on: its text ("TRUE" when the key is missing)
+    // is "TRUE" or "true".
     bool readEnabled() const;
 
   private:

@@ -4,11 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <string>
 #include <vector>
 
 #include "dll_main.h"
-#include "script_cycle.h"
 #include "tests/support/case_name.h"
 #include "tests/support/host_fixture.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/windows_api.h"
+#include "windows_api.h"
 #include "tests/support/case_name.h"
 #include "tests/support/temp_folder.h"
 

@@ -5,18 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "dll_main.h"
 #include "tests/support/host_fixture.h"
+#include "tests/support/plugin_driver.h"
 #include "tests/support/settings_cases.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
 
-using sim::HostCall;
 using sim::NativeCall;
-using sim::Op;
 using namespace test_support;
-using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
 constexpr Ped kPlayer = 7;
@@ -33,31 +30,14 @@ class ScriptCycle : public HostTest {
         HostTest::SetUp();
         world().setPlayer(kPlayer);
         world().addPed({kMan, true, true});
-        DllMain(reinterpret_cast<HINSTANCE>(&module_), DLL_PROCESS_ATTACH, nullptr);
-    }
-
-    // Runs the script up to its next wait and returns the native calls of that cycle.
-    std::vector<NativeCall> cycle() {
-        world().clearCalls();
-        EXPECT_TRUE(world().runScriptUntilWait());
-        const auto& calls = world().calls();
-        EXPECT_FALSE(calls.empty());
-        if (!calls.empty()) {
-            EXPECT_EQ(calls.back(), (HostCall{Op::ScriptWait, 2000})) << "each cycle ends waiting";
-        }
-        int waits = 0;
-        for (const HostCall& call : calls) waits += call.op == Op::ScriptWait;
-        EXPECT_EQ(waits, 1);
-        return world().nativeCalls();
+        loadPlugin();
     }
 
     static std::vector<NativeCall> passWithMale(float male, float player = 1.2f) {
-        return {playerPedCall(), humanCall(kMan), maleCall(kMan), scaleCall(kMan, male),
-                scaleCall(kPlayer, player)};
+        return passOver(kPlayer, {{kMan, true, true}}, Settings{true, male, 0.0f, 0.0f, player});
     }
 
     TempFolder folder_;
-    int module_ = 0;
 };
 
 TEST_F(ScriptCycle, FirstPassMakesNoHostCallWhateverTheFileSays) {

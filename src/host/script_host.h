@@ -1,20 +1,26 @@
 // The script host's operations, imported by name from ScriptHookRDR2.dll.
 //
-// Declared with built-in types only (no system headers), so that they read the same to every
-// compiler: the host's library exports them under the decorated names an MSVC compiler gives
-// exactly these C++ signatures.
+// Declared without system headers, so that they read the same to every compiler (clang's MSVC
+// target cannot parse MinGW's headers): the host's library exports them under the decorated
+// names an MSVC compiler gives exactly these C++ signatures.
 #pragma once
+
+#include <cstdint>
 
 struct HINSTANCE__;  // what a Windows module handle (HMODULE) points to
 
+// One native argument or result: 64 bits on every platform (MSVC's unsigned __int64).
+using HostSlot = unsigned long long;
+static_assert(sizeof(HostSlot) == 8);
+
+// A wait in milliseconds: a 32-bit DWORD. MSVC decorates DWORD as unsigned long, which is 32 bits
+// only on Windows.
 #ifdef _WIN32
-using HostWaitTime = unsigned long;   // DWORD
-using HostSlot = unsigned long long;  // UINT64
+using HostWaitTime = unsigned long;
 #else
-#include <cstdint>
 using HostWaitTime = std::uint32_t;
-using HostSlot = std::uint64_t;
 #endif
+static_assert(sizeof(HostWaitTime) == 4);
 
 // MinGW's C++ names differ from the host's MSVC ones: there the operations are plain C symbols,
 // which the import library maps to the host's decorated export names.

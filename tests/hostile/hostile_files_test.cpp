@@ -18,7 +18,7 @@
 #include <random>
 #include <string>
 
-#include "platform/windows_api.h"
+#include "windows_api.h"
 #include "settings.h"
 #include "tests/support/case_name.h"
 #include "tests/support/settings_cases.h"

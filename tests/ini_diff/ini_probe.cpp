@@ -8,8 +8,10 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
-#include "platform/windows_api.h"
+#include "settings.h"
+#include "windows_api.h"
 
 namespace {
 
@@ -43,9 +45,11 @@ struct Lookup {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const char* const keys[] = {"Enabled",         "PedScaleMale", "PedScaleFemale",
-                                "PedScaleAnimals", "PlayerScale",  "NotThere"};
-    const Lookup lookups[] = {{"TRUE", 255}, {"", 1024}, {"TRUE", 3}, {"", 2}};
+    std::vector<const char*> keys = {kEnabledKey};
+    for (const ScaleKey& scale : kScaleKeys) keys.push_back(scale.key);
+    keys.push_back("NotThere");
+    const Lookup lookups[] = {
+        {"TRUE", kEnabledBufferSize}, {"", kScaleBufferSize}, {"TRUE", 3}, {"", 2}};
     static char text[2048];
     for (int i = 1; i < argc; ++i) {
         if (!copyToSettingsFile(argv[i])) {
@@ -55,7 +59,7 @@ int main(int argc, char** argv) {
         for (const char* key : keys) {
             for (const Lookup& lookup : lookups) {
                 std::memset(text, 0x7F, sizeof text);
-                const DWORD count = GetPrivateProfileStringA("SETTINGS", key, lookup.defaultText,
+                const DWORD count = GetPrivateProfileStringA(kSettingsSection, key, lookup.defaultText,
                                                              text, lookup.size, ".\\Dwindler.ini");
                 std::printf("%s %s \"%s\" %u: %u ", baseName(argv[i]), key, lookup.defaultText,
                             static_cast<unsigned>(lookup.size), static_cast<unsigned>(count));

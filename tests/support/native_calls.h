@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/natives.h"
+#include "settings.h"
 #include "sim_host/host_log.h"
 
 namespace sim {
@@ -38,6 +39,31 @@ inline sim::NativeCall humanCall(Ped ped) { return {natives::isPedHuman, {slotOf
 inline sim::NativeCall maleCall(Ped ped) { return {natives::isPedMale, {slotOf(ped)}}; }
 inline sim::NativeCall scaleCall(Ped ped, float scale) {
     return {natives::setPedScale, {slotOf(ped), slotOf(scale)}};
+}
+
+struct ListedPed {
+    Ped handle;
+    bool human;
+    bool male;
+};
+
+// The native calls of one pass with `settings` over a world whose list holds `peds` (none of them
+// the player): nothing while disabled; otherwise the player's ped, each ped classified and scaled
+// in list order, and last the player's scale.
+inline std::vector<sim::NativeCall> passOver(Ped player, const std::vector<ListedPed>& peds,
+                                             const Settings& settings) {
+    if (!settings.enabled) return {};
+    std::vector<sim::NativeCall> calls = {playerPedCall()};
+    for (const ListedPed& ped : peds) {
+        calls.push_back(humanCall(ped.handle));
+        if (ped.human) calls.push_back(maleCall(ped.handle));
+        const float scale = !ped.human  ? settings.pedScaleAnimals
+                            : ped.male ? settings.pedScaleMale
+                                       : settings.pedScaleFemale;
+        calls.push_back(scaleCall(ped.handle, scale));
+    }
+    calls.push_back(scaleCall(player, settings.playerScale));
+    return calls;
 }
 
 // Just the setPedScale calls, as (ped, scale) slot pairs.

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <bit>
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -16,27 +18,30 @@ namespace test_support {
 // Compares floats by bit pattern, so -0.0, subnormals and NaN count exactly.
 inline bool sameSettings(const Settings& a, const Settings& b) {
     auto bits = [](float f) { return std::bit_cast<std::uint32_t>(f); };
-    return a.enabled == b.enabled && bits(a.pedScaleMale) == bits(b.pedScaleMale) &&
-           bits(a.pedScaleFemale) == bits(b.pedScaleFemale) &&
-           bits(a.pedScaleAnimals) == bits(b.pedScaleAnimals) &&
-           bits(a.playerScale) == bits(b.playerScale);
+    bool same = a.enabled == b.enabled;
+    for (const ScaleKey& scale : kScaleKeys) same = same && bits(a.*scale.field) == bits(b.*scale.field);
+    return same;
 }
 
 inline std::string describe(const Settings& s) {
-    return std::string("{enabled ") + (s.enabled ? "true" : "false") + ", male " +
-           std::to_string(s.pedScaleMale) + ", female " + std::to_string(s.pedScaleFemale) +
-           ", animals " + std::to_string(s.pedScaleAnimals) + ", player " +
-           std::to_string(s.playerScale) + "}";
+    std::string text = std::string("{enabled ") + (s.enabled ? "true" : "false");
+    for (const ScaleKey& scale : kScaleKeys) {
+        text += std::string(", ") + scale.fieldName + " " + std::to_string(s.*scale.field);
+    }
+    return text + "}";
 }
 
-// A file with the given Enabled line (none when empty) and the four scales.
+// A file with the given Enabled line (none when empty) and the four scales, in table order.
 inline std::string iniWith(const std::string& enabledLine, const std::string& male = "0.8",
                            const std::string& female = "0.7", const std::string& animals = "0.6",
                            const std::string& player = "1.2") {
+    const std::string values[] = {male, female, animals, player};
+    static_assert(std::size(values) == std::size(kScaleKeys));
     std::string text = "[SETTINGS]\n";
     if (!enabledLine.empty()) text += enabledLine + "\n";
-    text += "PedScaleMale=" + male + "\nPedScaleFemale=" + female + "\nPedScaleAnimals=" + animals +
-            "\nPlayerScale=" + player + "\n";
+    for (std::size_t i = 0; i < std::size(kScaleKeys); ++i) {
+        text += std::string(kScaleKeys[i].key) + "=" + values[i] + "\n";
+    }
     return text;
 }
 
@@ -89,6 +94,8 @@ inline const std::vector<LoadCase>& settingsFileCases() {
          Settings{true, std::bit_cast<float>(0x000116C2u), 0.7f, 0.6f, 1.2f}},
         {"OnlyFirst1023CharactersSeen", iniWith("", std::string(1023, '0') + "1"),
          Settings{true, 0.0f, 0.7f, 0.6f, 1.2f}},
+        {"All1023CharactersSeen", iniWith("", std::string(1022, '0') + "1"),
+         Settings{true, 1.0f, 0.7f, 0.6f, 1.2f}},
     };
     return cases;
 }

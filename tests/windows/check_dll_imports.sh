@@ -2,7 +2,7 @@
 # Checks the plug-in DLL as a player gets it: 64-bit, imports only from KERNEL32.dll, msvcrt.dll
 # and ScriptHookRDR2.dll, from the host exactly its seven operations, and exports nothing.
 set -euo pipefail
-dll=$1
+dll=$1 def_file=$2
 dump=$(x86_64-w64-mingw32-objdump -p "$dll")
 fail() { echo "$dll: $*" >&2; exit 1; }
 
@@ -15,16 +15,9 @@ libraries=$(awk '/DLL Name:/ {print $3}' <<<"$dump" | sort | tr '\n' ' ')
 host_imports=$(awk '/DLL Name:/ {host = ($3 == "ScriptHookRDR2.dll"); next}
                     host && NF == 0 {host = 0}
                     host && $1 ~ /^[0-9a-f]+$/ {print $3}' <<<"$dump" | sort)
-expected=$(sort <<'NAMES'
-?scriptRegister@@YAXPEAUHINSTANCE__@@P6AXXZ@Z
-?scriptUnregister@@YAXPEAUHINSTANCE__@@@Z
-?scriptWait@@YAXK@Z
-?nativeInit@@YAX_K@Z
-?nativePush64@@YAX_K@Z
-?nativeCall@@YAPEA_KXZ
-?worldGetAllPeds@@YAHPEAHH@Z
-NAMES
-)
+# The decorated names of the import library's .def ("plain == "decorated"" lines).
+expected=$(awk '$2 == "==" { gsub(/"/, "", $3); print $3 }' "$def_file" | sort)
+[ "$(wc -l <<<"$expected")" -eq 7 ] || fail "expected 7 host operations in $def_file"
 [ "$host_imports" = "$expected" ] || fail "host imports differ:
 $(diff <(echo "$expected") <(echo "$host_imports") || true)"
 

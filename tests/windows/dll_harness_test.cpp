@@ -1,11 +1,14 @@
 // The shipped Dwindler.dll, loaded with LoadLibrary into a process that already holds the
-// stand-in ScriptHookRDR2.dll, as the game's process holds the real one. The host runs the
+// stand-in ScriptHookRDR2.dll, as the game's process holds the real one (dll_plugin.cpp). The host runs the
 // plug-in's script on a fiber; settings are read through the system's own profile lookup.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <windows.h>
+// After windows.h, which it needs.
+#include <psapi.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -13,7 +16,9 @@
 #include "sim_host/host_log.h"
 #include "sim_host/sim_control.h"
 #include "tests/support/case_name.h"
+#include "tests/support/comma_locale.h"
 #include "tests/support/native_calls.h"
+#include "tests/support/plugin_driver.h"
 #include "tests/support/settings_cases.h"
 #include "tests/support/temp_folder.h"
 
@@ -31,18 +36,6 @@ constexpr Ped kMan = 1;
 constexpr Ped kWoman = 2;
 constexpr Ped kDog = 3;
 
-std::vector<HostCall> hostCalls() {
-    std::vector<HostCall> calls(simCallCount());
-    for (std::uint32_t i = 0; i < calls.size(); ++i) {
-        int op = 0;
-        simCallAt(i, &op, &calls[i].value);
-        calls[i].op = static_cast<Op>(op);
-    }
-    return calls;
-}
-
-std::uint64_t addressOf(HMODULE module) { return reinterpret_cast<std::uintptr_t>(module); }
-
 class PluginDll : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -53,45 +46,23 @@ class PluginDll : public ::testing::Test {
         simAddPed(kDog, 0, 0);
     }
     void TearDown() override {
-        if (plugin_) FreeLibrary(plugin_);
+        if (plugin_) unloadPlugin();
         simReset();
     }
 
     HMODULE load() {
-        plugin_ = LoadLibraryA("Dwindler.dll");
-        EXPECT_NE(plugin_, nullptr) << "LoadLibrary failed: " << GetLastError();
+        plugin_ = loadPlugin();
         return plugin_;
     }
     void unload() {
-        EXPECT_TRUE(FreeLibrary(plugin_));
+        unloadPlugin();
         plugin_ = nullptr;
-    }
-
-    // Runs the script to its next wait; returns the native calls of that cycle.
-    std::vector<NativeCall> cycle() {
-        simClearCalls();
-        EXPECT_EQ(simRunScriptUntilWait(), 1);
-        const auto calls = hostCalls();
-        EXPECT_FALSE(calls.empty());
-        if (!calls.empty()) {
-            EXPECT_EQ(calls.back(), (HostCall{Op::ScriptWait, 2000}));
-        }
-        return sim::nativeCallsIn(calls);
     }
 
     // The pass the fixed world gets from `s`.
     static std::vector<NativeCall> passFor(const Settings& s) {
-        if (!s.enabled) return {};
-        return {playerPedCall(),
-                humanCall(kMan),
-                maleCall(kMan),
-                scaleCall(kMan, s.pedScaleMale),
-                humanCall(kWoman),
-                maleCall(kWoman),
-                scaleCall(kWoman, s.pedScaleFemale),
-                humanCall(kDog),
-                scaleCall(kDog, s.pedScaleAnimals),
-                scaleCall(kPlayer, s.playerScale)};
+        return passOver(kPlayer, {{kMan, true, true}, {kWoman, true, false}, {kDog, false, false}},
+                        s);
     }
 
     TempFolder folder_;
@@ -108,7 +79,7 @@ TEST_F(PluginDll, LoadRegistersOnceAndDoesNothingElse) {
 TEST_F(PluginDll, UnloadUnregistersOnceWithTheSameHandle) {
     const HMODULE module = load();
     cycle();
-    simClearCalls();
+    clearHostCalls();
     unload();
     EXPECT_THAT(hostCalls(), ElementsAre(HostCall{Op::ScriptUnregister, addressOf(module)}));
     EXPECT_EQ(simHasScript(), 0);
@@ -121,19 +92,62 @@ TEST_F(PluginDll, ExportsNothing) {
     }
 }
 
-TEST_F(PluginDll, ManyLoadUnloadRounds) {
+// What the process holds: its private bytes and its open handles.
+struct ProcessUsage {
+    std::size_t privateBytes;
+    DWORD handles;
+};
+
+ProcessUsage processUsage() {
+    PROCESS_MEMORY_COUNTERS_EX memory{};
+    memory.cb = sizeof memory;
+    EXPECT_TRUE(GetProcessMemoryInfo(GetCurrentProcess(),
+                                     reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&memory),
+                                     sizeof memory));
+    DWORD handles = 0;
+    EXPECT_TRUE(GetProcessHandleCount(GetCurrentProcess(), &handles));
+    return {memory.PrivateUsage, handles};
+}
+
+// A long soak: 1000 rounds of load, a cycle that does nothing, a full pass with the settings
+// file, and unload. Whatever a round leaks shows between round 100 (when the process has settled)
+// and round 1000: the private bytes may grow by at most 256 KiB and the handles by at most 16.
+TEST_F(PluginDll, ThousandLoadUnloadRoundsLeakNothing) {
+    constexpr int kRounds = 1000;
+    constexpr int kSettledRound = 100;
+    constexpr std::size_t kPrivateBytesMargin = 256 * 1024;
+    constexpr DWORD kHandlesMargin = 16;
     folder_.write(kIniName, iniWith(""));
-    for (int round = 0; round < 40; ++round) {
-        simClearCalls();
+    ProcessUsage settled{};
+    for (int round = 1; round <= kRounds; ++round) {
+        clearHostCalls();
         const HMODULE module = load();
         ASSERT_THAT(hostCalls(), ElementsAre(HostCall{Op::ScriptRegister, addressOf(module)}));
         // Every fresh load starts from zeroed settings: the first pass does nothing.
         ASSERT_THAT(cycle(), IsEmpty()) << "round " << round;
         ASSERT_EQ(cycle(), passFor(kAsWritten)) << "round " << round;
-        simClearCalls();
+        clearHostCalls();
         unload();
         ASSERT_THAT(hostCalls(), ElementsAre(HostCall{Op::ScriptUnregister, addressOf(module)}));
+        if (round == kSettledRound) settled = processUsage();
     }
+    const ProcessUsage last = processUsage();
+    std::printf("soak: after round %d %zu private bytes, %lu handles; after round %d %zu, %lu\n",
+                kSettledRound, settled.privateBytes, static_cast<unsigned long>(settled.handles),
+                kRounds, last.privateBytes, static_cast<unsigned long>(last.handles));
+    EXPECT_LE(last.privateBytes, settled.privateBytes + kPrivateBytesMargin);
+    EXPECT_LE(last.handles, settled.handles + kHandlesMargin);
+}
+
+// Another module of the game's process switches msvcrt's locale, which every module shares, to
+// one with a decimal comma before the plug-in loads: the scales still read with a period.
+TEST_F(PluginDll, CommaLocaleOfTheProcessChangesNoScale) {
+    folder_.write(kIniName, iniWith("", "0.8", "0.7", "1.5", "1.25"));
+    const CommaLocale comma;
+    ASSERT_TRUE(comma.active()) << "msvcrt knows no comma locale";
+    load();
+    cycle();
+    EXPECT_EQ(cycle(), passFor(Settings{true, 0.8f, 0.7f, 1.5f, 1.25f})) << "in " << comma.name();
 }
 
 TEST_F(PluginDll, CycleAppliesEditsOneCycleLate) {
@@ -169,7 +183,7 @@ TEST_F(PluginDll, PassSlotsAndCallOrderAreExact) {
     folder_.write(kIniName, iniWith("", "0.8", "0.5", "-0"));
     load();
     cycle();
-    simClearCalls();
+    clearHostCalls();
     simRunScriptUntilWait();
     const std::uint64_t none = 0;
     EXPECT_THAT(

@@ -25,13 +25,7 @@ const char* statusName(ScaleStatus status) {
     return "?";
 }
 
-const char* const kFieldNames[] = {"pedScaleMale", "pedScaleFemale", "pedScaleAnimals",
-                                   "playerScale"};
-
-float fieldValue(const Settings& s, std::size_t index) {
-    const float values[] = {s.pedScaleMale, s.pedScaleFemale, s.pedScaleAnimals, s.playerScale};
-    return values[index];
-}
+float fieldValue(const Settings& s, std::size_t index) { return s.*kScaleKeys[index].field; }
 
 std::string bitsOf(float value) {
     char text[16];
@@ -129,7 +123,7 @@ std::string reportAsJson(const SettingsReport& report) {
     member("values", "{");
     member("enabled", boolean(report.result.enabled));
     for (std::size_t i = 0; i < report.scales.size(); ++i) {
-        member(kFieldNames[i], scaleValue(fieldValue(report.result, i)));
+        member(kScaleKeys[i].fieldName, scaleValue(fieldValue(report.result, i)));
     }
     out += '}';
 

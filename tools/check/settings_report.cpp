@@ -6,19 +6,22 @@
 #include <cstdio>
 #include <stdexcept>
 
-#include "platform/windows_api.h"
+#include "windows_api.h"
 #include "scale_text.h"
 
 namespace check {
 
 namespace {
 
-const char* const kScaleKeys[] = {settings_key::pedScaleMale, settings_key::pedScaleFemale,
-                                  settings_key::pedScaleAnimals, settings_key::playerScale};
-
-constexpr char kFallbackText[] =
-    "this alone makes the plug-in use the fallback set (Enabled=TRUE, PedScaleMale=0.5, "
-    "PedScaleFemale=0.5, PedScaleAnimals=0.5, PlayerScale=1), whatever Enabled says.";
+// "this alone makes the plug-in use the fallback set (Enabled=TRUE, PedScaleMale=0.5, ...)".
+std::string fallbackText() {
+    std::string text = "this alone makes the plug-in use the fallback set (";
+    text += std::string(kEnabledKey) + "=" + (kFallbackSettings.enabled ? "TRUE" : "false");
+    for (const ScaleKey& scale : kScaleKeys) {
+        text += std::string(", ") + scale.key + "=" + shortestDecimal(scale.fallback());
+    }
+    return text + "), whatever Enabled says.";
+}
 
 std::string lookup(const char* path, const char* key, const char* defaultText, DWORD size) {
     std::string text(size, '\0');
@@ -117,20 +120,20 @@ void diagnoseScale(const ScaleReading& scale, std::vector<std::string>& out) {
     const std::string& text = scale.reading.text;
     switch (scale.status) {
         case ScaleStatus::Missing:
-            out.push_back(key + " is missing: " + kFallbackText);
+            out.push_back(key + " is missing: " + fallbackText());
             return;
         case ScaleStatus::Empty:
-            out.push_back(key + " is empty: " + kFallbackText);
+            out.push_back(key + " is empty: " + fallbackText());
             return;
         case ScaleStatus::NotANumber:
             out.push_back(key + " is " + quoted(text) +
-                          ", which does not begin with a number: " + kFallbackText);
+                          ", which does not begin with a number: " + fallbackText());
             return;
         case ScaleStatus::OutOfRange:
             out.push_back(key + " is " + quoted(text) +
                           ", which is out of the range of a 32-bit float (too large, or so small "
                           "that it rounds to zero): " +
-                          kFallbackText);
+                          fallbackText());
             return;
         case ScaleStatus::Ok:
             break;
@@ -173,9 +176,9 @@ SettingsReport checkSettings(const char* path, const std::string& shownPath) {
         std::fclose(file);
     }
 
-    report.enabled = readKey(path, settings_key::enabled, "TRUE", kEnabledBufferSize);
+    report.enabled = readKey(path, kEnabledKey, "TRUE", kEnabledBufferSize);
     for (std::size_t i = 0; i < report.scales.size(); ++i) {
-        report.scales[i] = readScale(path, kScaleKeys[i]);
+        report.scales[i] = readScale(path, kScaleKeys[i].key);
         if (report.scales[i].status != ScaleStatus::Ok) report.fallback = true;
     }
 

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstddef>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -31,7 +32,7 @@ struct SettingsReport {
     bool fileFound = false;
     bool utf8BomBeforeHeader = false;
     KeyReading enabled;
-    std::array<ScaleReading, 4> scales;  // male, female, animals, player
+    std::array<ScaleReading, std::size(kScaleKeys)> scales;  // in the order of kScaleKeys
     Settings result{};                   // what the plug-in would use
     bool fallback = false;               // whether `result` is the fallback set
     std::vector<std::string> diagnosis;

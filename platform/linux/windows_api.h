@@ -1,6 +1,6 @@
 // Stand-in for the few pieces of the Windows API that the plug-in needs, for native builds.
-// The types keep the Windows widths: DWORD is 32 bits, UINT64 is 64 bits, and a module handle
-// is a pointer to the same opaque struct the Windows headers use.
+// The types keep the Windows widths: DWORD is 32 bits, and a module handle is a pointer to the
+// same opaque struct the Windows headers use.
 #pragma once
 
 #include <cstdint>
@@ -10,8 +10,6 @@ using HINSTANCE = HINSTANCE__*;
 using HMODULE = HINSTANCE;
 using BOOL = int;
 using DWORD = std::uint32_t;
-using UINT64 = std::uint64_t;
-using PUINT64 = UINT64*;
 using LPVOID = void*;
 using LPSTR = char*;
 using LPCSTR = const char*;
@@ -19,9 +17,6 @@ using LPCSTR = const char*;
 #define WINAPI
 #ifndef TRUE
 #define TRUE 1
-#endif
-#ifndef FALSE
-#define FALSE 0
 #endif
 
 #define DLL_PROCESS_DETACH 0

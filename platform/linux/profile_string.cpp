@@ -24,7 +24,7 @@
 #include <cstddef>
 #include <cstring>
 
-#include "linux_winapi/windows_api.h"
+#include "windows_api.h"
 
 namespace {
 

@@ -1,0 +1,38 @@
+# Build settings every target of the project shares, in one place.
+
+# dwindler_options: the project's warnings and instrumentation. Every target links it.
+add_library(dwindler_options INTERFACE)
+target_compile_options(dwindler_options INTERFACE -Wall -Wextra -Wpedantic -Wshadow
+  $<$<BOOL:${DWINDLER_WERROR}>:-Werror>)
+target_include_directories(dwindler_options INTERFACE ${PROJECT_SOURCE_DIR})
+if(DWINDLER_SANITIZE)
+  set(sanitizers -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  target_compile_options(dwindler_options INTERFACE ${sanitizers})
+  target_link_options(dwindler_options INTERFACE ${sanitizers})
+endif()
+if(DWINDLER_FUZZ)
+  target_compile_options(dwindler_options INTERFACE
+    -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  target_link_options(dwindler_options INTERFACE -fsanitize=address,undefined)
+endif()
+
+if(WIN32)
+  # Every Windows program and library lands in bin/, beside the DLLs it loads.
+  set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bin)
+  set(CMAKE_LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bin)
+  # The C and C++ runtimes go into each binary, so a player needs no MinGW DLL beside the game.
+  target_link_options(dwindler_options INTERFACE -static -static-libgcc -static-libstdc++)
+
+  # Test programs run under Wine, in a prefix of this build's own in the temporary folder; the
+  # Wine tests set it up and remove it as a CTest fixture (tests/windows).
+  string(SHA1 build_hash "${PROJECT_BINARY_DIR}")
+  string(SUBSTRING "${build_hash}" 0 12 build_hash)
+  set(temp_folder /tmp)
+  if(DEFINED ENV{TMPDIR})
+    set(temp_folder $ENV{TMPDIR})
+  endif()
+  set(DWINDLER_WINEPREFIX "${temp_folder}/dwindler-wine-${build_hash}" CACHE PATH
+      "Wine prefix of the Windows tests, created and removed by them")
+  set(CMAKE_CROSSCOMPILING_EMULATOR
+      env DWINDLER_WINEPREFIX=${DWINDLER_WINEPREFIX} ${PROJECT_SOURCE_DIR}/scripts/wine-run.sh)
+endif()
