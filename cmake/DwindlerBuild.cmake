@@ -36,3 +36,18 @@ if(WIN32)
   set(CMAKE_CROSSCOMPILING_EMULATOR
       env DWINDLER_WINEPREFIX=${DWINDLER_WINEPREFIX} ${PROJECT_SOURCE_DIR}/scripts/wine-run.sh)
 endif()
+
+# What a player installs: the plug-in and the checker. Both link the C++ runtime of MinGW's
+# win32 thread model, found first on the library path, in place of the posix model's that the
+# tests need (GoogleTest wants std::mutex). Nothing of ours uses threads, and the win32 runtime
+# keeps its per-thread exception state in Win32 TLS: the posix one keeps it in winpthreads, which
+# loses some 2 KB to the process each time the plug-in is unloaded after it threw.
+function(dwindler_shipped_binary target)
+  if(NOT WIN32)
+    return()
+  endif()
+  execute_process(COMMAND ${DWINDLER_SHIPPED_RUNTIME_COMPILER} -print-libgcc-file-name
+                  OUTPUT_VARIABLE libgcc OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+  cmake_path(GET libgcc PARENT_PATH runtime_dir)
+  target_link_options(${target} PRIVATE -L${runtime_dir})
+endfunction()

@@ -30,7 +30,7 @@ FuzzedDataProvider* input = nullptr;
 std::vector<Logged> logged;
 std::vector<Ped> listed;  // the handles the host wrote
 int reportedCount = 0;
-std::uint64_t resultSlot = 0;
+HostSlot resultSlot = 0;
 
 // Walks the log against the calls the pass must make.
 class Expect {

@@ -7,7 +7,7 @@ seconds=${1:-60}
 
 scripts/install-deps.sh proof
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz -j"$(nproc)"
+cmake --build --preset fuzz
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

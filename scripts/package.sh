@@ -4,7 +4,5 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh windows
-cmake --preset windows
-cmake --build --preset windows -j"$(nproc)" --target Dwindler dwindler-check
-cpack --config build/windows/CPackConfig.cmake -B build/windows/package
+cmake --workflow --preset package
 ls -l build/windows/package/*.zip

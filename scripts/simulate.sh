@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh
 cmake --preset native >/dev/null
-cmake --build --preset native -j"$(nproc)" --target dwindler-sim dwindler-check >/dev/null
+cmake --build --preset native --target dwindler-sim dwindler-check >/dev/null
 
 mkdir -p build/sim
 [ -f build/sim/Dwindler.ini ] || cp package/Dwindler.ini build/sim/Dwindler.ini

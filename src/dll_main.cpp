@@ -5,6 +5,27 @@
 #include "host/script_host.h"
 #include "script_cycle.h"
 
+#if defined(__GLIBCXX__)
+// Frees what libstdc++ keeps for the life of the process: its emergency pool for exceptions
+// (about 73 KB, taken by the runtime's start-up in every copy of the library).
+namespace __gnu_cxx {
+void __freeres() noexcept;
+}
+#endif
+
+namespace {
+
+// The C++ runtime is linked into the library, so each load starts a copy of it; on unload its
+// emergency pool would be lost to the process for good, some 75 KB a reload. Nothing of the
+// plug-in runs after its detach, so nothing can need the pool any more.
+void releaseRuntimeReserve() {
+#if defined(__GLIBCXX__)
+    __gnu_cxx::__freeres();
+#endif
+}
+
+}  // namespace
+
 extern "C" BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID /*reserved*/) {
     // The reserved pointer tells an unload from a process exit; both are handled alike.
     switch (reason) {
@@ -13,6 +34,7 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID /*reserved
             break;
         case DLL_PROCESS_DETACH:
             scriptUnregister(module);
+            releaseRuntimeReserve();
             break;
         default:
             break;

@@ -1,11 +1,9 @@
 // The script host's operations, imported by name from ScriptHookRDR2.dll.
 //
-// Declared without system headers, so that they read the same to every compiler (clang's MSVC
+// Declared without any headers, so that they read the same to every compiler (clang's MSVC
 // target cannot parse MinGW's headers): the host's library exports them under the decorated
 // names an MSVC compiler gives exactly these C++ signatures.
 #pragma once
-
-#include <cstdint>
 
 struct HINSTANCE__;  // what a Windows module handle (HMODULE) points to
 
@@ -18,7 +16,7 @@ static_assert(sizeof(HostSlot) == 8);
 #ifdef _WIN32
 using HostWaitTime = unsigned long;
 #else
-using HostWaitTime = std::uint32_t;
+using HostWaitTime = unsigned int;
 #endif
 static_assert(sizeof(HostWaitTime) == 4);
 

@@ -1,11 +1,9 @@
 // The shipped Dwindler.dll, loaded with LoadLibrary into a process that already holds the
-// stand-in ScriptHookRDR2.dll, as the game's process holds the real one (dll_plugin.cpp). The host runs the
-// plug-in's script on a fiber; settings are read through the system's own profile lookup.
+// stand-in ScriptHookRDR2.dll, as the game's process holds the real one (dll_plugin.cpp). The host
+// runs the plug-in's script on a fiber; settings are read through the system's own profile lookup.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <windows.h>
-// After windows.h, which it needs.
-#include <psapi.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -92,32 +90,57 @@ TEST_F(PluginDll, ExportsNothing) {
     }
 }
 
-// What the process holds: its private bytes and its open handles.
+// What the process holds: its committed private memory and its open handles. Counted by walking
+// the address space and the handle values, since Wine's GetProcessMemoryInfo and
+// GetProcessHandleCount report zero.
 struct ProcessUsage {
     std::size_t privateBytes;
-    DWORD handles;
+    unsigned handles;
 };
 
 ProcessUsage processUsage() {
-    PROCESS_MEMORY_COUNTERS_EX memory{};
-    memory.cb = sizeof memory;
-    EXPECT_TRUE(GetProcessMemoryInfo(GetCurrentProcess(),
-                                     reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&memory),
-                                     sizeof memory));
-    DWORD handles = 0;
-    EXPECT_TRUE(GetProcessHandleCount(GetCurrentProcess(), &handles));
-    return {memory.PrivateUsage, handles};
+    ProcessUsage usage{0, 0};
+    MEMORY_BASIC_INFORMATION region;
+    for (const char* address = nullptr;
+         VirtualQuery(address, &region, sizeof region) == sizeof region;
+         address = static_cast<const char*>(region.BaseAddress) + region.RegionSize) {
+        if (region.State == MEM_COMMIT && region.Type == MEM_PRIVATE) {
+            usage.privateBytes += region.RegionSize;
+        }
+    }
+    // Handle values are multiples of 4; a leaked handle shows as one more valid value.
+    for (std::uintptr_t value = 4; value < 0x40000; value += 4) {
+        DWORD flags = 0;
+        if (GetHandleInformation(reinterpret_cast<HANDLE>(value), &flags)) ++usage.handles;
+    }
+    return usage;
 }
 
 // A long soak: 1000 rounds of load, a cycle that does nothing, a full pass with the settings
-// file, and unload. Whatever a round leaks shows between round 100 (when the process has settled)
-// and round 1000: the private bytes may grow by at most 256 KiB and the handles by at most 16.
-TEST_F(PluginDll, ThousandLoadUnloadRoundsLeakNothing) {
+// file, and unload; once with a valid file, once with one whose every load ends in an exception
+// and the fallback set. Whatever a round leaks shows between round 100 (when the process has
+// settled) and round 1000: the private bytes may grow by at most 256 KiB, the handles by 16.
+//
+// One known exception: a copy of the MinGW runtime whose thread has thrown once keeps one handle,
+// the lock of its thread-local storage, which it never closes; so each unload after a load that
+// fell back leaves one handle behind.
+struct SoakCase {
+    const char* name;
+    std::string file;
+    Settings applied;
+    unsigned handlesLeftPerRound;
+};
+
+void PrintTo(const SoakCase& c, std::ostream* out) { *out << c.name; }
+
+class Soak : public PluginDll, public ::testing::WithParamInterface<SoakCase> {};
+
+TEST_P(Soak, ThousandLoadUnloadRoundsLeakNothing) {
     constexpr int kRounds = 1000;
     constexpr int kSettledRound = 100;
     constexpr std::size_t kPrivateBytesMargin = 256 * 1024;
-    constexpr DWORD kHandlesMargin = 16;
-    folder_.write(kIniName, iniWith(""));
+    constexpr unsigned kHandlesMargin = 16;
+    folder_.write(kIniName, GetParam().file);
     ProcessUsage settled{};
     for (int round = 1; round <= kRounds; ++round) {
         clearHostCalls();
@@ -125,19 +148,28 @@ TEST_F(PluginDll, ThousandLoadUnloadRoundsLeakNothing) {
         ASSERT_THAT(hostCalls(), ElementsAre(HostCall{Op::ScriptRegister, addressOf(module)}));
         // Every fresh load starts from zeroed settings: the first pass does nothing.
         ASSERT_THAT(cycle(), IsEmpty()) << "round " << round;
-        ASSERT_EQ(cycle(), passFor(kAsWritten)) << "round " << round;
+        ASSERT_EQ(cycle(), passFor(GetParam().applied)) << "round " << round;
         clearHostCalls();
         unload();
         ASSERT_THAT(hostCalls(), ElementsAre(HostCall{Op::ScriptUnregister, addressOf(module)}));
         if (round == kSettledRound) settled = processUsage();
     }
     const ProcessUsage last = processUsage();
-    std::printf("soak: after round %d %zu private bytes, %lu handles; after round %d %zu, %lu\n",
-                kSettledRound, settled.privateBytes, static_cast<unsigned long>(settled.handles),
-                kRounds, last.privateBytes, static_cast<unsigned long>(last.handles));
+    std::printf("soak: after round %d %zu private bytes, %u handles; after round %d %zu, %u\n",
+                kSettledRound, settled.privateBytes, settled.handles, kRounds, last.privateBytes,
+                last.handles);
+    ASSERT_GT(settled.privateBytes, 0u) << "the measurement itself must see something";
+    ASSERT_GT(settled.handles, 0u);
     EXPECT_LE(last.privateBytes, settled.privateBytes + kPrivateBytesMargin);
-    EXPECT_LE(last.handles, settled.handles + kHandlesMargin);
+    EXPECT_LE(last.handles, settled.handles + kHandlesMargin +
+                                GetParam().handlesLeftPerRound * (kRounds - kSettledRound));
 }
+
+INSTANTIATE_TEST_SUITE_P(Files, Soak,
+                         ::testing::Values(SoakCase{"ValidFile", iniWith(""), kAsWritten, 0},
+                                           SoakCase{"EveryLoadThrows", "[SETTINGS]\n",
+                                                    kFallbackSettings, 1}),
+                         CaseName{});
 
 // Another module of the game's process switches msvcrt's locale, which every module shares, to
 // one with a decimal comma before the plug-in loads: the scales still read with a period.
