@@ -5,12 +5,15 @@
 //   scripts/bench.sh        (or build the `bench` preset and run build/bench/bench/dwindler_bench)
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "bench/allocation_counter.h"
 #include "bench/null_host.h"
@@ -170,6 +173,43 @@ class RatioReporter : public benchmark::ConsoleReporter {
     std::map<std::string, double> nativesPerOp_;
 };
 
+// The pass against its baseline measured in turns, in one process: each round times a batch of
+// passes and then a batch of baseline passes, so that both see the same state of the machine
+// (frequency, caches, the other core's load). The ratio is that of the two medians; its spread is
+// the range of the per-round ratios between their 10th and 90th percentiles.
+struct InterleavedRatio {
+    double ratio;
+    double low;
+    double high;
+};
+
+template <typename Work>
+double secondsFor(Work work, int times) {
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < times; ++i) work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+InterleavedRatio interleavedPassRatio(int rounds, int batch) {
+    settings = kBenchSettings;
+    std::vector<double> pass;
+    std::vector<double> baseline;
+    std::vector<double> ratios;
+    for (int round = 0; round < rounds; ++round) {
+        pass.push_back(secondsFor(updatePedScales, batch));
+        baseline.push_back(secondsFor(baselinePass, batch));
+        ratios.push_back(pass.back() / baseline.back());
+    }
+    std::sort(ratios.begin(), ratios.end());
+    return {median(pass) / median(baseline), ratios[ratios.size() / 10],
+            ratios[ratios.size() * 9 / 10]};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -178,6 +218,10 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\npass / baseline (same host calls):          %.3f  (goal: at most 1.1)\n",
                 reporter.ratio("BM_Pass", "BM_PassBaseline"));
+    const InterleavedRatio interleaved = interleavedPassRatio(/*rounds=*/2000, /*batch=*/50);
+    std::printf("pass / baseline, in turns (2000 rounds):     %.3f  (10th to 90th percentile of the "
+                "rounds: %.3f to %.3f)\n",
+                interleaved.ratio, interleaved.low, interleaved.high);
     std::printf("loadSettings / five lookups of the file:     %.3f\n",
                 reporter.ratio("BM_LoadSettings", "BM_LoadBaseline"));
     std::printf("native calls per pass: %.0f, minimum %llu (1024 peds: 820 human, 204 animals)\n",

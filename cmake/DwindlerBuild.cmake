@@ -2,12 +2,13 @@
 
 # dwindler_options: the project's warnings and instrumentation. Every target links it.
 add_library(dwindler_options INTERFACE)
-target_compile_options(dwindler_options INTERFACE -Wall -Wextra -Wpedantic -Wshadow
-  $<$<BOOL:${DWINDLER_WERROR}>:-Werror>)
+target_compile_options(dwindler_options INTERFACE
+  "$<$<COMPILE_LANGUAGE:CXX>:-Wall;-Wextra;-Wpedantic;-Wshadow>"
+  "$<$<AND:$<COMPILE_LANGUAGE:CXX>,$<BOOL:${DWINDLER_WERROR}>>:-Werror>")
 target_include_directories(dwindler_options INTERFACE ${PROJECT_SOURCE_DIR})
 if(DWINDLER_SANITIZE)
   set(sanitizers -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
-  target_compile_options(dwindler_options INTERFACE ${sanitizers})
+  target_compile_options(dwindler_options INTERFACE ${sanitizers})  # native builds only
   target_link_options(dwindler_options INTERFACE ${sanitizers})
 endif()
 if(DWINDLER_FUZZ)
@@ -37,17 +38,51 @@ if(WIN32)
       env DWINDLER_WINEPREFIX=${DWINDLER_WINEPREFIX} ${PROJECT_SOURCE_DIR}/scripts/wine-run.sh)
 endif()
 
-# What a player installs: the plug-in and the checker. Both link the C++ runtime of MinGW's
-# win32 thread model, found first on the library path, in place of the posix model's that the
-# tests need (GoogleTest wants std::mutex). Nothing of ours uses threads, and the win32 runtime
-# keeps its per-thread exception state in Win32 TLS: the posix one keeps it in winpthreads, which
-# loses some 2 KB to the process each time the plug-in is unloaded after it threw.
+# The project version for the tools' --version (#include "version.h").
+configure_file(${CMAKE_CURRENT_LIST_DIR}/version.h.in ${PROJECT_BINARY_DIR}/generated/version.h)
+target_include_directories(dwindler_options INTERFACE ${PROJECT_BINARY_DIR}/generated)
+
+if(WIN32)
+  # No build time in the PE header and no build folder in the binaries: the same source gives
+  # the same bytes wherever and whenever it is built.
+  target_compile_options(dwindler_options INTERFACE
+    "$<$<COMPILE_LANGUAGE:CXX>:-ffile-prefix-map=${PROJECT_SOURCE_DIR}=.;-ffile-prefix-map=${PROJECT_BINARY_DIR}=build>")
+  target_link_options(dwindler_options INTERFACE -Wl,--no-insert-timestamp)
+endif()
+
+# What a player installs: the plug-in and the checker, each under the name it ships as
+# (SHIPPED_NAME), with a version resource (DESCRIPTION, FILETYPE VFT_DLL or VFT_APP).
+#
+# Each links the C++ runtime of MinGW's win32 thread model, found first on the library path, in
+# place of the posix model's that the tests need (GoogleTest wants std::mutex). Nothing of ours
+# uses threads, and the win32 runtime keeps its per-thread exception state in Win32 TLS: the
+# posix one keeps it in winpthreads, which loses some 2 KB to the process each time the plug-in
+# is unloaded after it threw.
+#
+# Each is stripped after linking; its debug information goes to <SHIPPED_NAME>.debug beside it,
+# which the binary names in its .gnu_debuglink, for turning a crash address into a source line.
 function(dwindler_shipped_binary target)
   if(NOT WIN32)
     return()
   endif()
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "SHIPPED_NAME;DESCRIPTION;FILETYPE" "")
   execute_process(COMMAND ${DWINDLER_SHIPPED_RUNTIME_COMPILER} -print-libgcc-file-name
                   OUTPUT_VARIABLE libgcc OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
   cmake_path(GET libgcc PARENT_PATH runtime_dir)
   target_link_options(${target} PRIVATE -L${runtime_dir})
+
+  set(DWINDLER_RC_DESCRIPTION ${arg_DESCRIPTION})
+  set(DWINDLER_RC_SHIPPED_NAME ${arg_SHIPPED_NAME})
+  set(DWINDLER_RC_FILETYPE ${arg_FILETYPE})
+  cmake_path(GET arg_SHIPPED_NAME STEM DWINDLER_RC_INTERNAL_NAME)
+  set(resource ${PROJECT_BINARY_DIR}/generated/${target}.rc)
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/version.rc.in ${resource})
+  target_sources(${target} PRIVATE ${resource})
+
+  set(debug_file $<TARGET_FILE_DIR:${target}>/${arg_SHIPPED_NAME}.debug)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_OBJCOPY} --only-keep-debug $<TARGET_FILE:${target}> ${debug_file}
+    COMMAND ${CMAKE_OBJCOPY} --strip-all --add-gnu-debuglink=${debug_file} $<TARGET_FILE:${target}>
+    COMMENT "Stripping ${arg_SHIPPED_NAME}; its debug information goes to ${arg_SHIPPED_NAME}.debug"
+    VERBATIM)
 endfunction()

@@ -13,3 +13,4 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 # The shipped binaries link the runtime of the win32 thread model instead (see DwindlerBuild.cmake).
 set(DWINDLER_SHIPPED_RUNTIME_COMPILER x86_64-w64-mingw32-g++-win32)
+set(CMAKE_OBJCOPY x86_64-w64-mingw32-objcopy)

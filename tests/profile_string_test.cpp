@@ -115,28 +115,42 @@ const SyntaxCase kSyntaxCases[] = {
 INSTANTIATE_TEST_SUITE_P(Rules, ProfileSyntax, ::testing::ValuesIn(kSyntaxCases),
                          test_support::CaseName{});
 
-TEST(ProfileLookup, MissingFileGivesDefault) {
+// Where the key cannot be found, the default text comes back, as Windows trims it.
+struct DefaultCase {
+    const char* name;
+    enum { NoFile, Folder, FileWithoutKey } settingsPath;
+    const char* defaultText;
+    std::string expected;
+};
+
+void PrintTo(const DefaultCase& c, std::ostream* out) { *out << c.name; }
+
+class ProfileDefault : public ::testing::TestWithParam<DefaultCase> {};
+
+TEST_P(ProfileDefault, GivesTheDefaultText) {
     TempFolder folder;
-    EXPECT_EQ(lookup("Key", "TRUE").text, "TRUE");
-    EXPECT_EQ(lookup("Key", "").count, 0u);
+    if (GetParam().settingsPath == DefaultCase::Folder) {
+        std::filesystem::create_directory(folder.path() / kIniName);
+    } else if (GetParam().settingsPath == DefaultCase::FileWithoutKey) {
+        folder.write(kIniName, "[SETTINGS]\nOther=1\n");
+    }
+    const Lookup result = lookup("Key", GetParam().defaultText);
+    EXPECT_EQ(result.text, GetParam().expected);
+    EXPECT_EQ(result.count, GetParam().expected.size());
 }
 
-TEST(ProfileLookup, FolderInPlaceOfFileGivesDefault) {
-    TempFolder folder;
-    std::filesystem::create_directory(folder.path() / kIniName);
-    EXPECT_EQ(lookup("Key", "TRUE").text, "TRUE");
-}
+const DefaultCase kDefaultCases[] = {
+    {"MissingFile", DefaultCase::NoFile, "TRUE", "TRUE"},
+    {"MissingFileEmptyDefault", DefaultCase::NoFile, "", ""},
+    {"FolderInPlaceOfFile", DefaultCase::Folder, "TRUE", "TRUE"},
+    {"KeyNotInFile", DefaultCase::FileWithoutKey, "TRUE", "TRUE"},
+    {"NullDefaultIsEmpty", DefaultCase::NoFile, nullptr, ""},
+    {"TrailingSpacesDropped", DefaultCase::NoFile, "TRUE  ", "TRUE"},
+    {"FirstCharacterKept", DefaultCase::NoFile, "   ", " "},
+};
 
-TEST(ProfileLookup, NullDefaultIsEmpty) {
-    TempFolder folder;
-    EXPECT_EQ(lookup("Key", nullptr).text, "");
-}
-
-TEST(ProfileLookup, DefaultLosesTrailingSpacesButNotItsFirstCharacter) {
-    TempFolder folder;
-    EXPECT_EQ(lookup("Key", "TRUE  ").text, "TRUE");
-    EXPECT_EQ(lookup("Key", "   ").text, " ");
-}
+INSTANTIATE_TEST_SUITE_P(Defaults, ProfileDefault, ::testing::ValuesIn(kDefaultCases),
+                         test_support::CaseName{});
 
 struct CutCase {
     const char* name;

@@ -3,7 +3,7 @@
 # Each row: the folder's Dwindler.ini (a file to copy, or one of the special forms below), the
 # expected exit status, a text its output must hold ("" for none), and the arguments.
 set -euo pipefail
-check=$1 example=$2
+check=$1 example=$2 version=$3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
@@ -12,13 +12,14 @@ printf '[SETTINGS]\nPedScaleMale=0,8\nPedScaleFemale=x\n' >other.ini
 mkdir -p sub && cp other.ini sub/
 mkfifo fifo.ini
 
-# Lays out Dwindler.ini: "none", "example", "fifo" (a FIFO no one writes), "folder", "zero" (a
-# link to /dev/zero), or the name of a file here to copy.
+# Lays out Dwindler.ini: "none", "example", "installed" (the example in a complete game folder),
+# "fifo" (a FIFO no one writes), "folder", "zero" (a link to /dev/zero), or a file here to copy.
 settings_file() {
-  rm -rf Dwindler.ini
+  rm -rf Dwindler.ini RDR2.exe ScriptHookRDR2.dll dinput8.dll Dwindler.asi
   case "$1" in
     none) ;;
     example) cp "$example" Dwindler.ini ;;
+    installed) cp "$example" Dwindler.ini && touch RDR2.exe ScriptHookRDR2.dll dinput8.dll Dwindler.asi ;;
     fifo) mkfifo Dwindler.ini ;;
     folder) mkdir Dwindler.ini ;;
     zero) ln -s /dev/zero Dwindler.ini ;;
@@ -42,7 +43,11 @@ row() {  # settings-file status must-print args...
 
 row none    1 "There is no settings file at Dwindler.ini"
 row example 0 "The plug-in uses the values in the file."
-row example 0 "No problems found."
+row example 0 "RDR2.exe is not here"
+row example 0 '"install":{"checked":true,"game":false'  --json
+row installed 0 "No problems found."
+row installed 0 '"install":{"checked":true,"game":true,"scriptHost":true,"asiLoader":true,"plugin":true,"problems":[]}'  --json
+row installed 0 '"install":{"checked":false}'            --json Dwindler.ini
 row none    1 'PedScaleFemale is "x"'                  other.ini
 row none    1 '"source":"fallback"'                    --json sub/other.ini
 row none    2 "cannot read does-not-exist.ini: there is no such file"  does-not-exist.ini
@@ -54,7 +59,8 @@ row zero    2 "cannot read Dwindler.ini: it is not a regular file"     --json
 row folder  2 "cannot read Dwindler.ini: it is a folder"
 row none    2 "usage: dwindler-check"                  --verbose
 row none    2 "usage: dwindler-check"                  a.ini b.ini
-row none    0 "usage: dwindler-check"                  --help
+row none    0 "Exit status:"                           --help
+row none    0 "dwindler-check $version"                --version
 
 settings_file none
 "$check" --json sub/other.ini >"$work/out" || true

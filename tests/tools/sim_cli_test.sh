@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # dwindler-sim as a user runs it: virtual cycles, options, and live mode with an edit and Ctrl-C.
 set -euo pipefail
-sim=$1 example=$2
+sim=$1 example=$2 version=$3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
@@ -14,6 +14,10 @@ cat out.txt
 grep -q '^    1     0.0s  off ' out.txt || fail "the first cycle makes no pass"
 grep -Eq '^    2     2.0s   on  [0-9]+ x 0.8 +[0-9]+ x 0.7 +[0-9]+ x 1.5 +1 ' out.txt ||
   fail "the second cycle applies the example settings"
+
+[ "$("$sim" --version)" = "dwindler-sim $version" ] || fail "--version"
+"$sim" --help >help.txt || fail "--help exits 0"
+grep -q -- "--cycles K" help.txt && grep -q "simulated script host" help.txt || fail "--help text"
 
 "$sim" --peds 3000 --cycles 2 >big.txt || fail "a world larger than the list"
 grep -q '^    2 ' big.txt || fail "big world runs"

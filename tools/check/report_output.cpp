@@ -66,6 +66,15 @@ std::string jsonString(const std::string& text) {
     return out + "\"";
 }
 
+std::string jsonArray(const std::vector<std::string>& texts) {
+    std::string out = "[";
+    for (const std::string& text : texts) {
+        if (out.size() > 1) out += ',';
+        out += jsonString(text);
+    }
+    return out + "]";
+}
+
 std::string jsonNumber(float value) {
     const std::string text = shortestDecimal(value);
     return std::isfinite(value) ? text : jsonString(text);
@@ -94,12 +103,15 @@ std::string reportAsText(const SettingsReport& report) {
                padded(shortestDecimal(fieldValue(report.result, i)), 14) + readText(scale.reading) +
                "\n";
     }
-    if (report.diagnosis.empty()) {
-        out += "No problems found.\n";
-    } else {
+    if (!report.diagnosis.empty()) {
         out += "Diagnosis:\n";
         for (const std::string& note : report.diagnosis) out += "  - " + printable(note) + "\n";
     }
+    if (!report.install.problems.empty()) {
+        out += "Install (this folder):\n";
+        for (const std::string& note : report.install.problems) out += "  - " + note + "\n";
+    }
+    if (report.diagnosis.empty() && report.install.problems.empty()) out += "No problems found.\n";
     return out;
 }
 
@@ -141,12 +153,19 @@ std::string reportAsJson(const SettingsReport& report) {
     }
     out += '}';
 
-    member("diagnosis", "[");
-    for (std::size_t i = 0; i < report.diagnosis.size(); ++i) {
-        if (i > 0) out += ',';
-        out += jsonString(report.diagnosis[i]);
+    member("diagnosis", jsonArray(report.diagnosis));
+
+    const InstallReport& install = report.install;
+    member("install", "{");
+    member("checked", boolean(install.checked));
+    if (install.checked) {
+        member("game", boolean(install.game));
+        member("scriptHost", boolean(install.scriptHost));
+        member("asiLoader", boolean(install.asiLoader));
+        member("plugin", boolean(install.plugin));
+        member("problems", jsonArray(install.problems));
     }
-    out += "]}\n";
+    out += "}}\n";
     return out;
 }
 

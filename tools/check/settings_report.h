@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "settings.h"
+#include "tools/check/install_check.h"
 
 namespace check {
 
@@ -36,6 +37,7 @@ struct SettingsReport {
     Settings result{};                   // what the plug-in would use
     bool fallback = false;               // whether `result` is the fallback set
     std::vector<std::string> diagnosis;
+    InstallReport install;  // filled in when the current folder's Dwindler.ini is checked
 };
 
 // Reads the settings file at `path` (in the form the lookup takes, such as ".\Dwindler.ini")

@@ -18,10 +18,26 @@
 #include "dll_main.h"
 #include "sim_host/sim_host.h"
 #include "tools/sim/sim_world.h"
+#include "version.h"
 
 namespace {
 
 constexpr char kUsage[] = "usage: dwindler-sim [--peds N] [--seed S] [--cycles K] [--live]\n";
+
+constexpr char kHelp[] =
+    "usage: dwindler-sim [--peds N] [--seed S] [--cycles K] [--live]\n"
+    "\n"
+    "Runs the Dwindler plug-in's real script cycle against a simulated script host and game\n"
+    "world, and prints what each cycle did. It reads Dwindler.ini in the current folder, as the\n"
+    "plug-in does.\n"
+    "\n"
+    "Options:\n"
+    "  --peds N    peds in the world besides the player (0 to 100000; the pass lists 1024)\n"
+    "  --seed S    seed of the world's random categories\n"
+    "  --cycles K  run K cycles (default 5; with --live, until Ctrl-C)\n"
+    "  --live      each wait lasts its real two seconds: edit Dwindler.ini and watch\n"
+    "  --version   print the version and exit\n"
+    "  --help, -h  print this help and exit\n";
 
 std::atomic<bool> stopRequested{false};
 
@@ -31,6 +47,8 @@ struct Options {
     simulator::WorldOptions world;
     long cycles = -1;  // -1: the mode's default
     bool live = false;
+    bool help = false;
+    bool version = false;
 };
 
 bool parseCount(const char* text, long low, long high, long& out) {
@@ -45,7 +63,11 @@ bool parse(int argc, char** argv, Options& options) {
     for (int i = 1; i < argc; ++i) {
         const bool hasValue = i + 1 < argc;
         long value = 0;
-        if (std::strcmp(argv[i], "--live") == 0) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            options.help = true;
+        } else if (std::strcmp(argv[i], "--version") == 0) {
+            options.version = true;
+        } else if (std::strcmp(argv[i], "--live") == 0) {
             options.live = true;
         } else if (std::strcmp(argv[i], "--peds") == 0 && hasValue &&
                    parseCount(argv[++i], 0, 100000, value)) {
@@ -78,6 +100,14 @@ int main(int argc, char** argv) {
     if (!parse(argc, argv, options)) {
         std::fputs(kUsage, stderr);
         return 2;
+    }
+    if (options.help) {
+        std::fputs(kHelp, stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::printf("dwindler-sim %s\n", kDwindlerVersion);
+        return 0;
     }
     const long cycles = options.cycles > 0 ? options.cycles : (options.live ? -1 : 5);
     std::signal(SIGINT, requestStop);

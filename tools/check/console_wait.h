@@ -1,0 +1,26 @@
+// Whether the checker should wait before it ends, so that a player who started it with a
+// double-click in Explorer can read what it printed before its console window closes.
+#pragma once
+
+#include <cstdio>
+
+namespace check {
+
+struct ConsoleFacts {
+    bool ownsConsole;      // no other process shares the console: nobody started it from a prompt
+    bool stdinIsConsole;   // the keyboard can answer
+    bool stdoutIsConsole;  // the output goes to the window, not to a pipe or a file
+};
+
+// The facts of this process: on Windows from GetConsoleProcessList and the standard handles;
+// elsewhere a program never owns its terminal.
+ConsoleFacts consoleFacts();
+
+// Only a console window that closes with the program is worth waiting for, and only when a key
+// can end the wait; JSON is for programs, which never want a wait.
+bool shouldWaitBeforeExit(const ConsoleFacts& facts, bool json);
+
+// Asks for Enter and waits for it (or for the end of the input) on `in`.
+void waitForEnter(std::FILE* in, std::FILE* out);
+
+}  // namespace check
