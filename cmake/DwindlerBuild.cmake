@@ -46,7 +46,7 @@ if(WIN32)
   # No build time in the PE header and no build folder in the binaries: the same source gives
   # the same bytes wherever and whenever it is built.
   target_compile_options(dwindler_options INTERFACE
-    "$<$<COMPILE_LANGUAGE:CXX>:-ffile-prefix-map=${PROJECT_SOURCE_DIR}=.;-ffile-prefix-map=${PROJECT_BINARY_DIR}=build>")
+    "$<$<COMPILE_LANGUAGE:CXX>:-ffile-prefix-map=${PROJECT_SOURCE_DIR}=/dwindler;-ffile-prefix-map=${PROJECT_BINARY_DIR}=/dwindler-build>")
   target_link_options(dwindler_options INTERFACE -Wl,--no-insert-timestamp)
 endif()
 
@@ -79,10 +79,13 @@ function(dwindler_shipped_binary target)
   configure_file(${PROJECT_SOURCE_DIR}/cmake/version.rc.in ${resource})
   target_sources(${target} PRIVATE ${resource})
 
+  # objcopy writes the time into the PE header it rewrites, unless SOURCE_DATE_EPOCH says
+  # otherwise: 0, as the linker left it.
   set(debug_file $<TARGET_FILE_DIR:${target}>/${arg_SHIPPED_NAME}.debug)
+  set(objcopy ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=0 ${CMAKE_OBJCOPY})
   add_custom_command(TARGET ${target} POST_BUILD
-    COMMAND ${CMAKE_OBJCOPY} --only-keep-debug $<TARGET_FILE:${target}> ${debug_file}
-    COMMAND ${CMAKE_OBJCOPY} --strip-all --add-gnu-debuglink=${debug_file} $<TARGET_FILE:${target}>
+    COMMAND ${objcopy} --only-keep-debug $<TARGET_FILE:${target}> ${debug_file}
+    COMMAND ${objcopy} --strip-all --add-gnu-debuglink=${debug_file} $<TARGET_FILE:${target}>
     COMMENT "Stripping ${arg_SHIPPED_NAME}; its debug information goes to ${arg_SHIPPED_NAME}.debug"
     VERBATIM)
 endfunction()

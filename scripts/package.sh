@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
-# Builds the Windows release ZIP: build/windows/package/Dwindler-<version>-win64.zip.
+# Builds the Windows release in build/windows/release: Dwindler-<version>-win64.zip for players,
+# the debug files of its two binaries (for turning crash addresses into source lines) and
+# SHA256SUMS, all three to be published together.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh windows
 cmake --workflow --preset package
-ls -l build/windows/package/*.zip
+echo
+echo "Release files (build/windows/release):"
+(cd build/windows/release && ls -l -- *.zip *.debug SHA256SUMS && echo && cat SHA256SUMS)

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds every configuration and runs every test: the native
 # suite, the same suite under AddressSanitizer and UndefinedBehaviorSanitizer, the Windows build
-# with its tests under Wine (in a Wine prefix the tests make and remove), and each fuzz target for
-# a bounded time ($DWINDLER_FUZZ_SECONDS, 60).
+# with its tests under Wine (in a Wine prefix the tests make and remove), the release built twice
+# and compared byte for byte, and each fuzz target for a bounded time ($DWINDLER_FUZZ_SECONDS, 60).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -11,5 +11,6 @@ scripts/install-deps.sh windows proof
 for workflow in native sanitize windows; do
   cmake --workflow --preset "$workflow"
 done
+scripts/check-reproducible.sh
 
 scripts/fuzz.sh "${DWINDLER_FUZZ_SECONDS:-60}"

@@ -1,19 +1,64 @@
 #!/usr/bin/env bash
-# Builds the release ZIP and checks that it holds exactly the plug-in (as Dwindler.asi, byte for
-# byte the DLL the other tests load), the example settings, the checker and the install guide.
+# Checks the release as a player and a modder get it: the ZIP, the debug files and SHA256SUMS
+# beside it; in the ZIP exactly its seven files, with SHA256SUMS.txt; Dwindler.asi byte for byte
+# the DLL the other tests load, stripped, at most 256 KiB, naming its debug file; the notices of
+# the statically linked runtime.
 set -euo pipefail
-build=$1 dll=$2
+package=$1 dll=$2 version=$3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+failures=0
+fail() { echo "FAIL $*"; failures=$((failures + 1)); }
+objdump=x86_64-w64-mingw32-objdump
 
-cpack --config "$build/CPackConfig.cmake" -B "$work/out" >/dev/null
-zips=("$work"/out/*.zip)
-[ "${#zips[@]}" -eq 1 ] || { echo "FAIL expected one ZIP, got: ${zips[*]}"; exit 1; }
+zip="Dwindler-$version-win64.zip"
+published=$(cd "$package" && ls | sort | tr '\n' ' ')
+[ "$published" = "Dwindler-$version-win64.zip Dwindler.asi.debug SHA256SUMS dwindler-check.exe.debug " ] ||
+  fail "the release folder holds: $published"
+(cd "$package" && sha256sum --quiet -c SHA256SUMS) || fail "SHA256SUMS does not match"
+[ "$(awk '{print $2}' "$package/SHA256SUMS" | sort | tr '\n' ' ')" = \
+  "$zip Dwindler.asi.debug dwindler-check.exe.debug " ] || fail "SHA256SUMS covers: $(cat "$package/SHA256SUMS")"
 
 mkdir "$work/unpacked"
-(cd "$work/unpacked" && cmake -E tar xf "${zips[0]}")
+(cd "$work/unpacked" && unzip -q "$package/$zip")
 contents=$(cd "$work/unpacked" && find . -mindepth 1 | sort | tr '\n' ' ')
-want="./Dwindler.asi ./Dwindler.ini ./INSTALL.txt ./dwindler-check.exe "
-[ "$contents" = "$want" ] || { echo "FAIL the ZIP holds: $contents"; exit 1; }
-cmp "$work/unpacked/Dwindler.asi" "$dll" || { echo "FAIL Dwindler.asi is not the tested DLL"; exit 1; }
-echo "$(basename "${zips[0]}"): $contents"
+want="./Dwindler.asi ./Dwindler.ini ./INSTALL.txt ./LICENSE.txt ./SHA256SUMS.txt ./THIRD-PARTY-NOTICES.txt ./dwindler-check.exe "
+[ "$contents" = "$want" ] || fail "the ZIP holds: $contents"
+(cd "$work/unpacked" && sha256sum --quiet -c SHA256SUMS.txt) || fail "SHA256SUMS.txt does not match"
+[ "$(wc -l <"$work/unpacked/SHA256SUMS.txt")" -eq 6 ] || fail "SHA256SUMS.txt covers: $(cat "$work/unpacked/SHA256SUMS.txt")"
+
+cmp -s "$work/unpacked/Dwindler.asi" "$dll" || fail "Dwindler.asi is not the tested DLL"
+size=$(stat -c %s "$work/unpacked/Dwindler.asi")
+[ "$size" -le 262144 ] || fail "Dwindler.asi is $size bytes, more than 256 KiB"
+
+for binary in Dwindler.asi dwindler-check.exe; do
+  sections=$("$objdump" -h "$work/unpacked/$binary")
+  ! grep -q '\.debug_' <<<"$sections" || fail "$binary still has debug sections"
+  grep -q '\.gnu_debuglink' <<<"$sections" || fail "$binary names no debug file"
+  "$objdump" -h "$package/$binary.debug" | grep -q '\.debug_info' || fail "$binary.debug has no debug information"
+  x86_64-w64-mingw32-objcopy --dump-section .gnu_debuglink="$work/link" "$work/unpacked/$binary"
+  [ "$(tr '\0' '\n' <"$work/link" | head -n 1)" = "$binary.debug" ] ||
+    fail "$binary's debug link does not name $binary.debug"
+  # No build folder of this machine may show in what ships.
+  ! grep -qF "$(cd "$(dirname "$0")/../.." && pwd)" "$work/unpacked/$binary" "$package/$binary.debug" ||
+    fail "$binary or its debug file holds the source folder's path"
+  # winpthreads is not linked; if it ever is, its notice must be added to the release.
+  ! grep -q winpthread "$work/unpacked/$binary" || fail "$binary links winpthreads"
+done
+
+# A crash address inside the pass, given as a player's report gives it (an offset into
+# Dwindler.asi), comes back as its function and source line from the published debug file.
+debug="$package/Dwindler.asi.debug"
+base=$("$objdump" -p "$debug" | awk '$1 == "ImageBase" {print "0x" $2}')
+pass=$(x86_64-w64-mingw32-nm "$debug" | awk '$3 == "_Z15updatePedScalesv" {print "0x" $1}')
+where=$("$(dirname "$0")/../../scripts/symbolize.sh" "$debug" "$(printf '0x%x' $((pass - base + 16)))")
+[[ "$where" == "updatePedScales() at /dwindler/src/ped_scaling.cpp:"* ]] ||
+  fail "a crash address in the pass reads as: $where"
+
+notices="$work/unpacked/THIRD-PARTY-NOTICES.txt"
+grep -q "GCC RUNTIME LIBRARY EXCEPTION" "$notices" || fail "the notices lack the GCC Runtime Library Exception"
+grep -q "mingw-w64" "$notices" || fail "the notices lack the mingw-w64 runtime"
+grep -q "MIT License" "$work/unpacked/LICENSE.txt" || fail "LICENSE.txt is not the MIT licence"
+
+echo "$zip: $contents; Dwindler.asi $size bytes; $failures failures"
+[ "$failures" -eq 0 ]

@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# Makes the release from the built binaries, the same bytes from the same source wherever and
+# whenever it runs:
+#   OUT/Dwindler-VERSION-win64.zip    Dwindler.asi, Dwindler.ini, dwindler-check.exe, INSTALL.txt,
+#                                     LICENSE.txt, THIRD-PARTY-NOTICES.txt and SHA256SUMS.txt
+#   OUT/Dwindler.asi.debug            debug information of the two binaries, for crash reports
+#   OUT/dwindler-check.exe.debug
+#   OUT/SHA256SUMS                    checksums of the ZIP and the debug files
+# Every file gets the time of the last commit (or $SOURCE_DATE_EPOCH) and fixed permissions, and
+# the ZIP lists its entries in a fixed order with no extra attributes.
+#
+#   make-release.sh OUT VERSION SOURCE_DIR PLUGIN_DLL CHECKER_EXE RUNTIME_COMPILER
+set -euo pipefail
+out=$1 version=$2 source_dir=$3 plugin=$4 checker=$5 runtime_compiler=$6
+
+if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
+  SOURCE_DATE_EPOCH=$(git -C "$source_dir" log -1 --format=%ct 2>/dev/null || echo 315532800)
+fi
+export TZ=UTC LC_ALL=C
+
+rm -rf "$out"
+staging="$out/Dwindler-$version-win64"
+mkdir -p "$staging"
+cp "$plugin" "$staging/Dwindler.asi"
+cp "$checker" "$staging/dwindler-check.exe"
+cp "$(dirname "$plugin")/Dwindler.asi.debug" "$out/"
+cp "$(dirname "$checker")/dwindler-check.exe.debug" "$out/"
+cp "$source_dir/package/Dwindler.ini" "$source_dir/package/INSTALL.txt" "$staging/"
+cp "$source_dir/LICENSE" "$staging/LICENSE.txt"
+
+# The notices of the libraries linked into the binaries, from the copyright files of the Debian
+# packages that hold them, as installed on this machine.
+notices="$staging/THIRD-PARTY-NOTICES.txt"
+{
+  echo "Third-party notices"
+  echo "==================="
+  echo
+  echo "Dwindler.asi and dwindler-check.exe are built with MinGW-w64's GCC and contain parts of"
+  echo "these libraries, linked statically:"
+  echo
+  packages=()
+  for library in libstdc++.a libgcc.a libgcc_eh.a libmingw32.a libmingwex.a libmsvcrt.a; do
+    file=$(readlink -f "$("$runtime_compiler" -print-file-name="$library")")
+    package=$(dpkg -S "$file" | head -n 1 | cut -d: -f1)
+    echo "  $library  (Debian package $package)"
+    packages+=("$package")
+  done
+  echo
+  echo "libstdc++ and libgcc are covered by the GCC Runtime Library Exception; the mingw-w64"
+  echo "runtime by the licences listed in its copyright file. Each package's copyright file follows."
+  for package in $(printf '%s\n' "${packages[@]}" | sort -u); do
+    echo
+    echo "==== $package: /usr/share/doc/$package/copyright ===="
+    echo
+    cat "/usr/share/doc/$package/copyright"
+  done
+} >"$notices"
+
+contents=(Dwindler.asi Dwindler.ini dwindler-check.exe INSTALL.txt LICENSE.txt THIRD-PARTY-NOTICES.txt)
+(cd "$staging" && sha256sum "${contents[@]}" >SHA256SUMS.txt)
+contents+=(SHA256SUMS.txt)
+
+chmod 644 "$staging"/* "$out"/*.debug
+touch -d "@$SOURCE_DATE_EPOCH" "$staging"/* "$out"/*.debug
+zip_name="Dwindler-$version-win64.zip"
+(cd "$staging" && zip -X -D -q "../$zip_name" "${contents[@]}")
+chmod 644 "$out/$zip_name"
+touch -d "@$SOURCE_DATE_EPOCH" "$out/$zip_name"
+rm -rf "$staging"
+(cd "$out" && sha256sum "$zip_name" Dwindler.asi.debug dwindler-check.exe.debug >SHA256SUMS)
