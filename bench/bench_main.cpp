@@ -6,7 +6,11 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstdlib>
+#include <stdexcept>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +24,7 @@
 #include "host/natives.h"
 #include "host/script_host.h"
 #include "ped_scaling.h"
+#include "scale_text.h"
 #include "windows_api.h"
 #include "settings.h"
 
@@ -124,24 +129,60 @@ void BM_LoadSettings(benchmark::State& state) {
     reportPerIteration(state, allocations, null_host::nativeCalls());
 }
 
+// The five lookups of one load, and nothing else.
+void baselineLoad() {
+    char enabled[kEnabledBufferSize];
+    GetPrivateProfileStringA(kSettingsSection, kEnabledKey, "TRUE", enabled, sizeof enabled,
+                             kSettingsPath);
+    benchmark::DoNotOptimize(enabled);
+    for (const ScaleKey& scale : kScaleKeys) {
+        char text[kScaleBufferSize];
+        GetPrivateProfileStringA(kSettingsSection, scale.key, "", text, sizeof text, kSettingsPath);
+        benchmark::DoNotOptimize(text);
+    }
+}
+
 void BM_LoadBaseline(benchmark::State& state) {
     const SettingsFolder folder;
     const auto allocations = allocation_counter::count();
-    for (auto _ : state) {
-        char enabled[kEnabledBufferSize];
-        GetPrivateProfileStringA(kSettingsSection, kEnabledKey, "TRUE", enabled, sizeof enabled,
-                                 kSettingsPath);
-        benchmark::DoNotOptimize(enabled);
-        for (const ScaleKey& scale : kScaleKeys) {
-            char text[kScaleBufferSize];
-            GetPrivateProfileStringA(kSettingsSection, scale.key, "", text, sizeof text,
-                                     kSettingsPath);
-            benchmark::DoNotOptimize(text);
-        }
-    }
+    for (auto _ : state) baselineLoad();
     reportPerIteration(state, allocations, null_host::nativeCalls());
 }
 
+// The conversion of a scale's text, against the strtof-based one it replaced (whose decimal
+// point followed the process's locale), over the texts of the example file and a few harder ones.
+const std::string kScaleTexts[] = {"0.8", "0.7", "1.5", "1.0", "  0.25 ; comment", "1e-40",
+                                   "3.4028235e38", "0x1p-2"};
+
+float strtofScale(const std::string& text) {
+    const char* begin = text.c_str();
+    char* end = nullptr;
+    const int savedErrno = errno;
+    errno = 0;
+    const float value = std::strtof(begin, &end);
+    const bool rangeError = errno == ERANGE;
+    errno = savedErrno;
+    if (end == begin) throw std::invalid_argument("no number");
+    if (rangeError && (std::isinf(value) || value == 0.0f)) throw std::out_of_range("range");
+    return value;
+}
+
+void BM_ScaleFromText(benchmark::State& state) {
+    for (auto _ : state) {
+        for (const std::string& text : kScaleTexts) benchmark::DoNotOptimize(scaleFromText(text));
+    }
+    state.SetItemsProcessed(state.iterations() * std::ssize(kScaleTexts));
+}
+
+void BM_ScaleStrtofBaseline(benchmark::State& state) {
+    for (auto _ : state) {
+        for (const std::string& text : kScaleTexts) benchmark::DoNotOptimize(strtofScale(text));
+    }
+    state.SetItemsProcessed(state.iterations() * std::ssize(kScaleTexts));
+}
+
+BENCHMARK(BM_ScaleFromText);
+BENCHMARK(BM_ScaleStrtofBaseline);
 BENCHMARK(BM_Pass);
 BENCHMARK(BM_PassBaseline);
 BENCHMARK(BM_LoadSettings);
@@ -163,20 +204,27 @@ class RatioReporter : public benchmark::ConsoleReporter {
             }
         }
     }
+    // NaN for a benchmark that did not run (--benchmark_filter).
     double ratio(const std::string& measured, const std::string& baseline) const {
-        return times_.at(measured) / times_.at(baseline);
+        return valueOf(times_, measured) / valueOf(times_, baseline);
     }
-    double nativesPerOp(const std::string& name) const { return nativesPerOp_.at(name); }
+    double nativesPerOp(const std::string& name) const { return valueOf(nativesPerOp_, name); }
 
   private:
+    static double valueOf(const std::map<std::string, double>& values, const std::string& name) {
+        const auto found = values.find(name);
+        return found == values.end() ? std::nan("") : found->second;
+    }
+
     std::map<std::string, double> times_;
     std::map<std::string, double> nativesPerOp_;
 };
 
 // The pass against its baseline measured in turns, in one process: each round times a batch of
-// passes and then a batch of baseline passes, so that both see the same state of the machine
-// (frequency, caches, the other core's load). The ratio is that of the two medians; its spread is
-// the range of the per-round ratios between their 10th and 90th percentiles.
+// passes and then a batch of baseline passes, so that both see the same state of the machine.
+// Whatever else the machine does only ever adds time to a batch, so the fastest batch of each
+// is the figure that repeats: the ratio is that of the two fastest batches. The spread shown is
+// the 10th to 90th percentile of the rounds' own ratios.
 struct InterleavedRatio {
     double ratio;
     double low;
@@ -190,23 +238,20 @@ double secondsFor(Work work, int times) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-InterleavedRatio interleavedPassRatio(int rounds, int batch) {
-    settings = kBenchSettings;
-    std::vector<double> pass;
-    std::vector<double> baseline;
+template <typename Work, typename Baseline>
+InterleavedRatio interleavedRatio(Work work, Baseline baselineWork, int rounds, int batch) {
+    double fastestWork = HUGE_VAL;
+    double fastestBaseline = HUGE_VAL;
     std::vector<double> ratios;
     for (int round = 0; round < rounds; ++round) {
-        pass.push_back(secondsFor(updatePedScales, batch));
-        baseline.push_back(secondsFor(baselinePass, batch));
-        ratios.push_back(pass.back() / baseline.back());
+        const double measured = secondsFor(work, batch);
+        const double baseline = secondsFor(baselineWork, batch);
+        fastestWork = std::min(fastestWork, measured);
+        fastestBaseline = std::min(fastestBaseline, baseline);
+        ratios.push_back(measured / baseline);
     }
     std::sort(ratios.begin(), ratios.end());
-    return {median(pass) / median(baseline), ratios[ratios.size() / 10],
+    return {fastestWork / fastestBaseline, ratios[ratios.size() / 10],
             ratios[ratios.size() * 9 / 10]};
 }
 
@@ -218,12 +263,22 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\npass / baseline (same host calls):          %.3f  (goal: at most 1.1)\n",
                 reporter.ratio("BM_Pass", "BM_PassBaseline"));
-    const InterleavedRatio interleaved = interleavedPassRatio(/*rounds=*/2000, /*batch=*/50);
-    std::printf("pass / baseline, in turns (2000 rounds):     %.3f  (10th to 90th percentile of the "
-                "rounds: %.3f to %.3f)\n",
-                interleaved.ratio, interleaved.low, interleaved.high);
+    settings = kBenchSettings;
+    const InterleavedRatio pass = interleavedRatio(updatePedScales, baselinePass, 2000, 50);
+    std::printf("pass / baseline, in turns, fastest batches:  %.3f  (goal: at most 1.1; the rounds' "
+                "own ratios, 10th to 90th percentile: %.3f to %.3f)\n",
+                pass.ratio, pass.low, pass.high);
+    {
+        const SettingsFolder folder;
+        const InterleavedRatio load = interleavedRatio(loadSettings, baselineLoad, 500, 20);
+        std::printf("loadSettings / lookups, in turns, fastest:   %.3f  (the rounds' own ratios, "
+                    "10th to 90th percentile: %.3f to %.3f)\n",
+                    load.ratio, load.low, load.high);
+    }
     std::printf("loadSettings / five lookups of the file:     %.3f\n",
                 reporter.ratio("BM_LoadSettings", "BM_LoadBaseline"));
+    std::printf("scale conversion / the strtof one it replaced: %.3f\n",
+                reporter.ratio("BM_ScaleFromText", "BM_ScaleStrtofBaseline"));
     std::printf("native calls per pass: %.0f, minimum %llu (1024 peds: 820 human, 204 animals)\n",
                 reporter.nativesPerOp("BM_Pass"),
                 static_cast<unsigned long long>(minimumNativeCalls()));
