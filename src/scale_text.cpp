@@ -33,7 +33,7 @@ std::from_chars_result unsignedNumber(const char* p, const char* last, float& va
 
 }  // namespace
 
-float scaleFromText(const std::string& text, std::size_t* end) {
+ScaleConversion convertScale(std::string_view text) noexcept {
     const char* const begin = text.data();
     const char* const last = begin + text.size();
     const char* p = begin;
@@ -44,13 +44,26 @@ float scaleFromText(const std::string& text, std::size_t* end) {
     float value = 0.0f;
     const auto result = unsignedNumber(p, last, value);
     if (result.ec == std::errc::invalid_argument || result.ptr == p) {
-        throw std::invalid_argument("scaleFromText: no number");
+        return {0.0f, ScaleError::NotANumber, 0};
     }
     // from_chars reports exactly overflow and a non-zero number lost to zero as out of range;
     // a number that rounds to a subnormal float is converted to it.
-    if (result.ec == std::errc::result_out_of_range) {
-        throw std::out_of_range("scaleFromText: out of float range");
+    if (result.ec == std::errc::result_out_of_range) return {0.0f, ScaleError::OutOfRange, 0};
+    return {negative ? -value : value, ScaleError::None,
+            static_cast<std::size_t>(result.ptr - begin)};
+}
+
+float scaleFromText(const std::string& text, std::size_t* end) {
+    // The text ends at its first NUL, as a C string does for strtof.
+    const ScaleConversion conversion = convertScale(text.c_str());
+    switch (conversion.error) {
+        case ScaleError::NotANumber:
+            throw std::invalid_argument("scaleFromText: no number");
+        case ScaleError::OutOfRange:
+            throw std::out_of_range("scaleFromText: out of float range");
+        case ScaleError::None:
+            break;
     }
-    if (end) *end = static_cast<std::size_t>(result.ptr - begin);
-    return negative ? -value : value;
+    if (end) *end = conversion.end;
+    return conversion.value;
 }

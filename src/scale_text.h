@@ -3,6 +3,20 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
+
+enum class ScaleError { None, NotANumber, OutOfRange };
+
+// What the conversion made of a text: the value, or why there is none, and how many characters
+// the number took (white space before it included).
+struct ScaleConversion {
+    float value;
+    ScaleError error;
+    std::size_t end;
+};
+
+// scaleFromText without exceptions: the error comes back in the result instead.
+ScaleConversion convertScale(std::string_view text) noexcept;
 
 // Converts like std::stof in the "C" locale: leading white space is skipped, the longest leading
 // part that forms a number (decimal, hexadecimal with "0x", inf or nan) is rounded to the nearest

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <string>
 
-#include "windows_api.h"
 #include "scale_text.h"
+#include "windows_api.h"
 
 // Constant-initialised: no code runs for it when the library loads.
 constinit Settings settings{};
@@ -15,9 +15,15 @@ bool isEnabledText(const char* text) {
 
 bool IniReader::readEnabled() const {
     char text[kEnabledBufferSize];
-    GetPrivateProfileStringA(kSettingsSection, kEnabledKey, "TRUE", text, sizeof text,
-                             path_);
+    GetPrivateProfileStringA(kSettingsSection, kEnabledKey, "TRUE", text, sizeof text, path_);
     return isEnabledText(text);
+}
+
+ScaleConversion IniReader::readScale(const char* key) const noexcept {
+    char text[kScaleBufferSize];
+    const DWORD length =
+        GetPrivateProfileStringA(kSettingsSection, key, "", text, sizeof text, path_);
+    return convertScale(std::string_view(text, length));
 }
 
 float IniReader::readFloat(const char* key) const {
@@ -30,11 +36,18 @@ float IniReader::readFloat(const char* key) const {
 void loadSettingsFrom(const char* path) {
     const IniReader reader(path);
     settings.enabled = reader.readEnabled();
-    try {
-        // Each scale is stored as soon as it is read; a failure part-way replaces them all.
-        for (const ScaleKey& scale : kScaleKeys) settings.*scale.field = reader.readFloat(scale.key);
-    } catch (...) {
-        settings = kFallbackSettings;
+    // Each scale is stored as soon as it is read; a failure part-way replaces them all. The
+    // failure comes back as a value, not as an exception: the first exception a thread throws
+    // makes the statically linked runtime take thread-local storage that it never gives back, so
+    // a plug-in unloaded and loaded again a thousand times with a broken file would use up the
+    // process's TLS slots and bring the game down.
+    for (const ScaleKey& scale : kScaleKeys) {
+        const ScaleConversion read = reader.readScale(scale.key);
+        if (read.error != ScaleError::None) {
+            settings = kFallbackSettings;
+            return;
+        }
+        settings.*scale.field = read.value;
     }
 }
 

@@ -2,6 +2,8 @@
 // file on every cycle.
 #pragma once
 
+#include "scale_text.h"
+
 struct Settings {
     bool enabled;           // master switch
     float pedScaleMale;     // size factor of male humans
@@ -57,6 +59,9 @@ class IniReader {
     // a number (a missing key or empty value included) and std::out_of_range when the number
     // overflows a float or a non-zero number rounds to zero.
     float readFloat(const char* key) const;
+
+    // The same reading without exceptions, as the loader uses it.
+    ScaleConversion readScale(const char* key) const noexcept;
 
     // Whether the Enabled key switches the plug-in on: its text ("TRUE" when the key is missing)
     // is "TRUE" or "true".

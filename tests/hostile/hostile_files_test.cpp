@@ -4,7 +4,7 @@
 // as read), or the whole fallback set.
 //
 // This program is linked with --wrap=GetPrivateProfileStringA, so that the test can act between
-// the lookups the loader makes.
+// the lookups the loader makes, and with --wrap=__cxa_throw, to count exceptions.
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -18,18 +18,27 @@
 #include <random>
 #include <string>
 
-#include "windows_api.h"
 #include "settings.h"
 #include "tests/support/case_name.h"
 #include "tests/support/settings_cases.h"
 #include "tests/support/temp_folder.h"
+#include "windows_api.h"
 
 extern "C" DWORD __real_GetPrivateProfileStringA(LPCSTR, LPCSTR, LPCSTR, LPSTR, DWORD, LPCSTR);
 
 namespace {
 int lookupsMade = 0;
+int exceptionsThrown = 0;
 std::function<void(int)> afterLookup;
 }  // namespace
+
+// Every C++ exception thrown from the plug-in's code passes here (--wrap=__cxa_throw).
+extern "C" [[noreturn]] void __real___cxa_throw(void*, void*, void (*)(void*));
+extern "C" [[noreturn]] void __wrap___cxa_throw(void* exception, void* type,
+                                                void (*destroy)(void*)) {
+    ++exceptionsThrown;
+    __real___cxa_throw(exception, type, destroy);
+}
 
 extern "C" DWORD __wrap_GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultText,
                                                  LPSTR out, DWORD size, LPCSTR path) {
@@ -47,17 +56,20 @@ class HostileFiles : public ::testing::Test {
   protected:
     void SetUp() override {
         lookupsMade = 0;
+        exceptionsThrown = 0;
         afterLookup = nullptr;
         settings = Settings{};
     }
     void TearDown() override { afterLookup = nullptr; }
 
-    // Loads, and checks the outcome is one of the two states the loader allows.
+    // Loads, and checks the outcome is one of the two states the loader allows, reached without
+    // an exception: the first one a thread throws costs the Windows runtime a TLS slot for good.
     Settings load() {
         loadSettings();
         const bool fallback = sameSettings(settings, kFallbackSettings);
         EXPECT_TRUE(fallback || lookupsMade == 5)
             << "not the fallback set, so every scale was read";
+        EXPECT_EQ(exceptionsThrown, 0) << "the load threw";
         return settings;
     }
 
@@ -143,6 +155,13 @@ TEST_F(HostileFiles, RandomBytes) {
         lookupsMade = 0;
         load();
     }
+}
+
+// The wrap sees the plug-in's exceptions: the throwing reader's do count.
+TEST_F(HostileFiles, ExceptionsAreCounted) {
+    folder_.write(kIniName, "[SETTINGS]\n");
+    EXPECT_THROW(IniReader(kSettingsPath).readFloat("PedScaleMale"), std::invalid_argument);
+    EXPECT_EQ(exceptionsThrown, 1);
 }
 
 struct ChangeCase {

@@ -117,18 +117,15 @@ ProcessUsage processUsage() {
 }
 
 // A long soak: 1000 rounds of load, a cycle that does nothing, a full pass with the settings
-// file, and unload; once with a valid file, once with one whose every load ends in an exception
-// and the fallback set. Whatever a round leaks shows between round 100 (when the process has
-// settled) and round 1000: the private bytes may grow by at most 256 KiB, the handles by 16.
-//
-// One known exception: a copy of the MinGW runtime whose thread has thrown once keeps one handle,
-// the lock of its thread-local storage, which it never closes; so each unload after a load that
-// fell back leaves one handle behind.
+// file, and unload; once with a valid file, once with one whose every load falls back. Whatever a
+// round leaks shows between round 100 (when the process has settled) and round 1000: the private
+// bytes may grow by at most 256 KiB, the handles by 16. (A copy of the runtime that has thrown
+// once keeps a handle and a TLS slot for good: were the fallback an exception inside the plug-in,
+// each round would leave both, and some 1000 rounds would use up the process's TLS slots.)
 struct SoakCase {
     const char* name;
     std::string file;
     Settings applied;
-    unsigned handlesLeftPerRound;
 };
 
 void PrintTo(const SoakCase& c, std::ostream* out) { *out << c.name; }
@@ -161,14 +158,13 @@ TEST_P(Soak, ThousandLoadUnloadRoundsLeakNothing) {
     ASSERT_GT(settled.privateBytes, 0u) << "the measurement itself must see something";
     ASSERT_GT(settled.handles, 0u);
     EXPECT_LE(last.privateBytes, settled.privateBytes + kPrivateBytesMargin);
-    EXPECT_LE(last.handles, settled.handles + kHandlesMargin +
-                                GetParam().handlesLeftPerRound * (kRounds - kSettledRound));
+    EXPECT_LE(last.handles, settled.handles + kHandlesMargin);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, Soak,
-                         ::testing::Values(SoakCase{"ValidFile", iniWith(""), kAsWritten, 0},
-                                           SoakCase{"EveryLoadThrows", "[SETTINGS]\n",
-                                                    kFallbackSettings, 1}),
+                         ::testing::Values(SoakCase{"ValidFile", iniWith(""), kAsWritten},
+                                           SoakCase{"EveryLoadFallsBack", "[SETTINGS]\n",
+                                                    kFallbackSettings}),
                          CaseName{});
 
 // Another module of the game's process switches msvcrt's locale, which every module shares, to
