@@ -36,19 +36,22 @@ if(WIN32)
       "Wine prefix of the Windows tests, created and removed by them")
   set(CMAKE_CROSSCOMPILING_EMULATOR
       env DWINDLER_WINEPREFIX=${DWINDLER_WINEPREFIX} ${PROJECT_SOURCE_DIR}/scripts/wine-run.sh)
-endif()
 
-# The project version for the tools' --version (#include "version.h").
-configure_file(${CMAKE_CURRENT_LIST_DIR}/version.h.in ${PROJECT_BINARY_DIR}/generated/version.h)
-target_include_directories(dwindler_options INTERFACE ${PROJECT_BINARY_DIR}/generated)
+  # Where the runtime of the shipped binaries lives (see dwindler_shipped_binary).
+  execute_process(COMMAND ${DWINDLER_SHIPPED_RUNTIME_COMPILER} -print-libgcc-file-name
+                  OUTPUT_VARIABLE libgcc OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+  cmake_path(GET libgcc PARENT_PATH DWINDLER_SHIPPED_RUNTIME_DIR)
 
-if(WIN32)
   # No build time in the PE header and no build folder in the binaries: the same source gives
   # the same bytes wherever and whenever it is built.
   target_compile_options(dwindler_options INTERFACE
     "$<$<COMPILE_LANGUAGE:CXX>:-ffile-prefix-map=${PROJECT_SOURCE_DIR}=/dwindler;-ffile-prefix-map=${PROJECT_BINARY_DIR}=/dwindler-build>")
   target_link_options(dwindler_options INTERFACE -Wl,--no-insert-timestamp)
 endif()
+
+# The project version for the tools' --version (#include "version.h").
+configure_file(${CMAKE_CURRENT_LIST_DIR}/version.h.in ${PROJECT_BINARY_DIR}/generated/version.h)
+target_include_directories(dwindler_options INTERFACE ${PROJECT_BINARY_DIR}/generated)
 
 # What a player installs: the plug-in and the checker, each under the name it ships as
 # (SHIPPED_NAME), with a version resource (DESCRIPTION, FILETYPE VFT_DLL or VFT_APP).
@@ -66,10 +69,7 @@ function(dwindler_shipped_binary target)
     return()
   endif()
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "SHIPPED_NAME;DESCRIPTION;FILETYPE" "")
-  execute_process(COMMAND ${DWINDLER_SHIPPED_RUNTIME_COMPILER} -print-libgcc-file-name
-                  OUTPUT_VARIABLE libgcc OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
-  cmake_path(GET libgcc PARENT_PATH runtime_dir)
-  target_link_options(${target} PRIVATE -L${runtime_dir})
+  target_link_options(${target} PRIVATE -L${DWINDLER_SHIPPED_RUNTIME_DIR})
 
   set(DWINDLER_RC_DESCRIPTION ${arg_DESCRIPTION})
   set(DWINDLER_RC_SHIPPED_NAME ${arg_SHIPPED_NAME})

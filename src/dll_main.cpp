@@ -6,8 +6,8 @@
 #include "script_cycle.h"
 
 #if defined(__GLIBCXX__)
-// Frees what libstdc++ keeps for the life of the process: its emergency pool for exceptions
-// (about 73 KB, taken by the runtime's start-up in every copy of the library).
+// Frees what libstdc++ keeps for the life of the process: its emergency pool for exceptions,
+// taken by the runtime's start-up in every copy of the library.
 namespace __gnu_cxx {
 void __freeres() noexcept;
 }

@@ -53,9 +53,7 @@ ScaleConversion convertScale(std::string_view text) noexcept {
             static_cast<std::size_t>(result.ptr - begin)};
 }
 
-float scaleFromText(const std::string& text, std::size_t* end) {
-    // The text ends at its first NUL, as a C string does for strtof.
-    const ScaleConversion conversion = convertScale(text.c_str());
+float scaleValueOrThrow(const ScaleConversion& conversion) {
     switch (conversion.error) {
         case ScaleError::NotANumber:
             throw std::invalid_argument("scaleFromText: no number");
@@ -64,6 +62,13 @@ float scaleFromText(const std::string& text, std::size_t* end) {
         case ScaleError::None:
             break;
     }
-    if (end) *end = conversion.end;
     return conversion.value;
+}
+
+float scaleFromText(const std::string& text, std::size_t* end) {
+    // The text ends at its first NUL, as a C string does for strtof.
+    const ScaleConversion conversion = convertScale(text.c_str());
+    const float value = scaleValueOrThrow(conversion);
+    if (end) *end = conversion.end;
+    return value;
 }

@@ -18,6 +18,10 @@ struct ScaleConversion {
 // scaleFromText without exceptions: the error comes back in the result instead.
 ScaleConversion convertScale(std::string_view text) noexcept;
 
+// The converted value; throws std::invalid_argument or std::out_of_range for the conversion's
+// error, as scaleFromText does.
+float scaleValueOrThrow(const ScaleConversion& conversion);
+
 // Converts like std::stof in the "C" locale: leading white space is skipped, the longest leading
 // part that forms a number (decimal, hexadecimal with "0x", inf or nan) is rounded to the nearest
 // float and the rest is ignored. The decimal separator is always the period, whatever locale the

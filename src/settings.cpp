@@ -1,7 +1,7 @@
 #include "settings.h"
 
 #include <cstring>
-#include <string>
+#include <string_view>
 
 #include "scale_text.h"
 #include "windows_api.h"
@@ -26,12 +26,7 @@ ScaleConversion IniReader::readScale(const char* key) const noexcept {
     return convertScale(std::string_view(text, length));
 }
 
-float IniReader::readFloat(const char* key) const {
-    char text[kScaleBufferSize];
-    const DWORD length =
-        GetPrivateProfileStringA(kSettingsSection, key, "", text, sizeof text, path_);
-    return scaleFromText(std::string(text, length));
-}
+float IniReader::readFloat(const char* key) const { return scaleValueOrThrow(readScale(key)); }
 
 void loadSettingsFrom(const char* path) {
     const IniReader reader(path);
