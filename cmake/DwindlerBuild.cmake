@@ -17,6 +17,15 @@ if(DWINDLER_FUZZ)
   target_link_options(dwindler_options INTERFACE -fsanitize=address,undefined)
 endif()
 
+# The build that makes what ships: for Windows with the win32 thread model's compiler
+# (cmake/mingw-w64-x86_64-win32.cmake). The Windows tests build with the posix model's, which
+# GoogleTest needs, and make the shipped binaries in a sub-build of this kind (tests/windows).
+if(WIN32 AND DWINDLER_MINGW_THREADS STREQUAL "win32")
+  set(DWINDLER_SHIPS ON)
+else()
+  set(DWINDLER_SHIPS OFF)
+endif()
+
 if(WIN32)
   # Every Windows program and library lands in bin/, beside the DLLs it loads.
   set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bin)
@@ -37,11 +46,6 @@ if(WIN32)
   set(CMAKE_CROSSCOMPILING_EMULATOR
       env DWINDLER_WINEPREFIX=${DWINDLER_WINEPREFIX} ${PROJECT_SOURCE_DIR}/scripts/wine-run.sh)
 
-  # Where the runtime of the shipped binaries lives (see dwindler_shipped_binary).
-  execute_process(COMMAND ${DWINDLER_SHIPPED_RUNTIME_COMPILER} -print-libgcc-file-name
-                  OUTPUT_VARIABLE libgcc OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
-  cmake_path(GET libgcc PARENT_PATH DWINDLER_SHIPPED_RUNTIME_DIR)
-
   # No build time in the PE header and no build folder in the binaries: the same source gives
   # the same bytes wherever and whenever it is built.
   target_compile_options(dwindler_options INTERFACE
@@ -54,22 +58,16 @@ configure_file(${CMAKE_CURRENT_LIST_DIR}/version.h.in ${PROJECT_BINARY_DIR}/gene
 target_include_directories(dwindler_options INTERFACE ${PROJECT_BINARY_DIR}/generated)
 
 # What a player installs: the plug-in and the checker, each under the name it ships as
-# (SHIPPED_NAME), with a version resource (DESCRIPTION, FILETYPE VFT_DLL or VFT_APP).
-#
-# Each links the C++ runtime of MinGW's win32 thread model, found first on the library path, in
-# place of the posix model's that the tests need (GoogleTest wants std::mutex). Nothing of ours
-# uses threads, and the win32 runtime keeps its per-thread exception state in Win32 TLS: the
-# posix one keeps it in winpthreads, which loses some 2 KB to the process each time the plug-in
-# is unloaded after it threw.
+# (SHIPPED_NAME), with a version resource (DESCRIPTION, FILETYPE VFT_DLL or VFT_APP). Only the
+# Windows build with the win32 thread model makes them (DWINDLER_SHIPS).
 #
 # Each is stripped after linking; its debug information goes to <SHIPPED_NAME>.debug beside it,
 # which the binary names in its .gnu_debuglink, for turning a crash address into a source line.
 function(dwindler_shipped_binary target)
-  if(NOT WIN32)
+  if(NOT DWINDLER_SHIPS)
     return()
   endif()
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "SHIPPED_NAME;DESCRIPTION;FILETYPE" "")
-  target_link_options(${target} PRIVATE -L${DWINDLER_SHIPPED_RUNTIME_DIR})
 
   set(DWINDLER_RC_DESCRIPTION ${arg_DESCRIPTION})
   set(DWINDLER_RC_SHIPPED_NAME ${arg_SHIPPED_NAME})

@@ -1,5 +1,6 @@
 // The scaling pass against a host whose every answer comes from the fuzz input: the settings,
-// the count worldGetAllPeds returns (any value), the handles (any bits), and each result slot
+// the count worldGetAllPeds returns (any value, more than it wrote included), the handles (any
+// bits), and each result slot
 // (any bits, or none at all). Properties: the pass never reads past its list (AddressSanitizer
 // watches the list's bounds), never crashes, and makes exactly the calls prescribed for what it
 // was told, in order.
@@ -103,10 +104,13 @@ HostSlot* nativeCall() {
 int worldGetAllPeds(int* peds, int capacity) {
     logged.push_back({Op::List, static_cast<std::uint64_t>(capacity)});
     reportedCount = input->ConsumeIntegral<int>();
-    // The host writes as many handles as it claims, up to the capacity; the rest of the fuzz
-    // input supplies them (zeros once it runs out).
-    const int written = std::clamp(reportedCount, 0, capacity);
-    listed.assign(static_cast<std::size_t>(written), 0);
+    // An honest host writes as many handles as it claims, up to the capacity; a faulty one
+    // writes fewer, and the pass must then see handle 0 in the entries it left. The rest of the
+    // fuzz input supplies the handles (zeros once it runs out).
+    const int claimed = std::clamp(reportedCount, 0, capacity);
+    const bool honest = input->ConsumeBool();
+    const int written = honest ? claimed : input->ConsumeIntegralInRange(0, claimed);
+    listed.assign(static_cast<std::size_t>(claimed), 0);
     for (int i = 0; i < written; ++i) {
         listed[static_cast<std::size_t>(i)] = input->ConsumeIntegral<Ped>();
         peds[i] = listed[static_cast<std::size_t>(i)];

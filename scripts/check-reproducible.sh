@@ -19,7 +19,7 @@ build_release() {  # folder
   else
     tar --exclude=./build -cf - . | tar -xf - -C "$copy"
   fi
-  cmake -S "$copy" -B "$copy/build" -DCMAKE_TOOLCHAIN_FILE="$copy/cmake/mingw-w64-x86_64.cmake" \
+  cmake -S "$copy" -B "$copy/build" -DCMAKE_TOOLCHAIN_FILE="$copy/cmake/mingw-w64-x86_64-win32.cmake" \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDWINDLER_TESTS=OFF -DDWINDLER_WERROR=ON >/dev/null
   cmake --build "$copy/build" --target release -j"$(nproc)" >/dev/null
   (cd "$copy/build/release" && sha256sum -- *) >"$1/sums"

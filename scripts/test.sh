@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, then builds every configuration and runs every test: the native
-# suite, the same suite under AddressSanitizer and UndefinedBehaviorSanitizer, the Windows build
+# Installs what is missing, then builds every configuration and runs every test: the source's
+# layout and clang-tidy's checks, the native suite, the same suite under AddressSanitizer and
+# UndefinedBehaviorSanitizer and under valgrind's memcheck, the Windows build
 # with its tests under Wine (in a Wine prefix the tests make and remove), the release built twice
 # and compared byte for byte, and each fuzz target for a bounded time ($DWINDLER_FUZZ_SECONDS, 60).
 set -euo pipefail
@@ -8,7 +9,8 @@ cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh windows proof
 
-for workflow in native sanitize windows; do
+scripts/lint.sh
+for workflow in native sanitize memcheck windows; do
   cmake --workflow --preset "$workflow"
 done
 scripts/check-reproducible.sh

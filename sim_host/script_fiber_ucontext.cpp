@@ -1,6 +1,9 @@
 // Script contexts on POSIX: ucontext with a stack of our own. Under AddressSanitizer every
-// switch is announced to it, so that it knows which stack the code runs on.
+// switch is announced to it, so that it knows which stack the code runs on; valgrind is told
+// where the script's stack lies, so that it takes a switch for one and not for a wild jump of the
+// stack pointer (the macros do nothing outside valgrind).
 #include <ucontext.h>
+#include <valgrind/valgrind.h>
 
 #include <cstddef>
 #include <vector>
@@ -45,8 +48,14 @@ struct StackSwitch {
 }  // namespace
 
 struct ScriptFiber::Impl {
-    void (*entry)();
+    Impl() : valgrindStackId(VALGRIND_STACK_REGISTER(stack.data(), stack.data() + stack.size())) {}
+    ~Impl() { VALGRIND_STACK_DEREGISTER(valgrindStackId); }
+    Impl(const Impl&) = delete;
+    Impl& operator=(const Impl&) = delete;
+
+    void (*entry)() = nullptr;
     std::vector<char> stack = std::vector<char>(1 << 20);
+    unsigned valgrindStackId;
     ucontext_t script{};
     ucontext_t caller{};
     const void* callerStack = nullptr;  // the resuming side's stack, for the sanitizer

@@ -5,21 +5,24 @@
 #include "host/script_host.h"
 #include "script_cycle.h"
 
-#if defined(__GLIBCXX__)
+// The Windows library links its own copy of the C++ runtime (libstdc++, statically); natively
+// the runtime is a shared library that belongs to the whole process, and is left alone.
+#if defined(_WIN32) && defined(__GLIBCXX__)
+#define DWINDLER_OWNS_CXX_RUNTIME 1
 // Frees what libstdc++ keeps for the life of the process: its emergency pool for exceptions,
 // taken by the runtime's start-up in every copy of the library.
-namespace __gnu_cxx {
-void __freeres() noexcept;
-}
+namespace __gnu_cxx {           // NOLINT(bugprone-reserved-identifier): the runtime's own name
+void __freeres() noexcept;  // NOLINT(bugprone-reserved-identifier): the runtime's own name
+}  // namespace __gnu_cxx
 #endif
 
 namespace {
 
-// The C++ runtime is linked into the library, so each load starts a copy of it; on unload its
-// emergency pool would be lost to the process for good, some 75 KB a reload. Nothing of the
-// plug-in runs after its detach, so nothing can need the pool any more.
+// Each load starts the library's own copy of the runtime; on unload its emergency pool would be
+// lost to the process for good, some 75 KB a reload. Nothing of the plug-in runs after its
+// detach, so nothing can need the pool any more.
 void releaseRuntimeReserve() {
-#if defined(__GLIBCXX__)
+#if defined(DWINDLER_OWNS_CXX_RUNTIME)
     __gnu_cxx::__freeres();
 #endif
 }

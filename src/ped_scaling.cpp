@@ -24,7 +24,9 @@ void updatePedScales() {
     if (!settings.enabled) return;
 
     const Ped player = invokeNative(natives::getPlayerPed);
-    Ped peds[kPedListCapacity];
+    // Zeroed, so that a host that reports more handles than it wrote leaves handle 0 in the
+    // entries it skipped, never what an earlier call left on the stack.
+    Ped peds[kPedListCapacity]{};
     // A host that claims more peds than the list holds still wrote no more than the list.
     const int count = std::min(worldGetAllPeds(peds, kPedListCapacity), kPedListCapacity);
 

@@ -4,7 +4,7 @@
 #include "ped_scaling.h"
 #include "settings.h"
 
-void scriptMain() {
+void scriptMain() noexcept {
     for (;;) {
         // The pass comes first, so the very first one sees the zeroed, disabled settings and
         // touches nothing; every later one applies what the previous cycle read.

@@ -7,5 +7,7 @@
 inline constexpr DWORD kCycleWaitMilliseconds = 2000;
 
 // The script the host runs. Never returns: each cycle makes a scaling pass with the settings read
-// one cycle earlier, re-reads the settings file, and waits.
-void scriptMain();
+// one cycle earlier, re-reads the settings file, and waits. The host that calls it is built by
+// another compiler, so no exception may ever try to unwind through its frames: noexcept makes
+// that hold by construction.
+void scriptMain() noexcept;

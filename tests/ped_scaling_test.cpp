@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -83,6 +84,7 @@ struct ListCase {
     const char* name;
     std::vector<SimPed> peds;
     std::vector<NativeCall> expectedScaleCalls;
+    std::optional<int> reportedCount = std::nullopt;  // what the host claims, if not the truth
 };
 
 void PrintTo(const ListCase& c, std::ostream* out) { *out << c.name; }
@@ -91,6 +93,7 @@ class PedLists : public PedScaling, public ::testing::WithParamInterface<ListCas
 
 TEST_P(PedLists, PlayerSkippedAndScaledOnceAtTheEnd) {
     for (const SimPed& ped : GetParam().peds) world().addPed(ped);
+    world().reportCount(GetParam().reportedCount);
     updatePedScales();
     const auto calls = world().nativeCalls();
     EXPECT_THAT(scaleCallsOf(calls), ElementsAreArray(GetParam().expectedScaleCalls));
@@ -121,7 +124,14 @@ INSTANTIATE_TEST_SUITE_P(
                       ListCase{"SameLowBitsAsPlayerIsAnotherPed",
                                {male(kPlayer | static_cast<Ped>(0x80000000u))},
                                {scaleCall(kPlayer | static_cast<Ped>(0x80000000u), 0.8f),
-                                scaleCall(kPlayer, 1.2f)}}),
+                                scaleCall(kPlayer, 1.2f)}},
+                      // A faulty host wrote one handle and claims four: the entries it left
+                      // are handle 0 (no ped of the world, so an animal), never stack leftovers.
+                      ListCase{"HostOverstatesCount",
+                               {male(1)},
+                               {scaleCall(1, 0.8f), scaleCall(0, 0.6f), scaleCall(0, 0.6f),
+                                scaleCall(0, 0.6f), scaleCall(kPlayer, 1.2f)},
+                               4}),
     test_support::CaseName{});
 
 TEST_F(PedScaling, NegativeCountIsAnEmptyList) {

@@ -23,10 +23,11 @@ struct Lookup {
 
 // Looks `key` up in SETTINGS of .\Dwindler.ini the way the plug-in does, and checks the buffer
 // is terminated right after the count.
-Lookup lookup(const char* key, const char* defaultText = "<default>", DWORD size = 1024) {
+Lookup lookup(const char* key, const char* defaultText = "<default>", DWORD size = 1024,
+              const char* path = ".\\Dwindler.ini") {
     std::vector<char> buffer(size + 1, 'X');
-    const DWORD count = GetPrivateProfileStringA("SETTINGS", key, defaultText, buffer.data(), size,
-                                                 ".\\Dwindler.ini");
+    const DWORD count =
+        GetPrivateProfileStringA("SETTINGS", key, defaultText, buffer.data(), size, path);
     EXPECT_LT(count, size);
     EXPECT_EQ(buffer[count], '\0');
     EXPECT_EQ(buffer[size], 'X') << "wrote past the buffer";
@@ -101,6 +102,16 @@ const SyntaxCase kSyntaxCases[] = {
     {"Utf16LeWithBom", utf16le("[SETTINGS]\r\nKey=0.8\r\n"), "Key", "0.8"},
     {"Utf16LeNonAsciiBecomesAnsi", utf16le("[SETTINGS]\r\nKey=") + "\xE9\x00\x3A\x26"s, "Key",
      "\xE9?"},
+    // U+1F600 is one character in two code units, and becomes one '?'.
+    {"Utf16LeSurrogatePairIsOneCharacter",
+     utf16le("[SETTINGS]\r\nKey=") + "\x3D\xD8\x00\xDE"s + "A\0"s, "Key", "?A"},
+    {"Utf16LeLoneHighSurrogate", utf16le("[SETTINGS]\r\nKey=") + "\x3D\xD8"s + "A\0"s, "Key",
+     "?A"},
+    // Code page 1252 between 0x80 and 0x9F: U+0080 and U+009F have no byte, U+0081 keeps its own
+    // (the byte is unassigned), and the euro sign is 0x80.
+    {"Utf16LeCodePage1252HighHalf",
+     utf16le("[SETTINGS]\r\nKey=") + "\x80\x00\x81\x00\xAC\x20\x9F\x00"s, "Key",
+     "?\x81\x80?"},
     {"NulEndsValue", "[SETTINGS]\nKey=0.8\0junk\n"s, "Key", "0.8"},
     {"NulInOtherLines", "[SETTINGS]\nA=\0\0\n\0\nKey=0.8\n"s, "Key", "0.8"},
     {"NulInNameDoesNotMatch", "[SETTINGS]\nKe\0y=1\n"s, "Key", "<default>"},
@@ -118,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(Rules, ProfileSyntax, ::testing::ValuesIn(kSyntaxCases)
 // Where the key cannot be found, the default text comes back, as Windows trims it.
 struct DefaultCase {
     const char* name;
-    enum { NoFile, Folder, FileWithoutKey } settingsPath;
+    enum { NoFile, Folder, FileWithoutKey, PathTooLong } settingsPath;
     const char* defaultText;
     std::string expected;
 };
@@ -134,7 +145,12 @@ TEST_P(ProfileDefault, GivesTheDefaultText) {
     } else if (GetParam().settingsPath == DefaultCase::FileWithoutKey) {
         folder.write(kIniName, "[SETTINGS]\nOther=1\n");
     }
-    const Lookup result = lookup("Key", GetParam().defaultText);
+    // A path as long as the lookup's own path buffer (4096 bytes with its terminator) cannot be
+    // held, and must read as missing without a byte written past that buffer.
+    const std::string longPath(4096, 'a');
+    const bool tooLong = GetParam().settingsPath == DefaultCase::PathTooLong;
+    const Lookup result = lookup("Key", GetParam().defaultText, 1024,
+                                 tooLong ? longPath.c_str() : ".\\Dwindler.ini");
     EXPECT_EQ(result.text, GetParam().expected);
     EXPECT_EQ(result.count, GetParam().expected.size());
 }
@@ -147,6 +163,7 @@ const DefaultCase kDefaultCases[] = {
     {"NullDefaultIsEmpty", DefaultCase::NoFile, nullptr, ""},
     {"TrailingSpacesDropped", DefaultCase::NoFile, "TRUE  ", "TRUE"},
     {"FirstCharacterKept", DefaultCase::NoFile, "   ", " "},
+    {"PathTooLongForTheLookup", DefaultCase::PathTooLong, "TRUE", "TRUE"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Defaults, ProfileDefault, ::testing::ValuesIn(kDefaultCases),

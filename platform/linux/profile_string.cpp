@@ -32,11 +32,21 @@ bool isBlank(int c) { return c == ' ' || c == '\t' || c == '\v'; }
 bool isLineEnd(int c) { return c == '\r' || c == '\n'; }
 int foldCase(int c) { return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c; }
 
-// Maps a UTF-16 code unit to the single-byte character the Windows ANSI code page would give,
-// '?' where it has none.
+// Maps a UTF-16 code unit to the single-byte character the Windows ANSI code page (1252, as on
+// a western system) gives it, '?' where it has none. Code page 1252 puts 27 characters in the
+// bytes 0x80 to 0x9F (the euro sign at 0x80, and so on); the five bytes it leaves unassigned
+// stand for the control characters of the same value. Windows' best-fit mappings of other
+// characters (such as U+0100 to 'A') are not modelled.
 int toAnsi(unsigned unit) {
-    const bool sameInLatin1 = unit < 0x80 || (unit >= 0xA0 && unit <= 0xFF);
-    return sameInLatin1 ? static_cast<int>(unit) : '?';
+    if (unit < 0x80 || (unit >= 0xA0 && unit <= 0xFF)) return static_cast<int>(unit);
+    static constexpr unsigned short kHighHalf[32] = {
+        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+        0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+    for (int byte = 0; byte < 32; ++byte) {
+        if (kHighHalf[byte] == unit) return 0x80 + byte;
+    }
+    return '?';
 }
 
 // Reads the settings file one character at a time through a fixed buffer.
@@ -81,7 +91,7 @@ class ProfileFile {
     }
 
     void fill() {
-        ssize_t got;
+        ssize_t got = 0;
         do {
             got = ::read(fd_, buffer_, sizeof buffer_);
         } while (got < 0 && errno == EINTR);

@@ -5,7 +5,8 @@
 
 #include <cstdint>
 
-struct HINSTANCE__;
+// The Windows headers' own name: the host's decorated names spell it, so it cannot change.
+struct HINSTANCE__;  // NOLINT(bugprone-reserved-identifier)
 using HINSTANCE = HINSTANCE__*;
 using HMODULE = HINSTANCE;
 using BOOL = int;

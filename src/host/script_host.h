@@ -5,7 +5,9 @@
 // names an MSVC compiler gives exactly these C++ signatures.
 #pragma once
 
-struct HINSTANCE__;  // what a Windows module handle (HMODULE) points to
+// What a Windows module handle (HMODULE) points to, under the Windows headers' own name, which
+// the host's decorated names spell.
+struct HINSTANCE__;  // NOLINT(bugprone-reserved-identifier)
 
 // One native argument or result: 64 bits on every platform (MSVC's unsigned __int64).
 using HostSlot = unsigned long long;

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Checks the release as a player and a modder get it: the ZIP, the debug files and SHA256SUMS
 # beside it; in the ZIP exactly its seven files, with SHA256SUMS.txt; Dwindler.asi byte for byte
-# the DLL the other tests load, stripped, at most 256 KiB, naming its debug file; the notices of
-# the statically linked runtime.
+# the DLL the other tests load, stripped, at most 256 KiB, naming its debug file; both binaries
+# of one thread model (win32) throughout; the notices of the statically linked runtime.
 set -euo pipefail
 package=$1 dll=$2 version=$3
 work=$(mktemp -d)
@@ -44,6 +44,15 @@ for binary in Dwindler.asi dwindler-check.exe; do
     fail "$binary or its debug file holds the source folder's path"
   # winpthreads is not linked; if it ever is, its notice must be added to the release.
   ! grep -q winpthread "$work/unpacked/$binary" || fail "$binary links winpthreads"
+  # One thread model: every object compiled with the headers of the win32 model's runtime that
+  # is linked, none with the posix model's (whose gthreads would call pthread_ functions).
+  pthread_symbols=$(x86_64-w64-mingw32-nm "$package/$binary.debug" | grep -c 'pthread_' || true)
+  [ "$pthread_symbols" -eq 0 ] || fail "$binary.debug names $pthread_symbols pthread_ symbols"
+  include_dirs=$("$objdump" --dwarf=rawline "$package/$binary.debug" |
+    grep -oE '/usr/lib/gcc/x86_64-w64-mingw32/[^ ]+' | sort -u)
+  grep -q -- '-win32/include' <<<"$include_dirs" || fail "$binary.debug names no win32-model headers"
+  ! grep -q -- '-posix/' <<<"$include_dirs" ||
+    fail "$binary was compiled with posix-model headers: $(grep -c -- '-posix/' <<<"$include_dirs") folders"
 done
 
 # A crash address inside the pass, given as a player's report gives it (an offset into

@@ -245,7 +245,9 @@ TEST_F(PluginDll, HostFaultsDoNotCrashThePlugin) {
     EXPECT_EQ(calls.size(), 1 + 2 * 1024u + 1) << "only the 1024 listed peds are processed";
 
     simReturnNoResultSlot(1);
-    EXPECT_EQ(cycle().back(), scaleCall(0, 1.2f)) << "no result slot reads as zero";
+    const auto withoutSlots = cycle();
+    ASSERT_FALSE(withoutSlots.empty()) << "an enabled pass makes native calls";
+    EXPECT_EQ(withoutSlots.back(), scaleCall(0, 1.2f)) << "no result slot reads as zero";
 }
 
 }  // namespace

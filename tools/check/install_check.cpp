@@ -1,6 +1,7 @@
 #include "tools/check/install_check.h"
 
 #include <algorithm>
+#include <cctype>
 #include <set>
 #include <system_error>
 
