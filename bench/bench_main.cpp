@@ -8,14 +8,14 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <cstdlib>
-#include <stdexcept>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -25,8 +25,8 @@
 #include "host/script_host.h"
 #include "ped_scaling.h"
 #include "scale_text.h"
-#include "windows_api.h"
 #include "settings.h"
+#include "windows_api.h"
 
 namespace {
 
@@ -151,8 +151,8 @@ void BM_LoadBaseline(benchmark::State& state) {
 
 // The conversion of a scale's text, against the strtof-based one it replaced (whose decimal
 // point followed the process's locale), over the texts of the example file and a few harder ones.
-const std::string kScaleTexts[] = {"0.8", "0.7", "1.5", "1.0", "  0.25 ; comment", "1e-40",
-                                   "3.4028235e38", "0x1p-2"};
+const std::string kScaleTexts[] = {"0.8",   "0.7",          "1.5",   "1.0", "  0.25 ; comment",
+                                   "1e-40", "3.4028235e38", "0x1p-2"};
 
 float strtofScale(const std::string& text) {
     const char* begin = text.c_str();
@@ -265,15 +265,17 @@ int main(int argc, char** argv) {
                 reporter.ratio("BM_Pass", "BM_PassBaseline"));
     settings = kBenchSettings;
     const InterleavedRatio pass = interleavedRatio(updatePedScales, baselinePass, 2000, 50);
-    std::printf("pass / baseline, in turns, fastest batches:  %.3f  (goal: at most 1.1; the rounds' "
-                "own ratios, 10th to 90th percentile: %.3f to %.3f)\n",
-                pass.ratio, pass.low, pass.high);
+    std::printf(
+        "pass / baseline, in turns, fastest batches:  %.3f  (goal: at most 1.1; the rounds' "
+        "own ratios, 10th to 90th percentile: %.3f to %.3f)\n",
+        pass.ratio, pass.low, pass.high);
     {
         const SettingsFolder folder;
         const InterleavedRatio load = interleavedRatio(loadSettings, baselineLoad, 500, 20);
-        std::printf("loadSettings / lookups, in turns, fastest:   %.3f  (the rounds' own ratios, "
-                    "10th to 90th percentile: %.3f to %.3f)\n",
-                    load.ratio, load.low, load.high);
+        std::printf(
+            "loadSettings / lookups, in turns, fastest:   %.3f  (the rounds' own ratios, "
+            "10th to 90th percentile: %.3f to %.3f)\n",
+            load.ratio, load.low, load.high);
     }
     std::printf("loadSettings / five lookups of the file:     %.3f\n",
                 reporter.ratio("BM_LoadSettings", "BM_LoadBaseline"));

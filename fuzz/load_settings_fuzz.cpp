@@ -17,7 +17,8 @@ bool sameBits(float a, float b) {
 
 bool isFallback(const Settings& s) {
     bool same = s.enabled == kFallbackSettings.enabled;
-    for (const ScaleKey& scale : kScaleKeys) same = same && sameBits(s.*scale.field, scale.fallback());
+    for (const ScaleKey& scale : kScaleKeys)
+        same = same && sameBits(s.*scale.field, scale.fallback());
     return same;
 }
 

@@ -11,7 +11,7 @@
 #define DWINDLER_OWNS_CXX_RUNTIME 1
 // Frees what libstdc++ keeps for the life of the process: its emergency pool for exceptions,
 // taken by the runtime's start-up in every copy of the library.
-namespace __gnu_cxx {           // NOLINT(bugprone-reserved-identifier): the runtime's own name
+namespace __gnu_cxx {       // NOLINT(bugprone-reserved-identifier): the runtime's own name
 void __freeres() noexcept;  // NOLINT(bugprone-reserved-identifier): the runtime's own name
 }  // namespace __gnu_cxx
 #endif

@@ -12,10 +12,10 @@
 
 namespace {
 
+using test_support::TempFolder;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
-using test_support::TempFolder;
 
 struct InstallCase {
     const char* name;
@@ -65,8 +65,11 @@ const InstallCase kInstallCases[] = {
     {"NoScriptHost", without("ScriptHookRDR2.dll"), {"install the script host"}},
     {"NoAsiLoader", without("dinput8.dll"), {"any other .asi loader will do"}},
     {"NoPlugin", without("Dwindler.asi"), {"copy it from the release ZIP"}},
-    {"PluginLeftAsDll", with(without("Dwindler.asi"), "Dwindler.dll"), {"rename it to Dwindler.asi"}},
-    {"PluginSavedAsText", with(without("Dwindler.asi"), "Dwindler.asi.txt"),
+    {"PluginLeftAsDll",
+     with(without("Dwindler.asi"), "Dwindler.dll"),
+     {"rename it to Dwindler.asi"}},
+    {"PluginSavedAsText",
+     with(without("Dwindler.asi"), "Dwindler.asi.txt"),
      {"the download was saved as text"}},
 };
 

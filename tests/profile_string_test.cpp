@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "windows_api.h"
 #include "tests/support/case_name.h"
 #include "tests/support/temp_folder.h"
+#include "windows_api.h"
 
 namespace {
 
@@ -105,13 +105,11 @@ const SyntaxCase kSyntaxCases[] = {
     // U+1F600 is one character in two code units, and becomes one '?'.
     {"Utf16LeSurrogatePairIsOneCharacter",
      utf16le("[SETTINGS]\r\nKey=") + "\x3D\xD8\x00\xDE"s + "A\0"s, "Key", "?A"},
-    {"Utf16LeLoneHighSurrogate", utf16le("[SETTINGS]\r\nKey=") + "\x3D\xD8"s + "A\0"s, "Key",
-     "?A"},
+    {"Utf16LeLoneHighSurrogate", utf16le("[SETTINGS]\r\nKey=") + "\x3D\xD8"s + "A\0"s, "Key", "?A"},
     // Code page 1252 between 0x80 and 0x9F: U+0080 and U+009F have no byte, U+0081 keeps its own
     // (the byte is unassigned), and the euro sign is 0x80.
     {"Utf16LeCodePage1252HighHalf",
-     utf16le("[SETTINGS]\r\nKey=") + "\x80\x00\x81\x00\xAC\x20\x9F\x00"s, "Key",
-     "?\x81\x80?"},
+     utf16le("[SETTINGS]\r\nKey=") + "\x80\x00\x81\x00\xAC\x20\x9F\x00"s, "Key", "?\x81\x80?"},
     {"NulEndsValue", "[SETTINGS]\nKey=0.8\0junk\n"s, "Key", "0.8"},
     {"NulInOtherLines", "[SETTINGS]\nA=\0\0\n\0\nKey=0.8\n"s, "Key", "0.8"},
     {"NulInNameDoesNotMatch", "[SETTINGS]\nKe\0y=1\n"s, "Key", "<default>"},
@@ -149,8 +147,8 @@ TEST_P(ProfileDefault, GivesTheDefaultText) {
     // held, and must read as missing without a byte written past that buffer.
     const std::string longPath(4096, 'a');
     const bool tooLong = GetParam().settingsPath == DefaultCase::PathTooLong;
-    const Lookup result = lookup("Key", GetParam().defaultText, 1024,
-                                 tooLong ? longPath.c_str() : ".\\Dwindler.ini");
+    const Lookup result =
+        lookup("Key", GetParam().defaultText, 1024, tooLong ? longPath.c_str() : ".\\Dwindler.ini");
     EXPECT_EQ(result.text, GetParam().expected);
     EXPECT_EQ(result.count, GetParam().expected.size());
 }

@@ -59,8 +59,9 @@ int main(int argc, char** argv) {
         for (const char* key : keys) {
             for (const Lookup& lookup : lookups) {
                 std::memset(text, 0x7F, sizeof text);
-                const DWORD count = GetPrivateProfileStringA(kSettingsSection, key, lookup.defaultText,
-                                                             text, lookup.size, ".\\Dwindler.ini");
+                const DWORD count =
+                    GetPrivateProfileStringA(kSettingsSection, key, lookup.defaultText, text,
+                                             lookup.size, ".\\Dwindler.ini");
                 std::printf("%s %s \"%s\" %u: %u ", baseName(argv[i]), key, lookup.defaultText,
                             static_cast<unsigned>(lookup.size), static_cast<unsigned>(count));
                 // The text up to and including its terminator, so a missing one shows.

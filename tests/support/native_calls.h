@@ -57,7 +57,7 @@ inline std::vector<sim::NativeCall> passOver(Ped player, const std::vector<Liste
     for (const ListedPed& ped : peds) {
         calls.push_back(humanCall(ped.handle));
         if (ped.human) calls.push_back(maleCall(ped.handle));
-        const float scale = !ped.human  ? settings.pedScaleAnimals
+        const float scale = !ped.human ? settings.pedScaleAnimals
                             : ped.male ? settings.pedScaleMale
                                        : settings.pedScaleFemale;
         calls.push_back(scaleCall(ped.handle, scale));

@@ -19,7 +19,8 @@ namespace test_support {
 inline bool sameSettings(const Settings& a, const Settings& b) {
     auto bits = [](float f) { return std::bit_cast<std::uint32_t>(f); };
     bool same = a.enabled == b.enabled;
-    for (const ScaleKey& scale : kScaleKeys) same = same && bits(a.*scale.field) == bits(b.*scale.field);
+    for (const ScaleKey& scale : kScaleKeys)
+        same = same && bits(a.*scale.field) == bits(b.*scale.field);
     return same;
 }
 

@@ -9,11 +9,11 @@
 namespace check {
 
 struct InstallReport {
-    bool checked = false;    // only the current folder is looked at, when no FILE is given
-    bool game = false;       // RDR2.exe
+    bool checked = false;     // only the current folder is looked at, when no FILE is given
+    bool game = false;        // RDR2.exe
     bool scriptHost = false;  // ScriptHookRDR2.dll
-    bool asiLoader = false;  // dinput8.dll, the loader the script host ships
-    bool plugin = false;     // Dwindler.asi
+    bool asiLoader = false;   // dinput8.dll, the loader the script host ships
+    bool plugin = false;      // Dwindler.asi
     std::vector<std::string> problems;  // one plain sentence for each missing piece
 };
 

@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <stdexcept>
 
-#include "windows_api.h"
 #include "scale_text.h"
+#include "windows_api.h"
 
 namespace check {
 

@@ -34,8 +34,8 @@ struct SettingsReport {
     bool utf8BomBeforeHeader = false;
     KeyReading enabled;
     std::array<ScaleReading, std::size(kScaleKeys)> scales;  // in the order of kScaleKeys
-    Settings result{};                   // what the plug-in would use
-    bool fallback = false;               // whether `result` is the fallback set
+    Settings result{};                                       // what the plug-in would use
+    bool fallback = false;                                   // whether `result` is the fallback set
     std::vector<std::string> diagnosis;
     InstallReport install;  // filled in when the current folder's Dwindler.ini is checked
 };
