@@ -30,7 +30,8 @@
 
 namespace {
 
-constexpr Settings kBenchSettings{true, 0.8f, 0.7f, 1.5f, 1.0f};
+// Any enabled record will do: the pass's work does not depend on the values.
+constexpr Settings kBenchSettings = kFallbackSettings;
 
 // The fewest native calls a pass over the null host's world can make: the player's ped, then
 // isPedHuman, isPedMale and setPedScale for each human, isPedHuman and setPedScale for each
@@ -169,7 +170,7 @@ float strtofScale(const std::string& text) {
 
 void BM_ScaleFromText(benchmark::State& state) {
     for (auto _ : state) {
-        for (const std::string& text : kScaleTexts) benchmark::DoNotOptimize(scaleFromText(text));
+        for (const std::string& text : kScaleTexts) benchmark::DoNotOptimize(convertScale(text));
     }
     state.SetItemsProcessed(state.iterations() * std::ssize(kScaleTexts));
 }

@@ -2,9 +2,9 @@
 
 # dwindler_options: the project's warnings and instrumentation. Every target links it.
 add_library(dwindler_options INTERFACE)
+# Warnings are errors where CMAKE_COMPILE_WARNING_AS_ERROR is on, as in every preset.
 target_compile_options(dwindler_options INTERFACE
-  "$<$<COMPILE_LANGUAGE:CXX>:-Wall;-Wextra;-Wpedantic;-Wshadow>"
-  "$<$<AND:$<COMPILE_LANGUAGE:CXX>,$<BOOL:${DWINDLER_WERROR}>>:-Werror>")
+  "$<$<COMPILE_LANGUAGE:CXX>:-Wall;-Wextra;-Wpedantic;-Wshadow>")
 target_include_directories(dwindler_options INTERFACE ${PROJECT_SOURCE_DIR})
 if(DWINDLER_SANITIZE)
   set(sanitizers -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)

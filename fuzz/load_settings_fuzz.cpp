@@ -28,7 +28,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz_support::enterWorkFolder();
     fuzz_support::writeSettingsFile(data, size);
 
-    settings = Settings{false, -7.0f, -7.0f, -7.0f, -7.0f};  // every field must be rewritten
+    // Every field must be rewritten.
+    settings.enabled = false;
+    for (const ScaleKey& scale : kScaleKeys) settings.*scale.field = -7.0f;
     loadSettings();
     const Settings loaded = settings;
 
@@ -36,11 +38,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     bool allRead = true;
     bool allMatch = true;
     for (const ScaleKey& scale : kScaleKeys) {
-        try {
-            const float read = reader.readFloat(scale.key);  // read every key, whatever matched
-            if (!sameBits(read, loaded.*scale.field)) allMatch = false;
-        } catch (...) {
+        // Read every key, whatever matched.
+        const ScaleConversion read = reader.readScale(scale.key);
+        if (read.error != ScaleError::None) {
             allRead = false;
+        } else if (!sameBits(read.value, loaded.*scale.field)) {
+            allMatch = false;
         }
     }
     if (allRead) {

@@ -126,10 +126,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     reportedCount = 0;
 
     settings.enabled = provider.ConsumeBool();
-    settings.pedScaleMale = std::bit_cast<float>(provider.ConsumeIntegral<std::uint32_t>());
-    settings.pedScaleFemale = std::bit_cast<float>(provider.ConsumeIntegral<std::uint32_t>());
-    settings.pedScaleAnimals = std::bit_cast<float>(provider.ConsumeIntegral<std::uint32_t>());
-    settings.playerScale = std::bit_cast<float>(provider.ConsumeIntegral<std::uint32_t>());
+    for (const ScaleKey& scale : kScaleKeys) {
+        settings.*scale.field = std::bit_cast<float>(provider.ConsumeIntegral<std::uint32_t>());
+    }
     const Settings given = settings;
 
     updatePedScales();

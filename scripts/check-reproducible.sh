@@ -20,7 +20,7 @@ build_release() {  # folder
     tar --exclude=./build -cf - . | tar -xf - -C "$copy"
   fi
   cmake -S "$copy" -B "$copy/build" -DCMAKE_TOOLCHAIN_FILE="$copy/cmake/mingw-w64-x86_64-win32.cmake" \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDWINDLER_TESTS=OFF -DDWINDLER_WERROR=ON >/dev/null
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDWINDLER_TESTS=OFF -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
   cmake --build "$copy/build" --target release -j"$(nproc)" >/dev/null
   (cd "$copy/build/release" && sha256sum -- *) >"$1/sums"
 }

@@ -3,7 +3,28 @@
 #include <optional>
 #include <utility>
 
-namespace sim {
+namespace sim_host {
+
+// A switch with no default: the compiler warns of an operation without a name.
+const char* opName(Op op) {
+    switch (op) {
+        case Op::ScriptRegister:
+            return "scriptRegister";
+        case Op::ScriptUnregister:
+            return "scriptUnregister";
+        case Op::ScriptWait:
+            return "scriptWait";
+        case Op::NativeInit:
+            return "nativeInit";
+        case Op::NativePush64:
+            return "nativePush64";
+        case Op::NativeCall:
+            return "nativeCall";
+        case Op::WorldGetAllPeds:
+            return "worldGetAllPeds";
+    }
+    return "?";
+}
 
 std::vector<NativeCall> nativeCallsIn(const std::vector<HostCall>& calls) {
     std::vector<NativeCall> result;
@@ -21,4 +42,4 @@ std::vector<NativeCall> nativeCallsIn(const std::vector<HostCall>& calls) {
     return result;
 }
 
-}  // namespace sim
+}  // namespace sim_host

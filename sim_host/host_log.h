@@ -6,7 +6,7 @@
 
 #include "host/host_types.h"
 
-namespace sim {
+namespace sim_host {
 
 enum class Op : std::uint8_t {
     ScriptRegister,
@@ -17,6 +17,9 @@ enum class Op : std::uint8_t {
     NativeCall,
     WorldGetAllPeds,
 };
+
+// The operation's name, as the host spells it: "scriptRegister", ...
+const char* opName(Op op);
 
 // One host call. `value` holds its one argument: the module handle's address, the wait in
 // milliseconds, the hash, the pushed slot, or the capacity; 0 for nativeCall.
@@ -37,4 +40,4 @@ struct NativeCall {
 // its nativeCall.
 std::vector<NativeCall> nativeCallsIn(const std::vector<HostCall>& calls);
 
-}  // namespace sim
+}  // namespace sim_host

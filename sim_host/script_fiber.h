@@ -4,7 +4,7 @@
 
 #include <memory>
 
-namespace sim {
+namespace sim_host {
 
 class ScriptFiber {
   public:
@@ -29,4 +29,4 @@ class ScriptFiber {
     std::unique_ptr<Impl> impl_;
 };
 
-}  // namespace sim
+}  // namespace sim_host

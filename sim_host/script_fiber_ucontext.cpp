@@ -22,7 +22,7 @@
 #include <sanitizer/common_interface_defs.h>
 #endif
 
-namespace sim {
+namespace sim_host {
 
 namespace {
 
@@ -115,4 +115,4 @@ void ScriptFiber::yield() {
 
 bool ScriptFiber::isCurrent() const { return impl_->running; }
 
-}  // namespace sim
+}  // namespace sim_host

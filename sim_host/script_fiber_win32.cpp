@@ -3,7 +3,7 @@
 
 #include "sim_host/script_fiber.h"
 
-namespace sim {
+namespace sim_host {
 
 struct ScriptFiber::Impl {
     void (*entry)();
@@ -58,4 +58,4 @@ void ScriptFiber::yield() {
 
 bool ScriptFiber::isCurrent() const { return impl_->running; }
 
-}  // namespace sim
+}  // namespace sim_host

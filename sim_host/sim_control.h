@@ -1,7 +1,7 @@
 // The control interface of the stand-in ScriptHookRDR2.dll: plain C functions through which a
 // Windows test program sets up the simulated world, runs the registered script and reads the
-// log of host calls. Each calls the same-named member of sim::SimHost, with C types in place of
-// C++ ones.
+// log of host calls. Each calls the same-named member of sim_host::SimHost, with C types in place
+// of C++ ones.
 #pragma once
 
 #include <cstdint>

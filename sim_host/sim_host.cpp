@@ -6,7 +6,7 @@
 
 #include "host/natives.h"
 
-namespace sim {
+namespace sim_host {
 
 namespace {
 
@@ -118,4 +118,4 @@ SimHost& host() {
     return instance;
 }
 
-}  // namespace sim
+}  // namespace sim_host

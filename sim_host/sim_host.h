@@ -14,7 +14,7 @@
 #include "sim_host/host_log.h"
 #include "sim_host/script_fiber.h"
 
-namespace sim {
+namespace sim_host {
 
 struct SimPed {
     Ped handle;
@@ -102,4 +102,4 @@ class SimHost {
 // The host that the plug-in's calls reach.
 SimHost& host();
 
-}  // namespace sim
+}  // namespace sim_host

@@ -1,7 +1,6 @@
 #include "scale_text.h"
 
 #include <charconv>
-#include <stdexcept>
 #include <system_error>
 
 // std::from_chars never consults a locale, unlike strtof, whose decimal point follows the C
@@ -34,6 +33,7 @@ std::from_chars_result unsignedNumber(const char* p, const char* last, float& va
 }  // namespace
 
 ScaleConversion convertScale(std::string_view text) noexcept {
+    text = text.substr(0, text.find('\0'));
     const char* const begin = text.data();
     const char* const last = begin + text.size();
     const char* p = begin;
@@ -51,24 +51,4 @@ ScaleConversion convertScale(std::string_view text) noexcept {
     if (result.ec == std::errc::result_out_of_range) return {0.0f, ScaleError::OutOfRange, 0};
     return {negative ? -value : value, ScaleError::None,
             static_cast<std::size_t>(result.ptr - begin)};
-}
-
-float scaleValueOrThrow(const ScaleConversion& conversion) {
-    switch (conversion.error) {
-        case ScaleError::NotANumber:
-            throw std::invalid_argument("scaleFromText: no number");
-        case ScaleError::OutOfRange:
-            throw std::out_of_range("scaleFromText: out of float range");
-        case ScaleError::None:
-            break;
-    }
-    return conversion.value;
-}
-
-float scaleFromText(const std::string& text, std::size_t* end) {
-    // The text ends at its first NUL, as a C string does for strtof.
-    const ScaleConversion conversion = convertScale(text.c_str());
-    const float value = scaleValueOrThrow(conversion);
-    if (end) *end = conversion.end;
-    return value;
 }

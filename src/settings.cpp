@@ -9,11 +9,11 @@
 // Constant-initialised: no code runs for it when the library loads.
 constinit Settings settings{};
 
-bool isEnabledText(const char* text) {
+bool isEnabledText(const char* text) noexcept {
     return std::strcmp(text, "TRUE") == 0 || std::strcmp(text, "true") == 0;
 }
 
-bool IniReader::readEnabled() const {
+bool IniReader::readEnabled() const noexcept {
     char text[kEnabledBufferSize];
     GetPrivateProfileStringA(kSettingsSection, kEnabledKey, "TRUE", text, sizeof text, path_);
     return isEnabledText(text);
@@ -26,24 +26,20 @@ ScaleConversion IniReader::readScale(const char* key) const noexcept {
     return convertScale(std::string_view(text, length));
 }
 
-float IniReader::readFloat(const char* key) const { return scaleValueOrThrow(readScale(key)); }
-
-void loadSettingsFrom(const char* path) {
+Settings readSettings(const char* path) noexcept {
     const IniReader reader(path);
-    settings.enabled = reader.readEnabled();
-    // Each scale is stored as soon as it is read; a failure part-way replaces them all. The
-    // failure comes back as a value, not as an exception: the first exception a thread throws
-    // makes the statically linked runtime take thread-local storage that it never gives back, so
-    // a plug-in unloaded and loaded again a thousand times with a broken file would use up the
-    // process's TLS slots and bring the game down.
+    Settings read{};
+    read.enabled = reader.readEnabled();
+    // A failure part-way replaces every field. It comes back as a value, never as an exception:
+    // the first exception a thread throws makes the statically linked runtime take thread-local
+    // storage that it never gives back, so a plug-in unloaded and loaded again a thousand times
+    // with a broken file would use up the process's TLS slots and bring the game down.
     for (const ScaleKey& scale : kScaleKeys) {
-        const ScaleConversion read = reader.readScale(scale.key);
-        if (read.error != ScaleError::None) {
-            settings = kFallbackSettings;
-            return;
-        }
-        settings.*scale.field = read.value;
+        const ScaleConversion conversion = reader.readScale(scale.key);
+        if (conversion.error != ScaleError::None) return kFallbackSettings;
+        read.*scale.field = conversion.value;
     }
+    return read;
 }
 
-void loadSettings() { loadSettingsFrom(kSettingsPath); }
+void loadSettings() noexcept { settings = readSettings(kSettingsPath); }

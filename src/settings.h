@@ -55,28 +55,25 @@ class IniReader {
   public:
     explicit IniReader(const char* path) : path_(path) {}
 
-    // The key's value as a float. Throws std::invalid_argument when the text does not begin with
-    // a number (a missing key or empty value included) and std::out_of_range when the number
-    // overflows a float or a non-zero number rounds to zero.
-    float readFloat(const char* key) const;
-
-    // The same reading without exceptions, as the loader uses it.
+    // What the key's text converts to: the value, or why there is none (a missing key or empty
+    // value reads as no number).
     ScaleConversion readScale(const char* key) const noexcept;
 
     // Whether the Enabled key switches the plug-in on: its text ("TRUE" when the key is missing)
     // is "TRUE" or "true".
-    bool readEnabled() const;
+    bool readEnabled() const noexcept;
 
   private:
     const char* path_;
 };
 
 // True exactly for "TRUE" and "true".
-bool isEnabledText(const char* text);
+bool isEnabledText(const char* text) noexcept;
 
-// Rewrites every field of `settings` from the file at `path`: the four scales and Enabled as
-// read, or the whole fallback set when any scale cannot be read. Never throws.
-void loadSettingsFrom(const char* path);
+// The record the file at `path` yields: Enabled and the four scales as read, or the whole
+// fallback set when any scale cannot be read. Lookups stop at the first scale that fails.
+Settings readSettings(const char* path) noexcept;
 
-// loadSettingsFrom the plug-in's settings file.
-void loadSettings();
+// Rewrites every field of `settings` from the plug-in's settings file; the only writer of the
+// record.
+void loadSettings() noexcept;

@@ -37,9 +37,10 @@ TEST_P(CheckDiagnosis, ExplainsWhatThePluginDoes) {
     const check::SettingsReport report = check::checkSettings(kSettingsPath, "Dwindler.ini");
 
     EXPECT_EQ(report.fallback, GetParam().fallback);
-    // The values are the plug-in loader's own, and checking leaves the plug-in's record alone.
-    loadSettings();
-    EXPECT_TRUE(sameSettings(report.result, settings)) << describe(report.result);
+    // The values are the plug-in's own reading, and checking leaves the plug-in's record alone.
+    EXPECT_TRUE(sameSettings(settings, Settings{})) << "the check wrote " << describe(settings);
+    EXPECT_TRUE(sameSettings(report.result, readSettings(kSettingsPath)))
+        << describe(report.result);
     EXPECT_EQ(report.fallback,
               sameSettings(report.result, kFallbackSettings) && GetParam().fallback);
 
@@ -71,39 +72,41 @@ INSTANTIATE_TEST_SUITE_P(
                       false,
                       {"Enabled is \"true ; on\"", "it is off", "comment on the same line"}},
         DiagnosisCase{"ScaleMissing",
-                      "[SETTINGS]\nPedScaleMale=1\nPedScaleFemale=1\n"
-                      "PedScaleAnimals=1\n",
+                      iniWith("", {{"PlayerScale", std::nullopt}}),
                       true,
                       {"PlayerScale is missing: " + kFallbackNote}},
         DiagnosisCase{"ScaleEmpty",
-                      iniWith("", "0.8", ""),
+                      iniWith("", {{"PedScaleFemale", ""}}),
                       true,
                       {"PedScaleFemale is empty: " + kFallbackNote}},
         DiagnosisCase{"ScaleNotANumber",
-                      iniWith("Enabled=false", "big"),
+                      iniWith("Enabled=false", {{"PedScaleMale", "big"}}),
                       true,
                       {"PedScaleMale is \"big\", which does not begin with a number",
                        "whatever Enabled says"}},
         DiagnosisCase{"ScaleTooLarge",
-                      iniWith("", "0.8", "0.7", "1e39"),
+                      iniWith("", {{"PedScaleAnimals", "1e39"}}),
                       true,
                       {"PedScaleAnimals is \"1e39\", which is out of the range"}},
         DiagnosisCase{"ScaleRoundsToZero",
-                      iniWith("", "0.8", "0.7", "0.6", "1e-50"),
+                      iniWith("", {{"PlayerScale", "1e-50"}}),
                       true,
                       {"PlayerScale is \"1e-50\", which is out of the range"}},
         DiagnosisCase{"TextAfterNumber",
-                      iniWith("", "0.8 ; men"),
+                      iniWith("", {{"PedScaleMale", "0.8 ; men"}}),
                       false,
                       {"PedScaleMale is \"0.8 ; men\": the text after the number is ignored, so "
                        "it reads as 0.8."}},
         DiagnosisCase{"DecimalComma",
-                      iniWith("", "0,8"),
+                      iniWith("", {{"PedScaleMale", "0,8"}}),
                       false,
                       {"PedScaleMale is \"0,8\": the decimal comma", "reads as 0."}},
-        DiagnosisCase{"ZeroScale", iniWith("", "0"), false, {"PedScaleMale is 0"}},
         DiagnosisCase{
-            "NegativeScale", iniWith("", "0.8", "-1"), false, {"PedScaleFemale is negative (-1)"}},
+            "ZeroScale", iniWith("", {{"PedScaleMale", "0"}}), false, {"PedScaleMale is 0"}},
+        DiagnosisCase{"NegativeScale",
+                      iniWith("", {{"PedScaleFemale", "-1"}}),
+                      false,
+                      {"PedScaleFemale is negative (-1)"}},
         DiagnosisCase{"NoFile", std::nullopt, true, {"There is no settings file at Dwindler.ini"}},
         DiagnosisCase{"Utf8BomBeforeHeader",
                       "\xEF\xBB\xBF[SETTINGS]\n" + iniWith("").substr(11),
@@ -112,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
         DiagnosisCase{"NoSection", "PedScaleMale=0.8\n", true, {"none of the five keys"}},
         DiagnosisCase{
             "EnabledOffButFallback",
-            iniWith("Enabled=True", "0.8", "0.7", "x"),
+            iniWith("Enabled=True", {{"PedScaleAnimals", "x"}}),
             true,
             {"it would be off, but the fallback set switches it on", "PedScaleAnimals is \"x\""}}),
     CaseName{});
@@ -127,14 +130,18 @@ TEST(CheckReport, ShortestDecimalReadsBackExactly) {
 
 TEST(CheckReport, JsonHasValuesBitsAndDiagnosis) {
     TempFolder folder;
-    folder.write(kIniName, iniWith("Enabled=yes", "0.8 ; men", "inf", "1e-40", "\"quoted\\\""));
+    const std::vector<KeyText> scales = {
+        {"PedScaleMale", "0.8 ; men"}, {"PedScaleFemale", "inf"}, {"PedScaleAnimals", "1e-40"}};
+    std::vector<KeyText> brokenPlayer = scales;
+    brokenPlayer.push_back({"PlayerScale", "\"quoted\\\""});
+    folder.write(kIniName, iniWith("Enabled=yes", brokenPlayer));
     const auto report = check::checkSettings(kSettingsPath, "Dwindler.ini");
     const std::string json = check::reportAsJson(report);
     EXPECT_THAT(json, HasSubstr("\"source\":\"fallback\""));
     EXPECT_THAT(json, HasSubstr("\"PlayerScale\":{\"found\":true,\"text\":\"quoted\\\\\","
                                 "\"status\":\"not a number\"}"));
 
-    folder.write(kIniName, iniWith("Enabled=yes", "0.8 ; men", "inf", "1e-40"));
+    folder.write(kIniName, iniWith("Enabled=yes", scales));
     const std::string good = check::reportAsJson(check::checkSettings(kSettingsPath, "x"));
     EXPECT_THAT(good, HasSubstr("\"source\":\"file\",\"values\":{\"enabled\":false"));
     EXPECT_THAT(good, HasSubstr("\"pedScaleMale\":{\"value\":0.8,\"bits\":\"0x3F4CCCCD\"}"));

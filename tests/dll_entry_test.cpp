@@ -12,8 +12,8 @@
 
 namespace {
 
-using sim::HostCall;
-using sim::Op;
+using sim_host::HostCall;
+using sim_host::Op;
 using ::testing::ElementsAreArray;
 
 HINSTANCE fakeModule() { return reinterpret_cast<HINSTANCE>(std::uintptr_t{0x7FF612340000}); }
@@ -65,7 +65,8 @@ TEST_F(DllLifecycle, AttachRegistersScriptMainWithoutRunningIt) {
     EXPECT_TRUE(world().hasScript());
     EXPECT_EQ(world().scriptModule(), fakeModule());
     // The registered entry is scriptMain itself: running it makes the first cycle, which
-    // ends in the plug-in's own two-second wait.
+    // ends in the plug-in's own two-second wait (the one place that spells it: players rely on
+    // an edit taking effect within two to four seconds).
     world().clearCalls();
     ASSERT_TRUE(world().runScriptUntilWait());
     EXPECT_THAT(world().calls(), ElementsAreArray({HostCall{Op::ScriptWait, 2000}}));

@@ -10,19 +10,21 @@
 
 #include "tests/support/case_name.h"
 #include "tests/support/host_fixture.h"
+#include "tests/support/settings_cases.h"
 
 namespace {
 
-using sim::HostCall;
-using sim::NativeCall;
-using sim::Op;
-using sim::SimPed;
+using sim_host::HostCall;
+using sim_host::NativeCall;
+using sim_host::Op;
+using sim_host::SimPed;
 using namespace test_support;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
 
-constexpr Settings kScales{true, 0.8f, 0.7f, 0.6f, 1.2f};
+// The written settings: 0.8 male, 0.7 female, 0.6 animals, 1.2 the player.
+constexpr Settings kScales = kAsWritten;
 constexpr Ped kPlayer = 100;
 
 SimPed male(Ped p) { return {p, true, true}; }
@@ -56,6 +58,7 @@ TEST_F(PedScaling, CallsInExactOrder) {
         world().calls(),
         ElementsAre(
             HostCall{Op::NativeInit, natives::getPlayerPed}, HostCall{Op::NativeCall, noResult},
+            // The capacity handed to the host: the list of 1024 that a pass processes at most.
             HostCall{Op::WorldGetAllPeds, 1024}, HostCall{Op::NativeInit, natives::isPedHuman},
             HostCall{Op::NativePush64, 1}, HostCall{Op::NativeCall, noResult},
             HostCall{Op::NativeInit, natives::isPedMale}, HostCall{Op::NativePush64, 1},
@@ -141,23 +144,28 @@ TEST_F(PedScaling, NegativeCountIsAnEmptyList) {
     EXPECT_THAT(world().nativeCalls(), ElementsAre(playerPedCall(), scaleCall(kPlayer, 1.2f)));
 }
 
+// Ped handles 1001, 1002, ... so that the n-th listed ped (from 0) is handle 1001 + n.
+constexpr Ped kFirstHandle = 1001;
+constexpr std::size_t kAllListed = static_cast<std::size_t>(kPedListCapacity);
+
 TEST_F(PedScaling, FullListIsProcessedWhole) {
-    for (Ped p = 1; p <= kPedListCapacity; ++p) world().addPed(animal(1000 + p));
+    for (Ped p = 0; p < kPedListCapacity; ++p) world().addPed(animal(kFirstHandle + p));
     updatePedScales();
     const auto scales = scaleCallsOf(world().nativeCalls());
-    ASSERT_EQ(scales.size(), 1025u);
-    EXPECT_EQ(scales[0], scaleCall(1001, 0.6f));
-    EXPECT_EQ(scales[1023], scaleCall(2024, 0.6f));
+    ASSERT_EQ(scales.size(), kAllListed + 1);
+    EXPECT_EQ(scales[0], scaleCall(kFirstHandle, 0.6f));
+    EXPECT_EQ(scales[kAllListed - 1], scaleCall(kFirstHandle + kPedListCapacity - 1, 0.6f));
     EXPECT_EQ(scales.back(), scaleCall(kPlayer, 1.2f));
 }
 
 TEST_F(PedScaling, CountAboveCapacityProcessesOnlyTheListItHolds) {
-    for (Ped p = 1; p <= 1500; ++p) world().addPed(animal(1000 + p));
-    world().reportCount(5000);
+    for (Ped p = 0; p < 2 * kPedListCapacity; ++p) world().addPed(animal(kFirstHandle + p));
+    world().reportCount(5 * kPedListCapacity);
     updatePedScales();
     const auto scales = scaleCallsOf(world().nativeCalls());
-    ASSERT_EQ(scales.size(), 1025u);
-    EXPECT_EQ(scales[1023], scaleCall(2024, 0.6f)) << "the last handle the list holds";
+    ASSERT_EQ(scales.size(), kAllListed + 1);
+    EXPECT_EQ(scales[kAllListed - 1], scaleCall(kFirstHandle + kPedListCapacity - 1, 0.6f))
+        << "the last handle the list holds";
     int listCalls = 0;
     for (const HostCall& call : world().calls()) listCalls += call.op == Op::WorldGetAllPeds;
     EXPECT_EQ(listCalls, 1) << "the pass asks for no more than one list";
@@ -177,7 +185,10 @@ TEST_F(PedScaling, HandlesTravelWithoutSignExtension) {
 }
 
 TEST_F(PedScaling, ScalesTravelAsSinglePrecisionBits) {
-    settings = Settings{true, 0.5f, 0.0f, -1.0f, -0.0f};
+    settings = asWritten({{&Settings::pedScaleMale, 0.5f},
+                          {&Settings::pedScaleFemale, 0.0f},
+                          {&Settings::pedScaleAnimals, -1.0f},
+                          {&Settings::playerScale, -0.0f}});
     list({male(1), female(2), animal(3)});
     updatePedScales();
     const auto scales = scaleCallsOf(world().nativeCalls());

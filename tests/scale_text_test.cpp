@@ -9,12 +9,13 @@
 #include <clocale>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <limits>
 #include <ostream>
 #include <random>
-#include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "tests/support/comma_locale.h"
 
@@ -29,9 +30,28 @@ void PrintTo(const Accepted& c, std::ostream* out) { *out << '"' << c.text << '"
 
 class ScaleTextAccepted : public ::testing::TestWithParam<Accepted> {};
 
+std::string bitsText(std::uint32_t bits) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%08X", bits);
+    return text;
+}
+
+// The converted value's bits, or the error's name when there is none.
+std::string outcome(std::string_view text) {
+    const ScaleConversion conversion = convertScale(text);
+    switch (conversion.error) {
+        case ScaleError::NotANumber:
+            return "not a number";
+        case ScaleError::OutOfRange:
+            return "out of range";
+        case ScaleError::None:
+            break;
+    }
+    return bitsText(std::bit_cast<std::uint32_t>(conversion.value));
+}
+
 TEST_P(ScaleTextAccepted, GivesNearestFloat) {
-    EXPECT_EQ(std::bit_cast<std::uint32_t>(scaleFromText(GetParam().text)), GetParam().bits)
-        << "text: " << GetParam().text;
+    EXPECT_EQ(outcome(GetParam().text), bitsText(GetParam().bits)) << "text: " << GetParam().text;
 }
 
 const Accepted kAccepted[] = {
@@ -70,52 +90,62 @@ const Accepted kAccepted[] = {
 
 INSTANTIATE_TEST_SUITE_P(Numbers, ScaleTextAccepted, ::testing::ValuesIn(kAccepted));
 
-TEST(ScaleText, NanIsANumberToo) { EXPECT_TRUE(std::isnan(scaleFromText("nan"))); }
+TEST(ScaleText, NanIsANumberToo) {
+    const ScaleConversion nan = convertScale("nan");
+    EXPECT_EQ(nan.error, ScaleError::None);
+    EXPECT_TRUE(std::isnan(nan.value));
+}
 
 struct Rejected {
     const char* text;
-    bool outOfRange;  // otherwise invalid_argument
+    ScaleError error;
 };
 
 void PrintTo(const Rejected& c, std::ostream* out) { *out << '"' << c.text << '"'; }
 
 class ScaleTextRejected : public ::testing::TestWithParam<Rejected> {};
 
-TEST_P(ScaleTextRejected, Throws) {
-    if (GetParam().outOfRange) {
-        EXPECT_THROW(scaleFromText(GetParam().text), std::out_of_range) << GetParam().text;
-    } else {
-        EXPECT_THROW(scaleFromText(GetParam().text), std::invalid_argument) << GetParam().text;
-    }
+TEST_P(ScaleTextRejected, GivesTheError) {
+    const ScaleConversion conversion = convertScale(GetParam().text);
+    EXPECT_EQ(conversion.error, GetParam().error) << GetParam().text;
+    EXPECT_EQ(conversion.end, 0u) << "no number, no characters used";
 }
 
+constexpr ScaleError kNoNumber = ScaleError::NotANumber;
+constexpr ScaleError kRange = ScaleError::OutOfRange;
+
 const Rejected kRejected[] = {
-    {"", false},      {"   ", false},         {"abc", false},    {"; 0.8", false}, {"-", false},
-    {".", false},     {",8", false},          {"+-1", false},    {"-+1", false},   {"- 1", false},
-    {"e5", false},    {"3.4028236e38", true}, {"1e39", true},    {"-1e39", true},  {"1e-50", true},
-    {"-1e-50", true}, {"7e-46", true},        {"0x1p200", true},
+    {"", kNoNumber},    {"   ", kNoNumber},  {"abc", kNoNumber}, {"; 0.8", kNoNumber},
+    {"-", kNoNumber},   {".", kNoNumber},    {",8", kNoNumber},  {"+-1", kNoNumber},
+    {"-+1", kNoNumber}, {"- 1", kNoNumber},  {"e5", kNoNumber},  {"3.4028236e38", kRange},
+    {"1e39", kRange},   {"-1e39", kRange},   {"1e-50", kRange},  {"-1e-50", kRange},
+    {"7e-46", kRange},  {"0x1p200", kRange},
 };
 
 INSTANTIATE_TEST_SUITE_P(Errors, ScaleTextRejected, ::testing::ValuesIn(kRejected));
 
 TEST(ScaleText, StopsAtEmbeddedNul) {
-    EXPECT_EQ(scaleFromText(std::string("0.25\0"
-                                        "9",
-                                        6)),
-              0.25f);
+    using namespace std::string_view_literals;
+    EXPECT_EQ(outcome("0.25\0"
+                      "9"sv),
+              bitsText(0x3E800000));
+    EXPECT_EQ(outcome("\0"
+                      "0.25"sv),
+              "not a number");
 }
 
 TEST(ScaleText, ReportsWhereTheNumberEnds) {
-    std::size_t end = 0;
-    EXPECT_EQ(scaleFromText("  0.8 ; men", &end), 0.8f);
-    EXPECT_EQ(end, 5u);
-    EXPECT_EQ(scaleFromText("0,8", &end), 0.0f);
-    EXPECT_EQ(end, 1u);
+    const ScaleConversion men = convertScale("  0.8 ; men");
+    EXPECT_EQ(men.value, 0.8f);
+    EXPECT_EQ(men.end, 5u);
+    const ScaleConversion comma = convertScale("0,8");
+    EXPECT_EQ(comma.value, 0.0f);
+    EXPECT_EQ(comma.end, 1u);
 }
 
 TEST(ScaleText, LeavesErrnoAsItWas) {
     errno = EDOM;
-    EXPECT_THROW(scaleFromText("1e39"), std::out_of_range);
+    EXPECT_EQ(convertScale("1e39").error, ScaleError::OutOfRange);
     EXPECT_EQ(errno, EDOM);
 }
 
@@ -127,15 +157,10 @@ TEST(ScaleTextInCommaLocale, EveryRowConvertsAsInTheCLocale) {
     const test_support::CommaLocale comma;
     ASSERT_TRUE(comma.active()) << "no comma locale available (Debian: locales-all)";
     for (const Accepted& row : kAccepted) {
-        EXPECT_EQ(std::bit_cast<std::uint32_t>(scaleFromText(row.text)), row.bits)
-            << row.text << " in " << comma.name();
+        EXPECT_EQ(outcome(row.text), bitsText(row.bits)) << row.text << " in " << comma.name();
     }
     for (const Rejected& row : kRejected) {
-        if (row.outOfRange) {
-            EXPECT_THROW(scaleFromText(row.text), std::out_of_range) << row.text;
-        } else {
-            EXPECT_THROW(scaleFromText(row.text), std::invalid_argument) << row.text;
-        }
+        EXPECT_EQ(convertScale(row.text).error, row.error) << row.text << " in " << comma.name();
     }
 }
 
@@ -146,8 +171,8 @@ TEST(ScaleTextInCommaLocale, ThreadLocaleIsIgnored) {
     ASSERT_NE(german, locale_t{}) << "no de_DE.UTF-8 locale (Debian: locales-all)";
     const locale_t previous = uselocale(german);
     ASSERT_EQ(std::strtof("0,5", nullptr), 0.5f) << "the thread's locale reads a comma";
-    EXPECT_EQ(scaleFromText("0.8"), 0.8f);
-    EXPECT_EQ(scaleFromText("0,8"), 0.0f);
+    EXPECT_EQ(outcome("0.8"), bitsText(0x3F4CCCCD));
+    EXPECT_EQ(outcome("0,8"), bitsText(0x00000000));
     uselocale(previous);
     freelocale(german);
 }
@@ -169,22 +194,19 @@ TEST(ScaleText, AgreesWithStrtofInTheCLocale) {
         errno = 0;
         const float expected = std::strtof(begin, &end);
         const bool rangeError = errno == ERANGE && (std::isinf(expected) || expected == 0.0f);
-        try {
-            std::size_t used = 0;
-            const float got = scaleFromText(text, &used);
-            ASSERT_NE(end, begin) << '"' << text << "\" has no number";
-            ASSERT_FALSE(rangeError) << '"' << text << "\" is out of range";
-            ASSERT_EQ(used, static_cast<std::size_t>(end - begin)) << '"' << text << '"';
-            if (std::isnan(expected)) {
-                ASSERT_TRUE(std::isnan(got) && std::signbit(got) == std::signbit(expected));
-            } else {
-                ASSERT_EQ(std::bit_cast<std::uint32_t>(got), std::bit_cast<std::uint32_t>(expected))
-                    << '"' << text << '"';
-            }
-        } catch (const std::out_of_range&) {
-            ASSERT_TRUE(rangeError) << '"' << text << '"';
-        } catch (const std::invalid_argument&) {
-            ASSERT_EQ(end, begin) << '"' << text << '"';
+        const ScaleError expectedError = end == begin ? ScaleError::NotANumber
+                                         : rangeError ? ScaleError::OutOfRange
+                                                      : ScaleError::None;
+        const ScaleConversion got = convertScale(text);
+        ASSERT_EQ(got.error, expectedError) << '"' << text << '"';
+        if (got.error != ScaleError::None) continue;
+        ASSERT_EQ(got.end, static_cast<std::size_t>(end - begin)) << '"' << text << '"';
+        if (std::isnan(expected)) {
+            ASSERT_TRUE(std::isnan(got.value) && std::signbit(got.value) == std::signbit(expected));
+        } else {
+            ASSERT_EQ(std::bit_cast<std::uint32_t>(got.value),
+                      std::bit_cast<std::uint32_t>(expected))
+                << '"' << text << '"';
         }
     }
 }

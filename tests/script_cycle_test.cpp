@@ -12,7 +12,7 @@
 
 namespace {
 
-using sim::NativeCall;
+using sim_host::NativeCall;
 using namespace test_support;
 using ::testing::IsEmpty;
 
@@ -21,7 +21,7 @@ constexpr Ped kMan = 1;
 
 // The settings file of these tests: the given male scale and Enabled text, other scales fixed.
 std::string iniWithMale(const std::string& male, const std::string& enabled = "TRUE") {
-    return iniWith("Enabled=" + enabled, male);
+    return iniWith("Enabled=" + enabled, {{"PedScaleMale", male}});
 }
 
 class ScriptCycle : public HostTest {
@@ -34,7 +34,9 @@ class ScriptCycle : public HostTest {
     }
 
     static std::vector<NativeCall> passWithMale(float male, float player = 1.2f) {
-        return passOver(kPlayer, {{kMan, true, true}}, Settings{true, male, 0.0f, 0.0f, player});
+        return passOver(
+            kPlayer, {{kMan, true, true}},
+            asWritten({{&Settings::pedScaleMale, male}, {&Settings::playerScale, player}}));
     }
 
     TempFolder folder_;
@@ -53,7 +55,7 @@ TEST_F(ScriptCycle, EachPassUsesWhatTheCycleBeforeRead) {
     folder_.write(kIniName, iniWithMale("0.3"));  // edited while the script waits
     EXPECT_EQ(cycle(), passWithMale(0.8f)) << "read now, applied next cycle";
     EXPECT_EQ(cycle(), passWithMale(0.3f));
-    EXPECT_EQ(world().virtualTimeMs(), 4 * 2000u);
+    EXPECT_EQ(world().virtualTimeMs(), 4 * kCycleWaitMilliseconds);
 }
 
 TEST_F(ScriptCycle, NoFileActsOnFallbackFromTheSecondCycle) {

@@ -8,6 +8,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "tests/support/case_name.h"
 #include "tests/support/settings_cases.h"
@@ -23,7 +24,10 @@ TEST_P(LoadSettings, StoresFileOrFallback) {
     TempFolder folder;
     if (GetParam().file) folder.write(kIniName, *GetParam().file);
     // Whatever the record held before, every field is rewritten.
-    settings = Settings{!GetParam().expected.enabled, 9.0f, 9.0f, 9.0f, 9.0f};
+    Settings before{};
+    before.enabled = !GetParam().expected.enabled;
+    for (const ScaleKey& scale : kScaleKeys) before.*scale.field = 9.0f;
+    settings = before;
     loadSettings();
     EXPECT_TRUE(sameSettings(settings, GetParam().expected))
         << "got " << describe(settings) << ", want " << describe(GetParam().expected);
@@ -38,9 +42,9 @@ TEST(LoadSettingsOverTime, EveryCallReadsTheFileAgain) {
     loadSettings();
     EXPECT_TRUE(sameSettings(settings, kWrittenButOff));
 
-    folder.write(kIniName, iniWith("", "0.3"));
+    folder.write(kIniName, iniWith("", {{"PedScaleMale", "0.3"}}));
     loadSettings();
-    EXPECT_TRUE(sameSettings(settings, Settings{true, 0.3f, 0.7f, 0.6f, 1.2f}));
+    EXPECT_TRUE(sameSettings(settings, asWritten({{&Settings::pedScaleMale, 0.3f}})));
 
     folder.remove(kIniName);
     loadSettings();
@@ -49,11 +53,38 @@ TEST(LoadSettingsOverTime, EveryCallReadsTheFileAgain) {
 
 TEST(IniReaderTest, ReadsTheFileItIsBoundTo) {
     TempFolder folder;
-    folder.write("other.ini", "[settings]\nplayerscale = 2.5\n");
+    folder.write("other.ini", "[settings]\nplayerscale = 2.5 x\nPedScaleFemale=1e39\n");
     const IniReader reader("other.ini");
-    EXPECT_EQ(reader.readFloat("PlayerScale"), 2.5f);
-    EXPECT_THROW(reader.readFloat("PedScaleMale"), std::invalid_argument);
+    const ScaleConversion player = reader.readScale("PlayerScale");
+    EXPECT_EQ(player.error, ScaleError::None);
+    EXPECT_EQ(player.value, 2.5f);
+    EXPECT_EQ(player.end, 3u);
+    EXPECT_EQ(reader.readScale("PedScaleMale").error, ScaleError::NotANumber) << "missing";
+    EXPECT_EQ(reader.readScale("PedScaleFemale").error, ScaleError::OutOfRange);
     EXPECT_TRUE(reader.readEnabled());
+}
+
+TEST(ReadSettings, YieldsTheRecordAndLeavesTheSharedOneAlone) {
+    TempFolder folder;
+    folder.write("other.ini", iniWith("Enabled=false", {{"PedScaleAnimals", "2"}}));
+    settings = Settings{};
+    EXPECT_TRUE(sameSettings(readSettings("other.ini"),
+                             asWritten({{&Settings::pedScaleAnimals, 2.0f}}, false)));
+    EXPECT_TRUE(sameSettings(settings, Settings{})) << "only loadSettings writes the record";
+    EXPECT_TRUE(sameSettings(readSettings("missing.ini"), kFallbackSettings));
+}
+
+// The record as players see it: the keys in the order the plug-in reads them, and the fallback
+// set. Written out field by field on purpose: this is the one place that spells the layout.
+TEST(SettingsRecord, KeysAndFallbackAsPlayersSeeThem) {
+    std::vector<std::string> keys;
+    for (const ScaleKey& scale : kScaleKeys) keys.emplace_back(scale.key);
+    EXPECT_EQ(keys, (std::vector<std::string>{"PedScaleMale", "PedScaleFemale", "PedScaleAnimals",
+                                              "PlayerScale"}));
+    EXPECT_TRUE(sameSettings(kFallbackSettings, Settings{true, 0.5f, 0.5f, 0.5f, 1.0f}));
+    EXPECT_STREQ(kEnabledKey, "Enabled");
+    EXPECT_STREQ(kSettingsSection, "SETTINGS");
+    EXPECT_STREQ(kSettingsPath, ".\\Dwindler.ini");
 }
 
 }  // namespace

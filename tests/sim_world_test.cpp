@@ -7,6 +7,7 @@
 
 #include "dll_main.h"
 #include "ped_scaling.h"
+#include "script_cycle.h"
 #include "tests/support/host_fixture.h"
 #include "tests/support/settings_cases.h"
 #include "tests/support/temp_folder.h"
@@ -33,7 +34,7 @@ class Simulator : public HostTest {
     std::map<std::string, int> categoryCounts(std::size_t listed) {
         std::map<std::string, int> counts;
         for (std::size_t i = 0; i < listed && i < world().peds().size(); ++i) {
-            const sim::SimPed& ped = world().peds()[i];
+            const sim_host::SimPed& ped = world().peds()[i];
             if (ped.handle == simulator::kPlayerHandle) continue;
             counts[!ped.human ? "animals" : ped.male ? "male" : "female"]++;
         }
@@ -62,7 +63,7 @@ TEST_F(Simulator, WorldIsMixedAndRepeatable) {
 }
 
 TEST_F(Simulator, EachCategoryReceivesItsSetting) {
-    folder_.write(kIniName, iniWith("", "0.8", "0.7", "1.5", "1.2"));
+    folder_.write(kIniName, iniWith("", {{"PedScaleAnimals", "1.5"}}));
     simulator::populate(world(), {200, 3});
     const auto counts = categoryCounts(world().peds().size());
 
@@ -78,7 +79,7 @@ TEST_F(Simulator, EachCategoryReceivesItsSetting) {
     EXPECT_EQ(summary.animals.scale, 1.5f);
     EXPECT_EQ(summary.player, 1.2f);
     EXPECT_FALSE(summary.male.mixed || summary.female.mixed || summary.animals.mixed);
-    EXPECT_EQ(summary.startMs, 2000u);
+    EXPECT_EQ(summary.startMs, kCycleWaitMilliseconds);
     EXPECT_EQ(summary.nativeCalls,
               1u + 3u * (counts.at("male") + counts.at("female")) + 2u * counts.at("animals") + 1u);
 }
@@ -106,7 +107,7 @@ TEST_F(Simulator, DisabledCycleShowsNoPass) {
 TEST(SimulatorRows, ShowCountsAndScales) {
     simulator::CycleSummary summary;
     summary.cycle = 2;
-    summary.startMs = 2000;
+    summary.startMs = kCycleWaitMilliseconds;
     summary.passRan = true;
     summary.male = {10, 0.8f, false};
     summary.female = {12, 0.7f, true};

@@ -67,7 +67,7 @@ class HostileFiles : public ::testing::Test {
     Settings load() {
         loadSettings();
         const bool fallback = sameSettings(settings, kFallbackSettings);
-        EXPECT_TRUE(fallback || lookupsMade == 5)
+        EXPECT_TRUE(fallback || lookupsMade == static_cast<int>(1 + std::size(kScaleKeys)))
             << "not the fallback set, so every scale was read";
         EXPECT_EQ(exceptionsThrown, 0) << "the load threw";
         return settings;
@@ -136,8 +136,8 @@ INSTANTIATE_TEST_SUITE_P(Paths, NotAFile, ::testing::ValuesIn(kNotAFileCases), C
 
 TEST_F(HostileFiles, HundredMegabytesBeforeTheSettings) {
     writeLarge("; filler line of a very large settings file\r\n", 100u << 20,
-               iniWith("Enabled=false", "0.25"));
-    EXPECT_TRUE(sameSettings(load(), Settings{false, 0.25f, 0.7f, 0.6f, 1.2f}));
+               iniWith("Enabled=false", {{"PedScaleMale", "0.25"}}));
+    EXPECT_TRUE(sameSettings(load(), asWritten({{&Settings::pedScaleMale, 0.25f}}, false)));
 }
 
 TEST_F(HostileFiles, HundredMegabytesOnOneLine) {
@@ -157,10 +157,9 @@ TEST_F(HostileFiles, RandomBytes) {
     }
 }
 
-// The wrap sees the plug-in's exceptions: the throwing reader's do count.
+// The wrap sees every exception thrown in this program, so a load that threw would count.
 TEST_F(HostileFiles, ExceptionsAreCounted) {
-    folder_.write(kIniName, "[SETTINGS]\n");
-    EXPECT_THROW(IniReader(kSettingsPath).readFloat("PedScaleMale"), std::invalid_argument);
+    EXPECT_THROW(throw std::invalid_argument("no number"), std::invalid_argument);
     EXPECT_EQ(exceptionsThrown, 1);
 }
 
@@ -174,8 +173,23 @@ struct ChangeCase {
 
 void PrintTo(const ChangeCase& c, std::ostream* out) { *out << c.name; }
 
-const std::string kBefore = iniWith("Enabled=false", "0.8", "0.7", "0.6", "1.2");
-const std::string kAfter = iniWith("", "0.3", "0.3", "0.3", "0.3");
+// Before: the written scales, switched off. After: every scale 0.3, Enabled missing.
+const std::string kBefore = iniWith("Enabled=false");
+std::vector<KeyText> everyScaleAs(const std::string& text) {
+    std::vector<KeyText> changed;
+    for (const ScaleKey& scale : kScaleKeys) changed.push_back({scale.key, text});
+    return changed;
+}
+const std::string kAfter = iniWith("", everyScaleAs("0.3"));
+
+// The record a load yields when the file turned from kBefore into kAfter after the first
+// `scalesBefore` scales were read.
+Settings switchedAfter(std::size_t scalesBefore) {
+    Settings s = kWrittenButOff;
+    for (std::size_t i = scalesBefore; i < std::size(kScaleKeys); ++i)
+        s.*kScaleKeys[i].field = 0.3f;
+    return s;
+}
 
 class FileChangedDuringLoad : public HostileFiles,
                               public ::testing::WithParamInterface<ChangeCase> {};
@@ -212,18 +226,16 @@ TEST_P(FileChangedDuringLoad, EndsInOneOfTheTwoStates) {
 INSTANTIATE_TEST_SUITE_P(
     Changes, FileChangedDuringLoad,
     ::testing::Values(
-        ChangeCase{"ReplacedAfterEnabled", 1, ChangeCase::Replace, kAfter,
-                   Settings{false, 0.3f, 0.3f, 0.3f, 0.3f}},
-        ChangeCase{"ReplacedAfterMale", 2, ChangeCase::Replace, kAfter,
-                   Settings{false, 0.8f, 0.3f, 0.3f, 0.3f}},
-        ChangeCase{"ReplacedAfterAnimals", 4, ChangeCase::Replace, kAfter,
-                   Settings{false, 0.8f, 0.7f, 0.6f, 0.3f}},
+        ChangeCase{"ReplacedAfterEnabled", 1, ChangeCase::Replace, kAfter, switchedAfter(0)},
+        ChangeCase{"ReplacedAfterMale", 2, ChangeCase::Replace, kAfter, switchedAfter(1)},
+        ChangeCase{"ReplacedAfterAnimals", 4, ChangeCase::Replace, kAfter, switchedAfter(3)},
         ChangeCase{"ReplacedByBrokenFile", 3, ChangeCase::Replace, "[SETTINGS]\nPlayerScale=x\n",
                    kFallbackSettings},
         ChangeCase{"CutBeforeFemale", 2, ChangeCase::CutShort,
                    "[SETTINGS]\nEnabled=false\nPedScaleMale=0.8\nPedSca", kFallbackSettings},
         ChangeCase{"CutInsidePlayerScale", 4, ChangeCase::CutShort,
-                   kBefore.substr(0, kBefore.size() - 2), Settings{false, 0.8f, 0.7f, 0.6f, 1.0f}},
+                   kBefore.substr(0, kBefore.size() - 2),
+                   asWritten({{&Settings::playerScale, 1.0f}}, false)},
         ChangeCase{"DeletedAfterFemale", 3, ChangeCase::Delete, "", kFallbackSettings},
         ChangeCase{"FolderAfterEnabled", 1, ChangeCase::MakeFolder, "", kFallbackSettings}),
     CaseName{});

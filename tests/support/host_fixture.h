@@ -12,14 +12,14 @@ namespace test_support {
 class HostTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        sim::host().reset();
+        sim_host::host().reset();
         settings = Settings{};
     }
     void TearDown() override {
-        sim::host().reset();
+        sim_host::host().reset();
         settings = Settings{};
     }
-    sim::SimHost& world() { return sim::host(); }
+    sim_host::SimHost& world() { return sim_host::host(); }
 };
 
 }  // namespace test_support

@@ -11,14 +11,11 @@
 #include "settings.h"
 #include "sim_host/host_log.h"
 
-namespace sim {
+namespace sim_host {
 
 // Readable failure messages for the host's records.
 inline void PrintTo(const HostCall& call, std::ostream* out) {
-    static const char* const names[] = {"scriptRegister", "scriptUnregister", "scriptWait",
-                                        "nativeInit",     "nativePush64",     "nativeCall",
-                                        "worldGetAllPeds"};
-    *out << names[static_cast<int>(call.op)] << "(0x" << std::hex << call.value << std::dec << ")";
+    *out << opName(call.op) << "(0x" << std::hex << call.value << std::dec << ")";
 }
 
 inline void PrintTo(const NativeCall& call, std::ostream* out) {
@@ -27,17 +24,17 @@ inline void PrintTo(const NativeCall& call, std::ostream* out) {
     *out << ")" << std::dec;
 }
 
-}  // namespace sim
+}  // namespace sim_host
 
 namespace test_support {
 
 inline std::uint64_t slotOf(Ped ped) { return static_cast<std::uint32_t>(ped); }
 inline std::uint64_t slotOf(float scale) { return std::bit_cast<std::uint32_t>(scale); }
 
-inline sim::NativeCall playerPedCall() { return {natives::getPlayerPed, {}}; }
-inline sim::NativeCall humanCall(Ped ped) { return {natives::isPedHuman, {slotOf(ped)}}; }
-inline sim::NativeCall maleCall(Ped ped) { return {natives::isPedMale, {slotOf(ped)}}; }
-inline sim::NativeCall scaleCall(Ped ped, float scale) {
+inline sim_host::NativeCall playerPedCall() { return {natives::getPlayerPed, {}}; }
+inline sim_host::NativeCall humanCall(Ped ped) { return {natives::isPedHuman, {slotOf(ped)}}; }
+inline sim_host::NativeCall maleCall(Ped ped) { return {natives::isPedMale, {slotOf(ped)}}; }
+inline sim_host::NativeCall scaleCall(Ped ped, float scale) {
     return {natives::setPedScale, {slotOf(ped), slotOf(scale)}};
 }
 
@@ -50,10 +47,10 @@ struct ListedPed {
 // The native calls of one pass with `settings` over a world whose list holds `peds` (none of them
 // the player): nothing while disabled; otherwise the player's ped, each ped classified and scaled
 // in list order, and last the player's scale.
-inline std::vector<sim::NativeCall> passOver(Ped player, const std::vector<ListedPed>& peds,
-                                             const Settings& settings) {
+inline std::vector<sim_host::NativeCall> passOver(Ped player, const std::vector<ListedPed>& peds,
+                                                  const Settings& settings) {
     if (!settings.enabled) return {};
-    std::vector<sim::NativeCall> calls = {playerPedCall()};
+    std::vector<sim_host::NativeCall> calls = {playerPedCall()};
     for (const ListedPed& ped : peds) {
         calls.push_back(humanCall(ped.handle));
         if (ped.human) calls.push_back(maleCall(ped.handle));
@@ -67,8 +64,9 @@ inline std::vector<sim::NativeCall> passOver(Ped player, const std::vector<Liste
 }
 
 // Just the setPedScale calls, as (ped, scale) slot pairs.
-inline std::vector<sim::NativeCall> scaleCallsOf(const std::vector<sim::NativeCall>& calls) {
-    std::vector<sim::NativeCall> result;
+inline std::vector<sim_host::NativeCall> scaleCallsOf(
+    const std::vector<sim_host::NativeCall>& calls) {
+    std::vector<sim_host::NativeCall> result;
     for (const auto& call : calls) {
         if (call.hash == natives::setPedScale) result.push_back(call);
     }

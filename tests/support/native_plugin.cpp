@@ -16,8 +16,8 @@ HINSTANCE__* loadPlugin() {
 }
 void unloadPlugin() { DllMain(module(), DLL_PROCESS_DETACH, nullptr); }
 
-std::vector<sim::HostCall> hostCalls() { return sim::host().calls(); }
-void clearHostCalls() { sim::host().clearCalls(); }
-bool runScriptUntilWait() { return sim::host().runScriptUntilWait(); }
+std::vector<sim_host::HostCall> hostCalls() { return sim_host::host().calls(); }
+void clearHostCalls() { sim_host::host().clearCalls(); }
+bool runScriptUntilWait() { return sim_host::host().runScriptUntilWait(); }
 
 }  // namespace test_support

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/script_host.h"
+#include "script_cycle.h"
 #include "sim_host/host_log.h"
 
 namespace test_support {
@@ -20,7 +21,7 @@ HINSTANCE__* loadPlugin();
 void unloadPlugin();
 
 // The host's log of calls, and clearing it.
-std::vector<sim::HostCall> hostCalls();
+std::vector<sim_host::HostCall> hostCalls();
 void clearHostCalls();
 // Starts or resumes the registered script up to its next wait; false when none is registered.
 bool runScriptUntilWait();
@@ -30,19 +31,20 @@ inline std::uint64_t addressOf(HINSTANCE__* module) {
 }
 
 // Runs one cycle of the script and returns its native calls. A cycle ends in exactly one wait,
-// of 2000 milliseconds.
-inline std::vector<sim::NativeCall> cycle() {
+// of the cycle's wait.
+inline std::vector<sim_host::NativeCall> cycle() {
     clearHostCalls();
     EXPECT_TRUE(runScriptUntilWait());
-    const std::vector<sim::HostCall> calls = hostCalls();
+    const std::vector<sim_host::HostCall> calls = hostCalls();
     int waits = 0;
-    for (const sim::HostCall& call : calls) waits += call.op == sim::Op::ScriptWait;
+    for (const sim_host::HostCall& call : calls) waits += call.op == sim_host::Op::ScriptWait;
     EXPECT_EQ(waits, 1);
     if (!calls.empty()) {
-        EXPECT_EQ(calls.back(), (sim::HostCall{sim::Op::ScriptWait, 2000}))
+        EXPECT_EQ(calls.back(),
+                  (sim_host::HostCall{sim_host::Op::ScriptWait, kCycleWaitMilliseconds}))
             << "each cycle ends waiting";
     }
-    return sim::nativeCallsIn(calls);
+    return sim_host::nativeCallsIn(calls);
 }
 
 }  // namespace test_support

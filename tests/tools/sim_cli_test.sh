@@ -12,8 +12,12 @@ cp "$example" Dwindler.ini
 cat out.txt
 [ "$(grep -c '^ *[0-9]' out.txt)" -eq 3 ] || fail "three cycle rows"
 grep -q '^    1     0.0s  off ' out.txt || fail "the first cycle makes no pass"
-grep -Eq '^    2     2.0s   on  [0-9]+ x 0.8 +[0-9]+ x 0.7 +[0-9]+ x 1.5 +1 ' out.txt ||
+grep -Eq '^    2 +[0-9.]+s   on  [0-9]+ x 0.8 +[0-9]+ x 0.7 +[0-9]+ x 1.5 +1 ' out.txt ||
   fail "the second cycle applies the example settings"
+# Cycles start one wait apart, whatever its length.
+starts=$(awk '$1 ~ /^[0-9]+$/ {sub(/s$/, "", $2); print $2}' out.txt | tr '\n' ' ')
+awk -v s="$starts" 'BEGIN {split(s, t, " "); exit !(t[2] > 0 && t[3] == 2 * t[2])}' ||
+  fail "cycles one wait apart: $starts"
 
 [ "$("$sim" --version)" = "dwindler-sim $version" ] || fail "--version"
 "$sim" --help >help.txt || fail "--help exits 0"

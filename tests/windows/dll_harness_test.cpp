@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "host/natives.h"
+#include "ped_scaling.h"
+#include "script_cycle.h"
 #include "sim_host/host_log.h"
 #include "sim_host/sim_control.h"
 #include "tests/support/case_name.h"
@@ -22,9 +24,9 @@
 
 namespace {
 
-using sim::HostCall;
-using sim::NativeCall;
-using sim::Op;
+using sim_host::HostCall;
+using sim_host::NativeCall;
+using sim_host::Op;
 using namespace test_support;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
@@ -170,22 +172,25 @@ INSTANTIATE_TEST_SUITE_P(Files, Soak,
 // Another module of the game's process switches msvcrt's locale, which every module shares, to
 // one with a decimal comma before the plug-in loads: the scales still read with a period.
 TEST_F(PluginDll, CommaLocaleOfTheProcessChangesNoScale) {
-    folder_.write(kIniName, iniWith("", "0.8", "0.7", "1.5", "1.25"));
+    folder_.write(kIniName, iniWith("", {{"PedScaleAnimals", "1.5"}, {"PlayerScale", "1.25"}}));
     const CommaLocale comma;
     ASSERT_TRUE(comma.active()) << "msvcrt knows no comma locale";
     load();
     cycle();
-    EXPECT_EQ(cycle(), passFor(Settings{true, 0.8f, 0.7f, 1.5f, 1.25f})) << "in " << comma.name();
+    EXPECT_EQ(
+        cycle(),
+        passFor(asWritten({{&Settings::pedScaleAnimals, 1.5f}, {&Settings::playerScale, 1.25f}})))
+        << "in " << comma.name();
 }
 
 TEST_F(PluginDll, CycleAppliesEditsOneCycleLate) {
-    folder_.write(kIniName, iniWith("", "0.8"));
+    folder_.write(kIniName, iniWith(""));
     load();
     EXPECT_THAT(cycle(), IsEmpty());
     EXPECT_EQ(cycle(), passFor(kAsWritten));
-    folder_.write(kIniName, iniWith("", "0.3"));
+    folder_.write(kIniName, iniWith("", {{"PedScaleMale", "0.3"}}));
     EXPECT_EQ(cycle(), passFor(kAsWritten));
-    EXPECT_EQ(cycle(), passFor(Settings{true, 0.3f, 0.7f, 0.6f, 1.2f}));
+    EXPECT_EQ(cycle(), passFor(asWritten({{&Settings::pedScaleMale, 0.3f}})));
 }
 
 class PluginSettings : public PluginDll, public ::testing::WithParamInterface<LoadCase> {};
@@ -208,7 +213,7 @@ TEST_F(PluginDll, PassSlotsAndCallOrderAreExact) {
     simAddPed(topBit, 1, 1);
     simAddPed(5, 0, 0);
     simSetResultHighBits(0xFFFFFFFFu);  // garbage the plug-in must ignore
-    folder_.write(kIniName, iniWith("", "0.8", "0.5", "-0"));
+    folder_.write(kIniName, iniWith("", {{"PedScaleFemale", "0.5"}, {"PedScaleAnimals", "-0"}}));
     load();
     cycle();
     clearHostCalls();
@@ -218,18 +223,18 @@ TEST_F(PluginDll, PassSlotsAndCallOrderAreExact) {
         hostCalls(),
         ElementsAre(
             HostCall{Op::NativeInit, natives::getPlayerPed}, HostCall{Op::NativeCall, none},
-            HostCall{Op::WorldGetAllPeds, 1024}, HostCall{Op::NativeInit, natives::isPedHuman},
+            HostCall{Op::WorldGetAllPeds, kPedListCapacity},
+            HostCall{Op::NativeInit, natives::isPedHuman}, HostCall{Op::NativePush64, 0xFFFFFFFFu},
+            HostCall{Op::NativeCall, none}, HostCall{Op::NativeInit, natives::isPedMale},
             HostCall{Op::NativePush64, 0xFFFFFFFFu}, HostCall{Op::NativeCall, none},
-            HostCall{Op::NativeInit, natives::isPedMale}, HostCall{Op::NativePush64, 0xFFFFFFFFu},
+            HostCall{Op::NativeInit, natives::setPedScale}, HostCall{Op::NativePush64, 0xFFFFFFFFu},
+            HostCall{Op::NativePush64, 0x3F000000u}, HostCall{Op::NativeCall, none},
+            HostCall{Op::NativeInit, natives::isPedHuman}, HostCall{Op::NativePush64, 5},
             HostCall{Op::NativeCall, none}, HostCall{Op::NativeInit, natives::setPedScale},
-            HostCall{Op::NativePush64, 0xFFFFFFFFu}, HostCall{Op::NativePush64, 0x3F000000u},
-            HostCall{Op::NativeCall, none}, HostCall{Op::NativeInit, natives::isPedHuman},
-            HostCall{Op::NativePush64, 5}, HostCall{Op::NativeCall, none},
-            HostCall{Op::NativeInit, natives::setPedScale}, HostCall{Op::NativePush64, 5},
-            HostCall{Op::NativePush64, 0x80000000u}, HostCall{Op::NativeCall, none},
-            HostCall{Op::NativeInit, natives::setPedScale}, HostCall{Op::NativePush64, 0x80000001u},
-            HostCall{Op::NativePush64, 0x3F99999Au}, HostCall{Op::NativeCall, none},
-            HostCall{Op::ScriptWait, 2000}));
+            HostCall{Op::NativePush64, 5}, HostCall{Op::NativePush64, 0x80000000u},
+            HostCall{Op::NativeCall, none}, HostCall{Op::NativeInit, natives::setPedScale},
+            HostCall{Op::NativePush64, 0x80000001u}, HostCall{Op::NativePush64, 0x3F99999Au},
+            HostCall{Op::NativeCall, none}, HostCall{Op::ScriptWait, kCycleWaitMilliseconds}));
     EXPECT_EQ(simUnknownHashCount(), 0u);
 }
 
@@ -237,12 +242,12 @@ TEST_F(PluginDll, HostFaultsDoNotCrashThePlugin) {
     folder_.write(kIniName, iniWith(""));
     simReset();
     simSetPlayer(kPlayer);
-    for (int p = 0; p < 1500; ++p) simAddPed(1000 + p, 0, 0);
-    simReportCount(1, 100000);
+    for (int p = 0; p < 2 * kPedListCapacity; ++p) simAddPed(1000 + p, 0, 0);
+    simReportCount(1, 100 * kPedListCapacity);
     load();
     cycle();
     const auto calls = cycle();
-    EXPECT_EQ(calls.size(), 1 + 2 * 1024u + 1) << "only the 1024 listed peds are processed";
+    EXPECT_EQ(calls.size(), 1 + 2u * kPedListCapacity + 1) << "only the listed peds are processed";
 
     simReturnNoResultSlot(1);
     const auto withoutSlots = cycle();

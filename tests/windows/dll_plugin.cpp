@@ -23,12 +23,12 @@ void unloadPlugin() {
     plugin = nullptr;
 }
 
-std::vector<sim::HostCall> hostCalls() {
-    std::vector<sim::HostCall> calls(simCallCount());
+std::vector<sim_host::HostCall> hostCalls() {
+    std::vector<sim_host::HostCall> calls(simCallCount());
     for (std::uint32_t i = 0; i < calls.size(); ++i) {
         int op = 0;
         simCallAt(i, &op, &calls[i].value);
-        calls[i].op = static_cast<sim::Op>(op);
+        calls[i].op = static_cast<sim_host::Op>(op);
     }
     return calls;
 }

@@ -30,7 +30,7 @@ constexpr char kUsage[] = "usage: dwindler-check [--json] [FILE]\n";
 constexpr char kHelp[] =
     "usage: dwindler-check [--json] [FILE]\n"
     "\n"
-    "Tells what the Dwindler plug-in makes of its settings file, and why: the five values it\n"
+    "Tells what the Dwindler plug-in makes of its settings file, and why: the %s values it\n"
     "uses, whether they come from the file or from the fallback set, the text read for each key,\n"
     "and a plain-language diagnosis of anything it would misread.\n"
     "\n"
@@ -86,7 +86,7 @@ int main(int argc, char** argv) {
         if (std::strcmp(argv[i], "--json") == 0) {
             json = true;
         } else if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-            std::fputs(kHelp, stdout);
+            std::printf(kHelp, check::keyCountWord());
             return 0;
         } else if (std::strcmp(argv[i], "--version") == 0) {
             std::printf("dwindler-check %s\n", kDwindlerVersion);

@@ -4,7 +4,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <stdexcept>
 
 #include "scale_text.h"
 #include "windows_api.h"
@@ -86,13 +85,20 @@ ScaleReading readScale(const char* path, const char* key) {
         scale.status = ScaleStatus::Empty;
         return scale;
     }
-    try {
-        scale.value = scaleFromText(text, &scale.numberLength);
-        scale.status = ScaleStatus::Ok;
-    } catch (const std::out_of_range&) {
-        scale.status = ScaleStatus::OutOfRange;
-    } catch (const std::invalid_argument&) {
-        scale.status = ScaleStatus::NotANumber;
+    // The plug-in's own conversion of the text its own lookup gave.
+    const ScaleConversion conversion = convertScale(text);
+    switch (conversion.error) {
+        case ScaleError::None:
+            scale.status = ScaleStatus::Ok;
+            scale.value = conversion.value;
+            scale.numberLength = conversion.end;
+            break;
+        case ScaleError::NotANumber:
+            scale.status = ScaleStatus::NotANumber;
+            break;
+        case ScaleError::OutOfRange:
+            scale.status = ScaleStatus::OutOfRange;
+            break;
     }
     return scale;
 }
@@ -159,6 +165,14 @@ void diagnoseScale(const ScaleReading& scale, std::vector<std::string>& out) {
 
 }  // namespace
 
+const char* keyCountWord() {
+    static constexpr const char* kWords[] = {"no",  "one",   "two",   "three", "four", "five",
+                                             "six", "seven", "eight", "nine",  "ten"};
+    constexpr std::size_t count = 1 + std::size(kScaleKeys);
+    static_assert(count < std::size(kWords), "a word for the number of keys");
+    return kWords[count];
+}
+
 std::string shortestDecimal(float value) {
     if (std::isnan(value)) return "nan";
     if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
@@ -182,11 +196,8 @@ SettingsReport checkSettings(const char* path, const std::string& shownPath) {
         if (report.scales[i].status != ScaleStatus::Ok) report.fallback = true;
     }
 
-    // The values themselves come from the plug-in's own loader.
-    const Settings saved = settings;
-    loadSettingsFrom(path);
-    report.result = settings;
-    settings = saved;
+    // The values themselves come from the plug-in's own reading of the file.
+    report.result = readSettings(path);
 
     if (!report.fileFound) {
         report.diagnosis.push_back("There is no settings file at " + shownPath +
@@ -201,9 +212,9 @@ SettingsReport checkSettings(const char* path, const std::string& shownPath) {
     for (const ScaleReading& scale : report.scales)
         anyKeyFound = anyKeyFound || scale.reading.found;
     if (report.fileFound && !anyKeyFound && !report.utf8BomBeforeHeader) {
-        report.diagnosis.push_back(
-            "The file has none of the five keys in a [SETTINGS] section: the plug-in uses the "
-            "fallback set.");
+        report.diagnosis.push_back(std::string("The file has none of the ") + keyCountWord() +
+                                   " keys in a [SETTINGS] section: the plug-in uses the "
+                                   "fallback set.");
     }
     if (anyKeyFound) {
         diagnoseEnabled(report.enabled, report.fallback, report.diagnosis);

@@ -44,6 +44,9 @@ struct SettingsReport {
 // the way the plug-in does. `shownPath` is how the report names the file.
 SettingsReport checkSettings(const char* path, const std::string& shownPath);
 
+// How many keys the plug-in reads (Enabled and every scale), as a word for sentences: "five".
+const char* keyCountWord();
+
 // The shortest decimal text that reads back as exactly `value`: "0.8", "1e-40", "inf", "nan".
 std::string shortestDecimal(float value);
 

@@ -113,7 +113,7 @@ int main(int argc, char** argv) {
     std::signal(SIGINT, requestStop);
     std::signal(SIGTERM, requestStop);
 
-    sim::SimHost& host = sim::host();
+    sim_host::SimHost& host = sim_host::host();
     simulator::populate(host, options.world);
     std::printf("world: %d peds and the player; the pass lists at most 1024\n", options.world.peds);
     std::printf("%s\n", simulator::headerRow().c_str());

@@ -15,7 +15,7 @@ namespace {
 
 enum class Category { Male, Female, Animal };
 
-Category categoryOf(const sim::SimPed& ped) {
+Category categoryOf(const sim_host::SimPed& ped) {
     if (!ped.human) return Category::Animal;
     return ped.male ? Category::Male : Category::Female;
 }
@@ -43,9 +43,9 @@ std::string categoryText(const CategoryScales& category) {
 
 }  // namespace
 
-void populate(sim::SimHost& host, const WorldOptions& options) {
+void populate(sim_host::SimHost& host, const WorldOptions& options) {
     std::mt19937 random(options.seed);
-    std::vector<sim::SimPed> peds;
+    std::vector<sim_host::SimPed> peds;
     peds.push_back({kPlayerHandle, true, true});
     for (int i = 0; i < options.peds; ++i) {
         const Ped handle = 2 + i * 3;  // spread out, never the player's
@@ -54,20 +54,21 @@ void populate(sim::SimHost& host, const WorldOptions& options) {
     }
     std::shuffle(peds.begin(), peds.end(), random);
     host.setPlayer(kPlayerHandle);
-    for (const sim::SimPed& ped : peds) host.addPed(ped);
+    for (const sim_host::SimPed& ped : peds) host.addPed(ped);
 }
 
-CycleSummary summarize(const sim::SimHost& host, int cycle, std::uint64_t startMs) {
+CycleSummary summarize(const sim_host::SimHost& host, int cycle, std::uint64_t startMs) {
     std::unordered_map<Ped, Category> categories;
-    for (const sim::SimPed& ped : host.peds()) categories.try_emplace(ped.handle, categoryOf(ped));
+    for (const sim_host::SimPed& ped : host.peds())
+        categories.try_emplace(ped.handle, categoryOf(ped));
 
     CycleSummary summary;
     summary.cycle = cycle;
     summary.startMs = startMs;
-    const std::vector<sim::NativeCall> calls = host.nativeCalls();
+    const std::vector<sim_host::NativeCall> calls = host.nativeCalls();
     summary.nativeCalls = calls.size();
     summary.passRan = !calls.empty();
-    for (const sim::NativeCall& call : calls) {
+    for (const sim_host::NativeCall& call : calls) {
         if (call.hash != natives::setPedScale || call.args.size() != 2) continue;
         const auto ped = static_cast<Ped>(static_cast<std::uint32_t>(call.args[0]));
         const auto scale = std::bit_cast<float>(static_cast<std::uint32_t>(call.args[1]));

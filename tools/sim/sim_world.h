@@ -19,7 +19,7 @@ inline constexpr Ped kPlayerHandle = 1;
 
 // Fills the host's world with the player and `options.peds` others: about two in five male humans,
 // two in five female humans and one in five animals, in shuffled order, the player among them.
-void populate(sim::SimHost& host, const WorldOptions& options);
+void populate(sim_host::SimHost& host, const WorldOptions& options);
 
 // The peds of one category that got a scale in a cycle, and the scale they got (unset when they
 // got none; `mixed` when they did not all get the same).
@@ -39,7 +39,7 @@ struct CycleSummary {
 };
 
 // Summarises the calls the host logged since they were last cleared.
-CycleSummary summarize(const sim::SimHost& host, int cycle, std::uint64_t startMs);
+CycleSummary summarize(const sim_host::SimHost& host, int cycle, std::uint64_t startMs);
 
 std::string headerRow();
 std::string formatRow(const CycleSummary& summary);
