@@ -112,7 +112,10 @@ INSTANTIATE_TEST_SUITE_P(
                       "\xEF\xBB\xBF[SETTINGS]\n" + iniWith("").substr(11),
                       true,
                       {"UTF-8 byte-order mark"}},
-        DiagnosisCase{"NoSection", "PedScaleMale=0.8\n", true, {"none of the five keys"}},
+        DiagnosisCase{"NoSection",
+                      "PedScaleMale=0.8\n",
+                      true,
+                      {"keys in a [SETTINGS] section: the plug-in uses the fallback set"}},
         DiagnosisCase{
             "EnabledOffButFallback",
             iniWith("Enabled=True", {{"PedScaleAnimals", "x"}}),

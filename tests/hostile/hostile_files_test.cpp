@@ -165,7 +165,7 @@ TEST_F(HostileFiles, ExceptionsAreCounted) {
 
 struct ChangeCase {
     const char* name;
-    int afterLookup;  // 1 Enabled, 2 PedScaleMale, 3 PedScaleFemale, 4 PedScaleAnimals
+    int afterLookup;  // 1 Enabled, then one for each scale in the order of kScaleKeys
     enum { Replace, CutShort, Delete, MakeFolder } change;
     std::string newContent;
     Settings expected;
@@ -189,6 +189,15 @@ Settings switchedAfter(std::size_t scalesBefore) {
     for (std::size_t i = scalesBefore; i < std::size(kScaleKeys); ++i)
         s.*kScaleKeys[i].field = 0.3f;
     return s;
+}
+
+// The last line of kBefore is the last scale's; cut by two bytes (its last character and the
+// newline), its value reads as std::stof reads the shorter text.
+constexpr std::size_t kLastScale = std::size(kScaleKeys) - 1;
+Settings lastScaleCutShort() {
+    std::string text = kWrittenScales[kLastScale].text;
+    text.pop_back();
+    return asWritten({{kScaleKeys[kLastScale].field, std::stof(text)}}, false);
 }
 
 class FileChangedDuringLoad : public HostileFiles,
@@ -233,9 +242,8 @@ INSTANTIATE_TEST_SUITE_P(
                    kFallbackSettings},
         ChangeCase{"CutBeforeFemale", 2, ChangeCase::CutShort,
                    "[SETTINGS]\nEnabled=false\nPedScaleMale=0.8\nPedSca", kFallbackSettings},
-        ChangeCase{"CutInsidePlayerScale", 4, ChangeCase::CutShort,
-                   kBefore.substr(0, kBefore.size() - 2),
-                   asWritten({{&Settings::playerScale, 1.0f}}, false)},
+        ChangeCase{"CutInsideTheLastScale", static_cast<int>(kLastScale) + 1, ChangeCase::CutShort,
+                   kBefore.substr(0, kBefore.size() - 2), lastScaleCutShort()},
         ChangeCase{"DeletedAfterFemale", 3, ChangeCase::Delete, "", kFallbackSettings},
         ChangeCase{"FolderAfterEnabled", 1, ChangeCase::MakeFolder, "", kFallbackSettings}),
     CaseName{});
