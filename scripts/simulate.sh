@@ -12,6 +12,7 @@ mkdir -p build/sim
 [ -f build/sim/Dwindler.ini ] || cp package/Dwindler.ini build/sim/Dwindler.ini
 cd build/sim
 echo "Settings: $(pwd)/Dwindler.ini"
-../native/tools/dwindler-check || true
+# Named, so that only the settings are reported: build/sim is no game folder to check.
+../native/tools/dwindler-check Dwindler.ini || true
 echo
 exec ../native/tools/dwindler-sim "$@"

@@ -2,6 +2,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -19,23 +21,36 @@ using ::testing::IsEmpty;
 
 struct InstallCase {
     const char* name;
-    std::vector<std::string> files;
-    std::vector<std::string> problemsMention;  // one text per expected problem, in order
+    std::vector<std::string> files;                 // empty files; "scripts/x" is x in scripts
+    std::vector<std::string> problemsMention;       // one text per expected problem, in order
+    std::vector<std::string> notesMention = {};     // the same for the notes
+    std::map<std::string, std::string> bytes = {};  // files with content
 };
 
 void PrintTo(const InstallCase& c, std::ostream* out) { *out << c.name; }
 
 class InstallCheck : public ::testing::TestWithParam<InstallCase> {};
 
+void expectMentions(const std::vector<std::string>& sentences,
+                    const std::vector<std::string>& mentions) {
+    ASSERT_EQ(sentences.size(), mentions.size()) << ::testing::PrintToString(sentences);
+    for (std::size_t i = 0; i < sentences.size(); ++i) {
+        EXPECT_THAT(sentences[i], HasSubstr(mentions[i]));
+    }
+}
+
 TEST_P(InstallCheck, NamesEachMissingPieceOnce) {
     TempFolder folder;
-    for (const std::string& file : GetParam().files) folder.write(file, "");
+    auto write = [&](const std::string& name, const std::string& bytes) {
+        std::filesystem::create_directories((folder.path() / name).parent_path());
+        folder.write(name, bytes);
+    };
+    for (const std::string& file : GetParam().files) write(file, "");
+    for (const auto& [file, bytes] : GetParam().bytes) write(file, bytes);
     const check::InstallReport report = check::checkInstall(folder.path());
     EXPECT_TRUE(report.checked);
-    ASSERT_EQ(report.problems.size(), GetParam().problemsMention.size());
-    for (std::size_t i = 0; i < report.problems.size(); ++i) {
-        EXPECT_THAT(report.problems[i], HasSubstr(GetParam().problemsMention[i]));
-    }
+    expectMentions(report.problems, GetParam().problemsMention);
+    expectMentions(report.notes, GetParam().notesMention);
 }
 
 const std::vector<std::string> kComplete = {"RDR2.exe", "ScriptHookRDR2.dll", "dinput8.dll",
@@ -71,10 +86,78 @@ const InstallCase kInstallCases[] = {
     {"PluginSavedAsText",
      with(without("Dwindler.asi"), "Dwindler.asi.txt"),
      {"the download was saved as text"}},
+    {"SettingsSavedByNotepad",
+     with(without("Dwindler.ini"), "Dwindler.ini.txt"),
+     {"Dwindler.ini is not here, but Dwindler.ini.txt is: Notepad saved it as a text file"}},
+    {"SettingsSavedAsText",
+     with(without("Dwindler.ini"), "dwindler.TXT"),
+     {"Dwindler.ini is not here, but Dwindler.txt is"}},
+    {"SettingsOnlyInScripts",
+     with(without("Dwindler.ini"), "Scripts/Dwindler.ini"),
+     {"Dwindler.ini is in scripts\\, but the plug-in reads it from the game folder"}},
+    {"SettingsInGameFolderAndPlugins",
+     with(kComplete, "plugins/DWINDLER.INI"),
+     {"another Dwindler.ini in plugins\\: it is not read"}},
+    {"GeneralPurposeLoader",
+     without("dinput8.dll"),
+     {},
+     {".asi loader: version.dll, a general-purpose loader"},
+     {{"version.dll", "MZ...load *.asi files..."}}},
+    {"LoaderNamingAsiInUtf16",
+     without("dinput8.dll"),
+     {},
+     {".asi loader: winmm.dll"},
+     {{"WinMM.dll", std::string("MZ\0.\0a\0s\0i\0\0", 12)}}},
+    {"SystemLibraryThatLoadsNothing",
+     without("dinput8.dll"),
+     {"dinput8.dll, the .asi loader"},
+     {"dsound.dll is here, but it is not an .asi loader"},
+     {{"dsound.dll", "MZ: a real DirectSound library"}}},
+    {"LoaderTextBeyondTheBytesRead",
+     without("dinput8.dll"),
+     {"dinput8.dll, the .asi loader"},
+     {"dxgi.dll is here, but it is not an .asi loader"},
+     {{"dxgi.dll", std::string(check::kLoaderBytesRead, 'x') + ".asi"}}},
+    {"PluginInScriptsWithGeneralPurposeLoader",
+     with(without("Dwindler.asi"), "scripts/Dwindler.asi"),
+     {},
+     {".asi loader: version.dll",
+      "Dwindler.asi is in scripts\\, not in the game folder: only a general-purpose .asi "
+      "loader looks there, and version.dll is one."},
+     {{"version.dll", ".asi"}}},
+    {"PluginInPluginsWithTheHostsLoaderOnly",
+     with(without("Dwindler.asi"), "Plugins/dwindler.asi"),
+     {"Dwindler.asi is in plugins\\, not in the game folder: only a general-purpose .asi loader "
+      "looks there, and ScriptHookRDR2's dinput8.dll is not one: move Dwindler.asi to the game "
+      "folder."}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Folders, InstallCheck, ::testing::ValuesIn(kInstallCases),
                          test_support::CaseName{});
+
+TEST(InstallCheckFacts, ReportsWhereThePluginAndWhichLoadersAre) {
+    TempFolder folder;
+    std::filesystem::create_directory(folder.path() / "scripts");
+    folder.write("scripts/Dwindler.asi", "");
+    folder.write("dinput8.dll", "");
+    folder.write("version.dll", ".asi");
+    const check::InstallReport report = check::checkInstall(folder.path());
+    EXPECT_TRUE(report.plugin);
+    EXPECT_EQ(report.pluginFolder, "scripts");
+    EXPECT_TRUE(report.asiLoader);
+    EXPECT_THAT(report.loaders, ElementsAre("dinput8.dll", "version.dll"));
+}
+
+// A folder of the right name is no file, and a file named like the subfolders is no folder.
+TEST(InstallCheckFacts, TellsFilesFromFolders) {
+    TempFolder folder;
+    std::filesystem::create_directory(folder.path() / "Dwindler.asi");
+    std::filesystem::create_directory(folder.path() / "RDR2.exe");
+    folder.write("scripts", "");
+    const check::InstallReport report = check::checkInstall(folder.path());
+    EXPECT_FALSE(report.plugin);
+    EXPECT_FALSE(report.game);
+}
 
 TEST(InstallCheckFacts, ReportsWhichPiecesAreThere) {
     TempFolder folder;

@@ -112,6 +112,11 @@ INSTANTIATE_TEST_SUITE_P(
                       "\xEF\xBB\xBF[SETTINGS]\n" + iniWith("").substr(11),
                       true,
                       {"UTF-8 byte-order mark"}},
+        // Section names ignore case, so the mark hides a lower-case header just the same.
+        DiagnosisCase{"Utf8BomBeforeLowerCaseHeader",
+                      "\xEF\xBB\xBF[settings]\n" + iniWith("").substr(11),
+                      true,
+                      {"UTF-8 byte-order mark"}},
         DiagnosisCase{"NoSection",
                       "PedScaleMale=0.8\n",
                       true,

@@ -2,24 +2,36 @@
 # dwindler-check as a player runs it: which file it reads, its exit status and what it prints.
 # Each row: the folder's Dwindler.ini (a file to copy, or one of the special forms below), the
 # expected exit status, a text its output must hold ("" for none), and the arguments.
+# Every JSON report it prints is validated against the report's schema.
 set -euo pipefail
-check=$1 example=$2 version=$3
+check=$1 example=$2 version=$3 schema=$4
+validate=$(cd "$(dirname "$0")" && pwd)/validate_report_json.sh
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
+mkdir json
 
 printf '[SETTINGS]\nPedScaleMale=0,8\nPedScaleFemale=x\n' >other.ini
+printf '[SETTINGS]\nPedScaleMale=0.8\nPedScaleFemale=\nPedScaleAnimals=x\nPlayerScale=1e39\n' >statuses.ini
+printf '[SETTINGS]\nPedScaleMale=0.8 caf\xE9\n' >latin1.ini
 mkdir -p sub && cp other.ini sub/
 mkfifo fifo.ini
 
 # Lays out Dwindler.ini: "none", "example", "installed" (the example in a complete game folder),
-# "fifo" (a FIFO no one writes), "folder", "zero" (a link to /dev/zero), or a file here to copy.
+# "scripts" (the same with a general-purpose loader, version.dll, and Dwindler.asi in scripts\),
+# "notepad" (the example saved as Dwindler.ini.txt), "fifo" (a FIFO no one writes), "folder",
+# "zero" (a link to /dev/zero), or a file here to copy.
 settings_file() {
-  rm -rf Dwindler.ini RDR2.exe ScriptHookRDR2.dll dinput8.dll Dwindler.asi
+  rm -rf Dwindler.ini Dwindler.ini.txt RDR2.exe ScriptHookRDR2.dll dinput8.dll version.dll \
+    Dwindler.asi scripts
   case "$1" in
     none) ;;
     example) cp "$example" Dwindler.ini ;;
     installed) cp "$example" Dwindler.ini && touch RDR2.exe ScriptHookRDR2.dll dinput8.dll Dwindler.asi ;;
+    scripts)
+      cp "$example" Dwindler.ini && touch RDR2.exe ScriptHookRDR2.dll && mkdir scripts &&
+        touch scripts/Dwindler.asi && printf 'MZ\0loads *.asi from scripts\0' >version.dll ;;
+    notepad) cp "$example" Dwindler.ini.txt ;;
     fifo) mkfifo Dwindler.ini ;;
     folder) mkdir Dwindler.ini ;;
     zero) ln -s /dev/zero Dwindler.ini ;;
@@ -39,14 +51,31 @@ row() {  # settings-file status must-print args...
     cat "$work/out" "$work/err"
     failures=$((failures + 1))
   fi
+  if [[ " $* " == *" --json "* && "$got" != 2 ]]; then
+    cp "$work/out" "json/$((++json_outputs)).json"
+  fi
 }
+json_outputs=0
 
 row none    1 "There is no settings file at Dwindler.ini"
 row example 0 "The plug-in uses the values in the file."
 row example 0 "RDR2.exe is not here"
 row example 0 '"install":{"checked":true,"game":false'  --json
 row installed 0 "No problems found."
-row installed 0 '"install":{"checked":true,"game":true,"scriptHost":true,"asiLoader":true,"plugin":true,"problems":[]}'  --json
+row installed 0 '"install":{"checked":true,"game":true,"scriptHost":true,"asiLoader":true,"plugin":true,"problems":[],"loaders":["dinput8.dll"],"pluginFolder":"","notes":[]}'  --json
+row installed 0 '{"file":"Dwindler.ini","fileFound":true,"source":"file",'  --json
+row none    1 '{"file":"Dwindler.ini","fileFound":false,"source":"fallback",'  --json
+row none    1 '"PedScaleMale":{"found":true,"text":"0.8","status":"ok"}'     --json statuses.ini
+row none    1 '"PedScaleFemale":{"found":true,"text":"","status":"empty"}'   --json statuses.ini
+row none    1 '"PedScaleAnimals":{"found":true,"text":"x","status":"not a number"}'  --json statuses.ini
+row none    1 '"PlayerScale":{"found":true,"text":"1e39","status":"out of range"}'   --json statuses.ini
+row none    1 '"PlayerScale":{"found":false,"text":"","status":"missing"}'  --json latin1.ini
+row none    1 '"text":"0.8 caf\u00E9"'                 --json latin1.ini
+row none    1 'PedScaleMale     0.5           read "0.8 caf\xE9"'  latin1.ini
+row scripts 0 '.asi loader: version.dll, a general-purpose loader'
+row scripts 0 'Dwindler.asi is in scripts\, not in the game folder: only a general-purpose .asi loader looks there, and version.dll is one.'
+row scripts 0 '"asiLoader":true,"plugin":true,"problems":[],"loaders":["version.dll"],"pluginFolder":"scripts"'  --json
+row notepad 1 'Dwindler.ini is not here, but Dwindler.ini.txt is: Notepad saved it as a text file.'
 row installed 0 '"install":{"checked":false}'            --json Dwindler.ini
 row none    1 'PedScaleFemale is "x"'                  other.ini
 row none    1 '"source":"fallback"'                    --json sub/other.ini
@@ -67,5 +96,9 @@ settings_file none
 jq -e '.values.pedScaleMale.bits == "0x3F000000" and (.diagnosis | length) >= 1' "$work/out" \
   >/dev/null || { echo "FAIL json is not what it should be"; cat "$work/out"; failures=$((failures + 1)); }
 
+cp "$work/out" "json/$((++json_outputs)).json"
+
+"$validate" "$schema" json/*.json || { echo "FAIL a JSON report breaks the schema"; failures=$((failures + 1)); }
+echo "$json_outputs JSON reports valid against the schema"
 echo "$failures failures"
 [ "$failures" -eq 0 ]

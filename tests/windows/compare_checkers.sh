@@ -2,12 +2,14 @@
 # Runs the native checker and the Windows one (under Wine) on every corpus file, as Dwindler.ini
 # in the current folder, in text and JSON form: output bytes and exit status must be the same.
 # Files on which Wine's own lookup differs from Windows are skipped (see the differences list).
+# Every JSON report the Windows checker prints is also validated against the report's schema.
 set -euo pipefail
-native=$1 windows=$2 corpus=$3 known=$4
+native=$1 windows=$2 corpus=$3 known=$4 schema=$5
+validate=$(cd "$(dirname "$0")/../tools" && pwd)/validate_report_json.sh
 wine_run=$(dirname "$0")/../../scripts/wine-run.sh
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-mkdir "$work/run"
+mkdir "$work/run" "$work/json"
 cd "$work/run"
 
 failures=0 compared=0
@@ -17,6 +19,7 @@ run_both() {  # label, then checker arguments
   "$native" "$@" >"$work/native.out" || native_status=$?
   "$wine_run" "$windows" "$@" >"$work/windows.out" || windows_status=$?
   compared=$((compared + 1))
+  if [[ " $* " == *" --json "* ]]; then cp "$work/windows.out" "$work/json/$compared.json"; fi
   if [ "$native_status" != "$windows_status" ] || ! cmp -s "$work/native.out" "$work/windows.out"; then
     echo "FAIL $label: exit $native_status (native) vs $windows_status (Windows)"
     diff "$work/native.out" "$work/windows.out" | cut -c1-200 | head -n 20 || true
@@ -36,4 +39,6 @@ for file in "$corpus"/*.ini; do
 done
 run_both "named file" "Dwindler.ini"
 echo "$compared runs compared, $failures differ"
+"$validate" "$schema" "$work"/json/*.json || { echo "FAIL a JSON report breaks the schema"; failures=$((failures + 1)); }
+echo "$(ls "$work/json" | wc -l) JSON reports of the Windows checker valid against the schema"
 [ "$failures" -eq 0 ]

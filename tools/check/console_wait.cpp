@@ -1,13 +1,86 @@
 #include "tools/check/console_wait.h"
 
+#include <atomic>
+#include <csignal>
+
 #ifdef _WIN32
 #include <io.h>
 #include <windows.h>
 #else
+#include <poll.h>
 #include <unistd.h>
 #endif
 
 namespace check {
+
+namespace {
+
+std::atomic<bool> stopRequested{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
+
+#ifdef _WIN32
+// Runs on a thread of the system's own when Ctrl-C or Ctrl-Break is pressed.
+BOOL WINAPI onConsoleControl(DWORD event) {
+    if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;  // closing: the default
+    stopRequested = true;
+    return TRUE;
+}
+
+bool enterPressed(HANDLE input, DWORD milliseconds) {
+    if (WaitForSingleObject(input, milliseconds) != WAIT_OBJECT_0) return false;
+    INPUT_RECORD record;
+    DWORD got = 0;
+    if (!ReadConsoleInputA(input, &record, 1, &got) || got == 0) {
+        Sleep(milliseconds);  // an input that cannot be read: do not spin on it
+        return false;
+    }
+    return record.EventType == KEY_EVENT && record.Event.KeyEvent.bKeyDown &&
+           record.Event.KeyEvent.wVirtualKeyCode == VK_RETURN;
+}
+#else
+void onStopSignal(int) { stopRequested = true; }
+
+// Reads what the terminal gave, up to the end of its line; true at Enter or the end of input.
+bool lineEnded() {
+    char c = 0;
+    ssize_t got = 0;
+    while ((got = ::read(STDIN_FILENO, &c, 1)) == 1) {
+        if (c == '\n') return true;
+    }
+    return got == 0;
+}
+#endif
+
+}  // namespace
+
+void catchStopRequests() {
+#ifdef _WIN32
+    SetConsoleCtrlHandler(onConsoleControl, TRUE);
+#else
+    struct sigaction action {};
+    action.sa_handler = onStopSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+#endif
+}
+
+bool waitForStopRequest(int milliseconds, bool enterStops) {
+    constexpr int kSlice = 50;  // how soon a Ctrl-C is noticed
+    for (int waited = 0; waited < milliseconds && !stopRequested; waited += kSlice) {
+#ifdef _WIN32
+        if (enterStops) {
+            if (enterPressed(GetStdHandle(STD_INPUT_HANDLE), kSlice)) return true;
+        } else {
+            Sleep(kSlice);
+        }
+#else
+        pollfd input{STDIN_FILENO, POLLIN, 0};
+        if (::poll(&input, enterStops ? 1 : 0, kSlice) > 0 && lineEnded()) return true;
+#endif
+    }
+    return stopRequested;
+}
 
 ConsoleFacts consoleFacts() {
 #ifdef _WIN32

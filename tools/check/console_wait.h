@@ -1,5 +1,6 @@
-// Whether the checker should wait before it ends, so that a player who started it with a
-// double-click in Explorer can read what it printed before its console window closes.
+// Whether the checker should wait before it ends, or watch the settings file, so that a player
+// who started it with a double-click in Explorer can read what it printed before its console
+// window closes; and the waits themselves.
 #pragma once
 
 #include <cstdio>
@@ -22,5 +23,14 @@ bool shouldWaitBeforeExit(const ConsoleFacts& facts, bool json);
 
 // Asks for Enter and waits for it (or for the end of the input) on `in`.
 void waitForEnter(std::FILE* in, std::FILE* out);
+
+// From now on Ctrl-C (and, elsewhere than on Windows, SIGTERM) asks the program to stop rather
+// than ending it, so that it can stop cleanly, with exit status 0.
+void catchStopRequests();
+
+// Waits `milliseconds`, less when the player asks to stop meanwhile: true when they did, with
+// Ctrl-C, or with Enter on standard input when `enterStops` (only where it is a console, whose
+// input comes a line at a time).
+bool waitForStopRequest(int milliseconds, bool enterStops);
 
 }  // namespace check

@@ -1,37 +1,112 @@
 #include "tools/check/install_check.h"
 
 #include <algorithm>
-#include <cctype>
-#include <set>
+#include <cstdint>
+#include <fstream>
+#include <map>
+#include <string_view>
 #include <system_error>
 
 namespace check {
 
+namespace fs = std::filesystem;
+
+bool isFileName(const std::filesystem::path::string_type& name, std::string_view lowerAscii) {
+    if (name.size() != lowerAscii.size()) return false;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        auto c = name[i];
+        if (c >= 'A' && c <= 'Z') c = static_cast<decltype(c)>(c - 'A' + 'a');
+        if (c != static_cast<decltype(c)>(static_cast<unsigned char>(lowerAscii[i]))) return false;
+    }
+    return true;
+}
+
 namespace {
 
-std::string lowerCase(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
+// The entries of one folder that have one of the names we look for, keyed by that name (as we
+// spell it: lower case). An entry whose type cannot be read is skipped.
+struct Found {
+    fs::path path;
+    bool isFolder;
+};
 
-// The names of the folder's files, in lower case.
-std::set<std::string> fileNames(const std::filesystem::path& folder) {
-    std::set<std::string> names;
+std::map<std::string_view, Found> findNames(const fs::path& folder,
+                                            const std::vector<std::string_view>& wanted) {
+    std::map<std::string_view, Found> found;
     std::error_code error;
-    for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
+    for (fs::directory_iterator entry(folder, error), end; !error && entry != end;
          entry.increment(error)) {
-        names.insert(lowerCase(entry->path().filename().string()));
+        const fs::path filename = entry->path().filename();
+        const fs::path::string_type& name = filename.native();
+        const auto match = std::find_if(wanted.begin(), wanted.end(), [&](std::string_view want) {
+            return isFileName(name, want);
+        });
+        if (match == wanted.end()) continue;
+        std::error_code statusError;
+        const bool isFolder = entry->is_directory(statusError);
+        if (statusError) continue;
+        found.emplace(*match, Found{entry->path(), isFolder});
     }
-    return names;
+    return found;
 }
 
-std::string pluginProblem(const std::set<std::string>& names) {
-    if (names.count("dwindler.dll")) {
+bool hasFile(const std::map<std::string_view, Found>& found, std::string_view name) {
+    const auto it = found.find(name);
+    return it != found.end() && !it->second.isFolder;
+}
+
+// Whether the file's first bytes hold ".asi", in ASCII or in UTF-16: the text every .asi loader
+// carries to find the files it loads. The file is only read.
+bool mentionsAsiFiles(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return false;
+    std::string bytes(kLoaderBytesRead, '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    using namespace std::string_view_literals;
+    return bytes.find(".asi"sv) != std::string::npos ||
+           bytes.find(".\0a\0s\0i\0"sv) != std::string::npos;
+}
+
+// Names of system libraries that general-purpose .asi loaders take; dinput8.dll is also the one
+// that comes with ScriptHookRDR2.
+constexpr std::string_view kLoaderNames[] = {"dinput8.dll", "version.dll", "winmm.dll",
+                                             "dsound.dll", "dxgi.dll"};
+
+// The folders general-purpose loaders also load .asi files from.
+constexpr std::string_view kPluginFolders[] = {"scripts", "plugins"};
+
+void findLoaders(const std::map<std::string_view, Found>& found, InstallReport& report) {
+    for (std::string_view name : kLoaderNames) {
+        if (!hasFile(found, name)) continue;
+        if (name == "dinput8.dll" || mentionsAsiFiles(found.at(name).path)) {
+            report.loaders.emplace_back(name);
+        } else {
+            report.notes.push_back(std::string(name) +
+                                   " is here, but it is not an .asi loader: it does not mention "
+                                   ".asi files.");
+        }
+    }
+    report.asiLoader = !report.loaders.empty();
+    for (const std::string& loader : report.loaders) {
+        if (loader == "dinput8.dll") continue;
+        report.notes.push_back(".asi loader: " + loader +
+                               ", a general-purpose loader; it also loads .asi files from the "
+                               "scripts and plugins folders.");
+    }
+}
+
+bool hasGeneralPurposeLoader(const InstallReport& report) {
+    return std::any_of(report.loaders.begin(), report.loaders.end(),
+                       [](const std::string& loader) { return loader != "dinput8.dll"; });
+}
+
+std::string pluginProblem(const std::map<std::string_view, Found>& found) {
+    if (hasFile(found, "dwindler.dll")) {
         return "Dwindler.asi is not here, but Dwindler.dll is: rename it to Dwindler.asi, the "
                "name the .asi loader looks for.";
     }
-    if (names.count("dwindler.asi.txt")) {
+    if (hasFile(found, "dwindler.asi.txt")) {
         return "Dwindler.asi is not here, but Dwindler.asi.txt is: the download was saved as "
                "text. Rename it to Dwindler.asi (Explorer shows the .txt once View > File name "
                "extensions is on).";
@@ -39,16 +114,87 @@ std::string pluginProblem(const std::set<std::string>& names) {
     return "Dwindler.asi is not here: copy it from the release ZIP into the game folder.";
 }
 
+void placePlugin(const std::map<std::string_view, Found>& found,
+                 const std::map<std::string_view, std::map<std::string_view, Found>>& subfolders,
+                 InstallReport& report) {
+    if (hasFile(found, "dwindler.asi")) {
+        report.plugin = true;
+        return;
+    }
+    for (const auto& [folder, inside] : subfolders) {
+        if (!hasFile(inside, "dwindler.asi")) continue;
+        report.plugin = true;
+        report.pluginFolder = folder;
+        const std::string where = "Dwindler.asi is in " + std::string(folder) +
+                                  "\\, not in the game folder: only a general-purpose .asi "
+                                  "loader looks there";
+        if (hasGeneralPurposeLoader(report)) {
+            report.notes.push_back(where + ", and " + report.loaders.back() + " is one.");
+        } else {
+            report.problems.push_back(where +
+                                      ", and ScriptHookRDR2's dinput8.dll is not one: "
+                                      "move Dwindler.asi to the game folder.");
+        }
+        return;
+    }
+    report.problems.push_back(pluginProblem(found));
+}
+
+// The settings file as Notepad leaves it when file-name extensions are hidden.
+constexpr std::string_view kNotepadNames[] = {"dwindler.ini.txt", "dwindler.txt"};
+constexpr std::string_view kNotepadShown[] = {"Dwindler.ini.txt", "Dwindler.txt"};
+
+void placeSettings(const std::map<std::string_view, Found>& found,
+                   const std::map<std::string_view, std::map<std::string_view, Found>>& subfolders,
+                   InstallReport& report) {
+    const bool inGameFolder = hasFile(found, "dwindler.ini");
+    for (const auto& [folder, inside] : subfolders) {
+        if (!hasFile(inside, "dwindler.ini")) continue;
+        const std::string name = std::string(folder) + "\\Dwindler.ini";
+        report.problems.push_back(
+            inGameFolder
+                ? "There is another Dwindler.ini in " + std::string(folder) +
+                      "\\: it is not read. The plug-in reads only the one in the game folder; "
+                      "edit that one, and delete " +
+                      name + "."
+                : "Dwindler.ini is in " + std::string(folder) +
+                      "\\, but the plug-in reads it from the game folder (the game's current "
+                      "folder): move " +
+                      name + " to the game folder.");
+    }
+    if (inGameFolder) return;
+    for (std::size_t i = 0; i < std::size(kNotepadNames); ++i) {
+        if (!hasFile(found, kNotepadNames[i])) continue;
+        report.problems.push_back(
+            "Dwindler.ini is not here, but " + std::string(kNotepadShown[i]) +
+            " is: Notepad saved it as a text file. Rename it to Dwindler.ini (Explorer shows the "
+            ".txt once View > File name extensions is on).");
+        return;
+    }
+}
+
 }  // namespace
 
 InstallReport checkInstall(const std::filesystem::path& folder) {
-    const std::set<std::string> names = fileNames(folder);
+    std::vector<std::string_view> wanted = {"rdr2.exe",     "scripthookrdr2.dll", "dwindler.asi",
+                                            "dwindler.dll", "dwindler.asi.txt",   "dwindler.ini"};
+    wanted.insert(wanted.end(), std::begin(kLoaderNames), std::end(kLoaderNames));
+    wanted.insert(wanted.end(), std::begin(kPluginFolders), std::end(kPluginFolders));
+    wanted.insert(wanted.end(), std::begin(kNotepadNames), std::end(kNotepadNames));
+    const auto found = findNames(folder, wanted);
+
+    std::map<std::string_view, std::map<std::string_view, Found>> subfolders;
+    for (std::string_view name : kPluginFolders) {
+        const auto it = found.find(name);
+        if (it == found.end() || !it->second.isFolder) continue;
+        subfolders.emplace(name, findNames(it->second.path, {"dwindler.asi", "dwindler.ini"}));
+    }
+
     InstallReport report;
     report.checked = true;
-    report.game = names.count("rdr2.exe") > 0;
-    report.scriptHost = names.count("scripthookrdr2.dll") > 0;
-    report.asiLoader = names.count("dinput8.dll") > 0;
-    report.plugin = names.count("dwindler.asi") > 0;
+    report.game = hasFile(found, "rdr2.exe");
+    report.scriptHost = hasFile(found, "scripthookrdr2.dll");
+    findLoaders(found, report);
 
     if (!report.game) {
         report.problems.push_back(
@@ -66,7 +212,8 @@ InstallReport checkInstall(const std::filesystem::path& folder) {
             "from the script host's download (any other .asi loader will do too); without one no "
             ".asi plug-in is loaded.");
     }
-    if (!report.plugin) report.problems.push_back(pluginProblem(names));
+    placePlugin(found, subfolders, report);
+    placeSettings(found, subfolders, report);
     return report;
 }
 

@@ -1,14 +1,17 @@
 // dwindler-check: tells what the plug-in makes of a settings file, and why.
 //
-//   dwindler-check [--json] [FILE]
+//   dwindler-check [--json] [--watch] [FILE]
 //
 // Reads Dwindler.ini in the current folder, or FILE; without FILE it also checks that the
 // current folder holds what the plug-in needs to run. Exit status: 0 when the plug-in uses the
 // values in the file, 1 when it falls back to its fallback set, 2 on a usage error or a file
-// that cannot be read (a missing FILE, a folder, a FIFO or a device, or one it may not open).
+// that cannot be read (a missing FILE, a folder, a FIFO or a device, or one it may not open), or
+// when something goes wrong that it did not foresee. A watch ends with 0.
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "tools/check/console_wait.h"
@@ -16,6 +19,7 @@
 #include "tools/check/install_check.h"
 #include "tools/check/report_output.h"
 #include "tools/check/settings_report.h"
+#include "tools/check/watch.h"
 #include "version.h"
 
 #ifdef _WIN32
@@ -25,10 +29,10 @@
 
 namespace {
 
-constexpr char kUsage[] = "usage: dwindler-check [--json] [FILE]\n";
+constexpr char kUsage[] = "usage: dwindler-check [--json] [--watch] [FILE]\n";
 
 constexpr char kHelp[] =
-    "usage: dwindler-check [--json] [FILE]\n"
+    "usage: dwindler-check [--json] [--watch] [FILE]\n"
     "\n"
     "Tells what the Dwindler plug-in makes of its settings file, and why: the %s values it\n"
     "uses, whether they come from the file or from the fallback set, the text read for each key,\n"
@@ -38,15 +42,21 @@ constexpr char kHelp[] =
     "checks that the folder holds the game, the script host, an .asi loader and Dwindler.asi.\n"
     "Run it in the game folder.\n"
     "\n"
+    "Started with a double-click, it then watches the file: save it, and the new verdict\n"
+    "appears, as the plug-in reads the file every two seconds.\n"
+    "\n"
     "Options:\n"
     "  --json      print the report as one JSON object\n"
+    "  --watch     after the report, look at the file twice a second and report each change\n"
+    "              (with --json: one JSON object a line); Ctrl-C, or Enter, ends it\n"
     "  --version   print the version and exit\n"
     "  --help, -h  print this help and exit\n"
     "\n"
     "Exit status:\n"
     "  0  the plug-in uses the values in the file\n"
     "  1  the plug-in uses its fallback set (no file, or a scale it cannot read)\n"
-    "  2  a usage error, or a file that cannot be read (a folder, a FIFO, a device, ...)\n";
+    "  2  a usage error, or a file that cannot be read (a folder, a FIFO, a device, ...)\n"
+    "  0  after a watch\n";
 
 // The lookup searches the Windows folder for a bare file name, so a name without a folder gets
 // the current folder's ".\" in front, as the plug-in's own path has.
@@ -55,23 +65,127 @@ std::string lookupPath(const std::string& path) {
     return ".\\" + path;
 }
 
-int runCheck(bool json, const char* file) {
-    const std::string shown = file ? file : "Dwindler.ini";
+struct Options {
+    bool json = false;
+    bool watch = false;
+    const char* file = nullptr;  // Dwindler.ini in the current folder when none
+};
+
+// What the plug-in would read now from the file, with the install check when there is one.
+check::SettingsReport reportNow(const Options& options, const std::string& shown,
+                                const check::InstallReport& install) {
+    check::SettingsReport report =
+        options.file ? check::checkSettings(lookupPath(options.file).c_str(), shown)
+                     : check::checkSettings(kSettingsPath, shown);
+    report.install = install;
+    return report;
+}
+
+std::string formatted(const check::SettingsReport& report, bool json) {
+    return json ? check::reportAsJson(report) : check::reportAsText(report);
+}
+
+void show(const std::string& text) {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fflush(stdout);
+}
+
+// The watch as it runs for a player: real waits, the real file, the local time.
+class ConsoleWatch : public check::WatchPort {
+  public:
+    ConsoleWatch(const Options& options, std::string shown, check::InstallReport install,
+                 bool enterStops)
+        : options_(options),
+          shown_(std::move(shown)),
+          install_(std::move(install)),
+          enterStops_(enterStops) {}
+
+    bool waitForStop() override { return check::waitForStopRequest(500, enterStops_); }
+    check::FileSnapshot look() override { return check::snapshotOf(shown_); }
+    std::string timeOfDay() override { return check::localTimeOfDay(); }
+    std::string report() override {
+        return formatted(reportNow(options_, shown_, install_), options_.json);
+    }
+    void show(const std::string& text) override { ::show(text); }
+
+  private:
+    const Options& options_;
+    std::string shown_;
+    check::InstallReport install_;
+    bool enterStops_;
+};
+
+int runCheck(const Options& options, const check::ConsoleFacts& facts) {
+    const std::string shown = options.file ? options.file : "Dwindler.ini";
     // A missing Dwindler.ini in the current folder is a finding of the report; anything else
     // that cannot be read is an error.
     if (const auto reason = check::unreadableReason(shown);
-        reason && (file || std::filesystem::exists(std::filesystem::symlink_status(shown)))) {
+        reason &&
+        (options.file || std::filesystem::exists(std::filesystem::symlink_status(shown)))) {
         std::fprintf(stderr, "dwindler-check: cannot read %s: %s\n", shown.c_str(),
                      reason->c_str());
+        if (check::shouldWaitBeforeExit(facts, options.json)) check::waitForEnter(stdin, stdout);
         return 2;
     }
 
-    check::SettingsReport report = file ? check::checkSettings(lookupPath(file).c_str(), shown)
-                                        : check::checkSettings(kSettingsPath, shown);
-    if (!file) report.install = check::checkInstall(std::filesystem::current_path());
-    const std::string output = json ? check::reportAsJson(report) : check::reportAsText(report);
-    std::fwrite(output.data(), 1, output.size(), stdout);
-    return report.fallback ? 1 : 0;
+    // The folder is checked once, at the start; every later report repeats what it found.
+    check::InstallReport install;
+    if (!options.file) install = check::checkInstall(std::filesystem::current_path());
+    check::FileSnapshot seen = check::snapshotOf(shown);
+    const check::SettingsReport report = reportNow(options, shown, install);
+    show(formatted(report, options.json));
+
+    // A window that closes with the checker keeps a live verdict open instead of closing.
+    const bool ownsWindow = check::shouldWaitBeforeExit(facts, options.json);
+    if (!options.watch && !ownsWindow) return report.fallback ? 1 : 0;
+
+    check::catchStopRequests();
+    if (!options.json) {
+        show("\nWatching " + shown +
+             ": save it and the new verdict appears here, as the plug-in reads it every two "
+             "seconds. " +
+             (ownsWindow             ? "Press Enter to close.\n"
+              : facts.stdinIsConsole ? "Press Enter or Ctrl-C to stop.\n"
+                                     : "Press Ctrl-C to stop.\n"));
+    }
+    ConsoleWatch watch(options, shown, install, facts.stdinIsConsole);
+    check::watchFile(watch, std::move(seen), options.json, shown);
+    return 0;
+}
+
+// Reads the arguments; nothing when they are not understood (or were an answer of their own,
+// such as --help), with `status` set to the exit status.
+std::optional<Options> parseArguments(int argc, char** argv, int& status) {
+    Options options;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--json") == 0) {
+            options.json = true;
+        } else if (std::strcmp(argv[i], "--watch") == 0) {
+            options.watch = true;
+        } else if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::printf(kHelp, check::keyCountWord());
+            status = 0;
+            return std::nullopt;
+        } else if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("dwindler-check %s\n", kDwindlerVersion);
+            status = 0;
+            return std::nullopt;
+        } else if (argv[i][0] == '-' || options.file) {
+            std::fputs(kUsage, stderr);
+            status = 2;
+            return std::nullopt;
+        } else {
+            options.file = argv[i];
+        }
+    }
+    return options;
+}
+
+int run(int argc, char** argv) {
+    int status = 0;
+    const std::optional<Options> options = parseArguments(argc, argv, status);
+    if (!options) return status;
+    return runCheck(*options, check::consoleFacts());
 }
 
 }  // namespace
@@ -80,28 +194,22 @@ int main(int argc, char** argv) {
 #ifdef _WIN32
     _setmode(_fileno(stdout), _O_BINARY);  // the same bytes as the native build prints
 #endif
-    bool json = false;
-    const char* file = nullptr;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--json") == 0) {
-            json = true;
-        } else if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-            std::printf(kHelp, check::keyCountWord());
-            return 0;
-        } else if (std::strcmp(argv[i], "--version") == 0) {
-            std::printf("dwindler-check %s\n", kDwindlerVersion);
-            return 0;
-        } else if (argv[i][0] == '-' || file) {
-            std::fputs(kUsage, stderr);
-            return 2;
-        } else {
-            file = argv[i];
-        }
+    // Whatever escapes ends in one sentence and exit status 2, never in a window that vanishes.
+    try {
+        return run(argc, argv);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr,
+                     "dwindler-check: something went wrong that it did not expect (%s). Please "
+                     "report it, with this sentence, to the Dwindler developers.\n",
+                     error.what());
+    } catch (...) {
+        std::fprintf(stderr,
+                     "dwindler-check: something went wrong that it did not expect. Please report "
+                     "it, with this sentence, to the Dwindler developers.\n");
     }
-
-    const int status = runCheck(json, file);
-    if (check::shouldWaitBeforeExit(check::consoleFacts(), json)) {
-        check::waitForEnter(stdin, stdout);
+    // Keep a double-clicked window open long enough to read the sentence.
+    if (check::shouldWaitBeforeExit(check::consoleFacts(), false)) {
+        check::waitForEnter(stdin, stderr);
     }
-    return status;
+    return 2;
 }

@@ -107,9 +107,11 @@ std::string reportAsText(const SettingsReport& report) {
         out += "Diagnosis:\n";
         for (const std::string& note : report.diagnosis) out += "  - " + printable(note) + "\n";
     }
-    if (!report.install.problems.empty()) {
+    const InstallReport& install = report.install;
+    if (!install.problems.empty() || !install.notes.empty()) {
         out += "Install (this folder):\n";
-        for (const std::string& note : report.install.problems) out += "  - " + note + "\n";
+        for (const std::string& note : install.problems) out += "  - " + note + "\n";
+        for (const std::string& note : install.notes) out += "  - " + note + "\n";
     }
     if (report.diagnosis.empty() && report.install.problems.empty()) out += "No problems found.\n";
     return out;
@@ -164,6 +166,9 @@ std::string reportAsJson(const SettingsReport& report) {
         member("asiLoader", boolean(install.asiLoader));
         member("plugin", boolean(install.plugin));
         member("problems", jsonArray(install.problems));
+        member("loaders", jsonArray(install.loaders));
+        member("pluginFolder", jsonString(install.pluginFolder));
+        member("notes", jsonArray(install.notes));
     }
     out += "}}\n";
     return out;

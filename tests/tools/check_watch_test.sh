@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# dwindler-check --watch as a player uses it: the checker watches Dwindler.ini, the file is
+# rewritten twice, the second time at once after the first report (within a second of the last
+# read, with the same size), and Ctrl-C ends the watch with exit status 0. Each report must show
+# what the file held, in order; in JSON, one object a line, each valid against the schema.
+#   check_watch_test.sh SCHEMA CHECKER [RUNNER...]   (RUNNER: how to start it, such as Wine)
+set -euo pipefail
+schema=$1 checker=$2; shift 2
+runner=("$@")
+validate=$(cd "$(dirname "$0")" && pwd)/validate_report_json.sh
+work=$(mktemp -d)
+pid=
+trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
+cd "$work"
+failures=0
+fail() { echo "FAIL $*"; failures=$((failures + 1)); }
+
+settings() {  # male scale
+  printf '[SETTINGS]\r\nPedScaleMale=%s\r\nPedScaleFemale=0.7\r\nPedScaleAnimals=0.6\r\nPlayerScale=1.2\r\n' "$1" >Dwindler.ini
+}
+
+# Waits until out.txt holds `count` lines that match the pattern, a minute at most.
+wait_for() {  # pattern count
+  for _ in $(seq 1 600); do
+    [ "$(grep -c -- "$1" out.txt || true)" -ge "$2" ] && return 0
+    sleep 0.1
+  done
+  fail "no $2 lines with: $1"
+  cat out.txt err.txt
+  return 1
+}
+
+stop_watch() {
+  kill -INT "$pid"
+  local status=0
+  wait "$pid" || status=$?
+  pid=
+  [ "$status" -eq 0 ] || fail "the watch ended with exit status $status, not 0"
+}
+
+# Text: the report, the watch line, then a separator and a report for each change.
+settings 0.8
+"${runner[@]}" "$checker" --watch </dev/null >out.txt 2>err.txt &
+pid=$!
+wait_for '^Watching Dwindler.ini: save it' 1
+settings 0.3
+wait_for '^  PedScaleMale     0.3 ' 1
+settings 0.4
+wait_for '^  PedScaleMale     0.4 ' 1
+stop_watch
+tr -d '\r' <out.txt >text.txt
+[ "$(grep -c '^--- [0-9][0-9]:[0-9][0-9]:[0-9][0-9]  Dwindler.ini changed ---$' text.txt)" -eq 2 ] ||
+  fail "two time-stamped separators"
+order=$(grep -o '^  PedScaleMale     [0-9.]*' text.txt | awk '{print $2}' | tr '\n' ' ')
+[ "$order" = "0.8 0.3 0.4 " ] || fail "reports in the order of the edits: $order"
+[ "$(grep -c '^Install (this folder):$' text.txt)" -eq 3 ] ||
+  fail "every report carries the one install check"
+
+# JSON Lines: one object a line, nothing else.
+settings 0.8
+"${runner[@]}" "$checker" --watch --json </dev/null >out.txt 2>err.txt &
+pid=$!
+wait_for '"pedScaleMale":{"value":0.8' 1
+settings 0.3
+wait_for '"pedScaleMale":{"value":0.3' 1
+settings 0.4
+wait_for '"pedScaleMale":{"value":0.4' 1
+stop_watch
+tr -d '\r' <out.txt >lines.json
+[ "$(wc -l <lines.json)" -eq 3 ] || fail "three JSON lines: $(cat lines.json)"
+"$validate" "$schema" lines.json || fail "a JSON line breaks the schema"
+
+echo "$failures failures"
+[ "$failures" -eq 0 ]

@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# The shipped checker in a game folder that also holds files whose names are not ASCII: "café",
+# and the bytes Linux would hold for a name with a lone surrogate (which Wine shows as U+FFFD;
+# it makes no name with a lone surrogate itself). It must finish its report, with its usual exit
+# status, and say nothing went wrong.
+set -euo pipefail
+checker=$1
+wine_run=$(dirname "$0")/../../scripts/wine-run.sh
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+printf '[SETTINGS]\r\nPedScaleMale=0.8\r\nPedScaleFemale=0.7\r\nPedScaleAnimals=0.6\r\nPlayerScale=1.2\r\n' >Dwindler.ini
+touch RDR2.exe ScriptHookRDR2.dll dinput8.dll Dwindler.asi "café.txt" \
+  "$(printf 'odd\xed\xa0\x80name.ini')" "$(printf 'Dwindler\xff.asi')"
+status=0
+"$wine_run" "$checker" </dev/null >out.txt 2>err.txt || status=$?
+tr -d '\r' <out.txt
+cat err.txt
+failures=0
+[ "$status" -eq 0 ] || { echo "FAIL exit status $status, not 0"; failures=$((failures + 1)); }
+grep -q '^No problems found\.$' <(tr -d '\r' <out.txt) || { echo "FAIL the report did not finish"; failures=$((failures + 1)); }
+! grep -q 'went wrong' err.txt || { echo "FAIL it reported an unexpected error"; failures=$((failures + 1)); }
+echo "$failures failures"
+[ "$failures" -eq 0 ]
