@@ -3,9 +3,11 @@
 # rewritten twice, the second time at once after the first report (within a second of the last
 # read, with the same size), and Ctrl-C ends the watch with exit status 0. Each report must show
 # what the file held, in order; in JSON, one object a line, each valid against the schema.
-#   check_watch_test.sh SCHEMA CHECKER [RUNNER...]   (RUNNER: how to start it, such as Wine)
+#   check_watch_test.sh SCHEMA EXAMPLE_INI CHECKER [RUNNER...]
+# (EXAMPLE_INI: the example settings file, whose PedScaleMale is 0.8; RUNNER: how to start the
+# checker, such as Wine.)
 set -euo pipefail
-schema=$1 checker=$2; shift 2
+schema=$1 example=$2 checker=$3; shift 3
 runner=("$@")
 validate=$(cd "$(dirname "$0")" && pwd)/validate_report_json.sh
 work=$(mktemp -d)
@@ -15,8 +17,9 @@ cd "$work"
 failures=0
 fail() { echo "FAIL $*"; failures=$((failures + 1)); }
 
-settings() {  # male scale
-  printf '[SETTINGS]\r\nPedScaleMale=%s\r\nPedScaleFemale=0.7\r\nPedScaleAnimals=0.6\r\nPlayerScale=1.2\r\n' "$1" >Dwindler.ini
+settings() {  # male scale: the example file with that PedScaleMale, written in place
+  sed "s/^PedScaleMale=0\.8/PedScaleMale=$1/" "$example" >Dwindler.ini.new
+  cat Dwindler.ini.new >Dwindler.ini
 }
 
 # Waits until out.txt holds `count` lines that match the pattern, a minute at most.
