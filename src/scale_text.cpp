@@ -33,7 +33,6 @@ std::from_chars_result unsignedNumber(const char* p, const char* last, float& va
 }  // namespace
 
 ScaleConversion convertScale(std::string_view text) noexcept {
-    text = text.substr(0, text.find('\0'));
     const char* const begin = text.data();
     const char* const last = begin + text.size();
     const char* p = begin;

@@ -20,5 +20,5 @@ struct ScaleConversion {
 // the period, whatever locale the process or the thread is in. The error is NotANumber when no
 // number begins the text, and OutOfRange when its magnitude is too large for a float or a
 // non-zero number rounds to zero; unlike some std::stof implementations it accepts a number that
-// rounds to a subnormal. The text ends at its first NUL, as a C string does for strtof.
+// rounds to a subnormal. A NUL character ends the number, as it ends a C string for strtof.
 ScaleConversion convertScale(std::string_view text) noexcept;
