@@ -3,6 +3,7 @@
 // settings file and usually a missing or misplaced piece.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>

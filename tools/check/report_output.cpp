@@ -113,7 +113,7 @@ std::string reportAsText(const SettingsReport& report) {
         for (const std::string& note : install.problems) out += "  - " + note + "\n";
         for (const std::string& note : install.notes) out += "  - " + note + "\n";
     }
-    if (report.diagnosis.empty() && report.install.problems.empty()) out += "No problems found.\n";
+    if (report.diagnosis.empty() && install.problems.empty()) out += "No problems found.\n";
     return out;
 }
 
