@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The checks of the source itself: every C++ file laid out as .clang-format says, and
-# clang-tidy's checks (.clang-tidy) clean over what ships and its tools: src/, platform/, tools/.
+# clang-tidy's checks (.clang-tidy) clean over what ships and its tools: src/, platform/, companion/, tools/.
 # Uses the compile commands of a native build of its own in build/lint.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -11,6 +11,6 @@ echo "clang-format: $(git ls-files '*.cpp' '*.h' | wc -l) files in layout"
 cmake -S . -B build/lint -DCMAKE_EXPORT_COMPILE_COMMANDS=ON -DDWINDLER_TESTS=OFF >/dev/null
 # Generated headers (version.h) must exist before clang-tidy reads the sources.
 cmake --build build/lint --target dwindler_core >/dev/null
-sources=$(git ls-files 'src/*.cpp' 'platform/*.cpp' 'tools/*.cpp')
+sources=$(git ls-files 'src/*.cpp' 'platform/*.cpp' 'companion/*.cpp' 'tools/*.cpp')
 printf '%s\n' $sources | xargs -P "$(nproc)" -n 4 clang-tidy-14 -p build/lint --quiet 2> >(grep -v 'warnings generated' >&2)
 echo "clang-tidy: $(wc -w <<<"$sources") files clean"

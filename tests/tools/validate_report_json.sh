@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Validates dwindler-check's JSON output against its schema (tools/check/report.schema.json):
+# Validates dwindler-check's JSON output against its schema (companion/report.schema.json):
 # every line of every file given must be one JSON object that the schema accepts.
 #   validate_report_json.sh SCHEMA FILE...
 set -euo pipefail

@@ -15,11 +15,11 @@
 #include <string>
 
 #include "tools/check/console_wait.h"
-#include "tools/check/file_access.h"
-#include "tools/check/install_check.h"
-#include "tools/check/report_output.h"
-#include "tools/check/settings_report.h"
-#include "tools/check/watch.h"
+#include "companion/file_access.h"
+#include "companion/install_check.h"
+#include "companion/report_output.h"
+#include "companion/settings_report.h"
+#include "companion/watch.h"
 #include "version.h"
 
 #ifdef _WIN32
@@ -72,17 +72,17 @@ struct Options {
 };
 
 // What the plug-in would read now from the file, with the install check when there is one.
-check::SettingsReport reportNow(const Options& options, const std::string& shown,
-                                const check::InstallReport& install) {
-    check::SettingsReport report =
-        options.file ? check::checkSettings(lookupPath(options.file).c_str(), shown)
-                     : check::checkSettings(kSettingsPath, shown);
+companion::SettingsReport reportNow(const Options& options, const std::string& shown,
+                                const companion::InstallReport& install) {
+    companion::SettingsReport report =
+        options.file ? companion::checkSettings(lookupPath(options.file).c_str(), shown)
+                     : companion::checkSettings(kSettingsPath, shown);
     report.install = install;
     return report;
 }
 
-std::string formatted(const check::SettingsReport& report, bool json) {
-    return json ? check::reportAsJson(report) : check::reportAsText(report);
+std::string formatted(const companion::SettingsReport& report, bool json) {
+    return json ? companion::reportAsJson(report) : companion::reportAsText(report);
 }
 
 void show(const std::string& text) {
@@ -91,9 +91,9 @@ void show(const std::string& text) {
 }
 
 // The watch as it runs for a player: real waits, the real file, the local time.
-class ConsoleWatch : public check::WatchPort {
+class ConsoleWatch : public companion::WatchPort {
   public:
-    ConsoleWatch(const Options& options, std::string shown, check::InstallReport install,
+    ConsoleWatch(const Options& options, std::string shown, companion::InstallReport install,
                  bool enterStops)
         : options_(options),
           shown_(std::move(shown)),
@@ -101,8 +101,8 @@ class ConsoleWatch : public check::WatchPort {
           enterStops_(enterStops) {}
 
     bool waitForStop() override { return check::waitForStopRequest(500, enterStops_); }
-    check::FileSnapshot look() override { return check::snapshotOf(shown_); }
-    std::string timeOfDay() override { return check::localTimeOfDay(); }
+    companion::FileSnapshot look() override { return companion::snapshotOf(shown_); }
+    std::string timeOfDay() override { return companion::localTimeOfDay(); }
     std::string report() override {
         return formatted(reportNow(options_, shown_, install_), options_.json);
     }
@@ -111,7 +111,7 @@ class ConsoleWatch : public check::WatchPort {
   private:
     const Options& options_;
     std::string shown_;
-    check::InstallReport install_;
+    companion::InstallReport install_;
     bool enterStops_;
 };
 
@@ -119,7 +119,7 @@ int runCheck(const Options& options, const check::ConsoleFacts& facts) {
     const std::string shown = options.file ? options.file : "Dwindler.ini";
     // A missing Dwindler.ini in the current folder is a finding of the report; anything else
     // that cannot be read is an error.
-    if (const auto reason = check::unreadableReason(shown);
+    if (const auto reason = companion::unreadableReason(shown);
         reason &&
         (options.file || std::filesystem::exists(std::filesystem::symlink_status(shown)))) {
         std::fprintf(stderr, "dwindler-check: cannot read %s: %s\n", shown.c_str(),
@@ -129,10 +129,10 @@ int runCheck(const Options& options, const check::ConsoleFacts& facts) {
     }
 
     // The folder is checked once, at the start; every later report repeats what it found.
-    check::InstallReport install;
-    if (!options.file) install = check::checkInstall(std::filesystem::current_path());
-    check::FileSnapshot seen = check::snapshotOf(shown);
-    const check::SettingsReport report = reportNow(options, shown, install);
+    companion::InstallReport install;
+    if (!options.file) install = companion::checkInstall(std::filesystem::current_path());
+    companion::FileSnapshot seen = companion::snapshotOf(shown);
+    const companion::SettingsReport report = reportNow(options, shown, install);
     show(formatted(report, options.json));
 
     // A window that closes with the checker keeps a live verdict open instead of closing.
@@ -149,7 +149,7 @@ int runCheck(const Options& options, const check::ConsoleFacts& facts) {
                                      : "Press Ctrl-C to stop.\n"));
     }
     ConsoleWatch watch(options, shown, install, facts.stdinIsConsole);
-    check::watchFile(watch, std::move(seen), options.json, shown);
+    companion::watchFile(watch, std::move(seen), options.json, shown);
     return 0;
 }
 
@@ -163,7 +163,7 @@ std::optional<Options> parseArguments(int argc, char** argv, int& status) {
         } else if (std::strcmp(argv[i], "--watch") == 0) {
             options.watch = true;
         } else if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-            std::printf(kHelp, check::keyCountWord());
+            std::printf(kHelp, companion::keyCountWord());
             status = 0;
             return std::nullopt;
         } else if (std::strcmp(argv[i], "--version") == 0) {

@@ -1,4 +1,4 @@
-#include "tools/check/file_access.h"
+#include "companion/file_access.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <system_error>
 
-namespace check {
+namespace companion {
 
 std::optional<std::string> unreadableReason(const std::string& path) {
     namespace fs = std::filesystem;
@@ -27,4 +27,4 @@ std::optional<std::string> unreadableReason(const std::string& path) {
     return std::nullopt;
 }
 
-}  // namespace check
+}  // namespace companion

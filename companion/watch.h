@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-namespace check {
+namespace companion {
 
 // What the watch compares from one look to the next. Editors both rewrite files in place and
 // replace them, within the same second too: size and time alone can miss a change, the bytes
@@ -47,4 +47,4 @@ void watchFile(WatchPort& port, FileSnapshot seen, bool json, const std::string&
 // The local time of day, "HH:MM:SS".
 std::string localTimeOfDay();
 
-}  // namespace check
+}  // namespace companion

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace check {
+namespace companion {
 
 struct InstallReport {
     bool checked = false;     // only the current folder is looked at, when no FILE is given
@@ -35,4 +35,4 @@ inline constexpr std::uintmax_t kLoaderBytesRead = 8u << 20;
 // of ASCII letters ignored. The name is never converted, so no name can fail to convert.
 bool isFileName(const std::filesystem::path::string_type& name, std::string_view lowerAscii);
 
-}  // namespace check
+}  // namespace companion

@@ -1,4 +1,4 @@
-#include "tools/check/settings_report.h"
+#include "companion/settings_report.h"
 
 #include <algorithm>
 #include <charconv>
@@ -8,7 +8,7 @@
 #include "scale_text.h"
 #include "windows_api.h"
 
-namespace check {
+namespace companion {
 
 namespace {
 
@@ -223,4 +223,4 @@ SettingsReport checkSettings(const char* path, const std::string& shownPath) {
     return report;
 }
 
-}  // namespace check
+}  // namespace companion

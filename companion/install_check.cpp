@@ -1,4 +1,4 @@
-#include "tools/check/install_check.h"
+#include "companion/install_check.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -7,7 +7,7 @@
 #include <string_view>
 #include <system_error>
 
-namespace check {
+namespace companion {
 
 namespace fs = std::filesystem;
 
@@ -217,4 +217,4 @@ InstallReport checkInstall(const std::filesystem::path& folder) {
     return report;
 }
 
-}  // namespace check
+}  // namespace companion

@@ -1,4 +1,4 @@
-// The checker's look at the game folder, and its decision to wait before its window closes.
+// The checker's look at the game folder: the pieces that make the plug-in run, and where they are.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -9,8 +9,7 @@
 
 #include "tests/support/case_name.h"
 #include "tests/support/temp_folder.h"
-#include "tools/check/console_wait.h"
-#include "tools/check/install_check.h"
+#include "companion/install_check.h"
 
 namespace {
 
@@ -47,7 +46,7 @@ TEST_P(InstallCheck, NamesEachMissingPieceOnce) {
     };
     for (const std::string& file : GetParam().files) write(file, "");
     for (const auto& [file, bytes] : GetParam().bytes) write(file, bytes);
-    const check::InstallReport report = check::checkInstall(folder.path());
+    const companion::InstallReport report = companion::checkInstall(folder.path());
     EXPECT_TRUE(report.checked);
     expectMentions(report.problems, GetParam().problemsMention);
     expectMentions(report.notes, GetParam().notesMention);
@@ -117,7 +116,7 @@ const InstallCase kInstallCases[] = {
      without("dinput8.dll"),
      {"dinput8.dll, the .asi loader"},
      {"dxgi.dll is here, but it is not an .asi loader"},
-     {{"dxgi.dll", std::string(check::kLoaderBytesRead, 'x') + ".asi"}}},
+     {{"dxgi.dll", std::string(companion::kLoaderBytesRead, 'x') + ".asi"}}},
     {"PluginInScriptsWithGeneralPurposeLoader",
      with(without("Dwindler.asi"), "scripts/Dwindler.asi"),
      {},
@@ -141,7 +140,7 @@ TEST(InstallCheckFacts, ReportsWhereThePluginAndWhichLoadersAre) {
     folder.write("scripts/Dwindler.asi", "");
     folder.write("dinput8.dll", "");
     folder.write("version.dll", ".asi");
-    const check::InstallReport report = check::checkInstall(folder.path());
+    const companion::InstallReport report = companion::checkInstall(folder.path());
     EXPECT_TRUE(report.plugin);
     EXPECT_EQ(report.pluginFolder, "scripts");
     EXPECT_TRUE(report.asiLoader);
@@ -154,7 +153,7 @@ TEST(InstallCheckFacts, TellsFilesFromFolders) {
     std::filesystem::create_directory(folder.path() / "Dwindler.asi");
     std::filesystem::create_directory(folder.path() / "RDR2.exe");
     folder.write("scripts", "");
-    const check::InstallReport report = check::checkInstall(folder.path());
+    const companion::InstallReport report = companion::checkInstall(folder.path());
     EXPECT_FALSE(report.plugin);
     EXPECT_FALSE(report.game);
 }
@@ -163,56 +162,11 @@ TEST(InstallCheckFacts, ReportsWhichPiecesAreThere) {
     TempFolder folder;
     folder.write("RDR2.exe", "");
     folder.write("dinput8.dll", "");
-    const check::InstallReport report = check::checkInstall(folder.path());
+    const companion::InstallReport report = companion::checkInstall(folder.path());
     EXPECT_TRUE(report.game);
     EXPECT_FALSE(report.scriptHost);
     EXPECT_TRUE(report.asiLoader);
     EXPECT_FALSE(report.plugin);
-}
-
-struct WaitCase {
-    const char* name;
-    check::ConsoleFacts facts;
-    bool json;
-    bool waits;
-};
-
-void PrintTo(const WaitCase& c, std::ostream* out) { *out << c.name; }
-
-class ConsoleWait : public ::testing::TestWithParam<WaitCase> {};
-
-TEST_P(ConsoleWait, WaitsOnlyForAWindowThatClosesWithIt) {
-    EXPECT_EQ(check::shouldWaitBeforeExit(GetParam().facts, GetParam().json), GetParam().waits);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Starts, ConsoleWait,
-    ::testing::Values(WaitCase{"DoubleClickedInExplorer", {true, true, true}, false, true},
-                      WaitCase{"FromAPrompt", {false, true, true}, false, false},
-                      WaitCase{"DoubleClickedWithJson", {true, true, true}, true, false},
-                      WaitCase{"OutputRedirected", {true, true, false}, false, false},
-                      WaitCase{"InputClosedOrRedirected", {true, false, true}, false, false},
-                      WaitCase{"ThroughAPipe", {false, false, false}, false, false}),
-    test_support::CaseName{});
-
-TEST(ConsoleWaitPrompt, EndsAtEnterOrAtTheEndOfInput) {
-    for (const char* input : {"\n", "some text\nmore", ""}) {
-        std::FILE* in = std::tmpfile();
-        std::FILE* out = std::tmpfile();
-        std::fputs(input, in);
-        std::rewind(in);
-        check::waitForEnter(in, out);
-        std::rewind(out);
-        char line[64] = {};
-        std::fgets(line, sizeof line, out);  // the blank line before the prompt
-        std::fgets(line, sizeof line, out);
-        EXPECT_STREQ(line, "Press Enter to close this window.\n");
-        if (std::string(input) == "some text\nmore") {
-            EXPECT_EQ(std::fgetc(in), 'm') << "reads no further than the Enter";
-        }
-        std::fclose(in);
-        std::fclose(out);
-    }
 }
 
 }  // namespace

@@ -1,10 +1,10 @@
-#include "tools/check/watch.h"
+#include "companion/watch.h"
 
 #include <ctime>
 #include <fstream>
 #include <system_error>
 
-namespace check {
+namespace companion {
 
 FileSnapshot snapshotOf(const std::filesystem::path& path) {
     namespace fs = std::filesystem;
@@ -47,4 +47,4 @@ std::string localTimeOfDay() {
     return text;
 }
 
-}  // namespace check
+}  // namespace companion

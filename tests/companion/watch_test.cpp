@@ -10,7 +10,7 @@
 
 #include "tests/support/case_name.h"
 #include "tests/support/temp_folder.h"
-#include "tools/check/watch.h"
+#include "companion/watch.h"
 
 namespace {
 
@@ -18,8 +18,8 @@ using test_support::TempFolder;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-check::FileSnapshot fileWith(const std::string& bytes) {
-    check::FileSnapshot snapshot;
+companion::FileSnapshot fileWith(const std::string& bytes) {
+    companion::FileSnapshot snapshot;
     snapshot.regularFile = true;
     snapshot.size = bytes.size();
     snapshot.bytes = bytes;
@@ -27,12 +27,12 @@ check::FileSnapshot fileWith(const std::string& bytes) {
 }
 
 // Each round of the watch takes the next look from `looks`; the player stops it after the last.
-class ScriptedPort : public check::WatchPort {
+class ScriptedPort : public companion::WatchPort {
   public:
-    explicit ScriptedPort(std::deque<check::FileSnapshot> looks) : looks_(std::move(looks)) {}
+    explicit ScriptedPort(std::deque<companion::FileSnapshot> looks) : looks_(std::move(looks)) {}
 
     bool waitForStop() override { return looks_.empty(); }
-    check::FileSnapshot look() override {
+    companion::FileSnapshot look() override {
         current_ = looks_.front();
         looks_.pop_front();
         return current_;
@@ -44,15 +44,15 @@ class ScriptedPort : public check::WatchPort {
     std::vector<std::string> shown;
 
   private:
-    std::deque<check::FileSnapshot> looks_;
-    check::FileSnapshot current_;
+    std::deque<companion::FileSnapshot> looks_;
+    companion::FileSnapshot current_;
     int ticks_ = 0;
 };
 
 TEST(Watch, ReportsEachChangeOnceInOrder) {
-    ScriptedPort port({fileWith("a"), fileWith("a"), fileWith("b"), check::FileSnapshot{},
-                       check::FileSnapshot{}, fileWith("c")});
-    check::watchFile(port, fileWith("a"), false, "Dwindler.ini");
+    ScriptedPort port({fileWith("a"), fileWith("a"), fileWith("b"), companion::FileSnapshot{},
+                       companion::FileSnapshot{}, fileWith("c")});
+    companion::watchFile(port, fileWith("a"), false, "Dwindler.ini");
     EXPECT_THAT(port.shown,
                 ElementsAre("\n--- 12:00:01  Dwindler.ini changed ---\n", "report of [b]\n",
                             "\n--- 12:00:02  Dwindler.ini changed ---\n", "report of []\n",
@@ -61,13 +61,13 @@ TEST(Watch, ReportsEachChangeOnceInOrder) {
 
 TEST(Watch, JsonLinesHaveNoSeparators) {
     ScriptedPort port({fileWith("b"), fileWith("c")});
-    check::watchFile(port, fileWith("a"), true, "Dwindler.ini");
+    companion::watchFile(port, fileWith("a"), true, "Dwindler.ini");
     EXPECT_THAT(port.shown, ElementsAre("report of [b]\n", "report of [c]\n"));
 }
 
 TEST(Watch, StopsAtOnceWhenAskedBeforeAnyLook) {
     ScriptedPort port({});
-    check::watchFile(port, fileWith("a"), false, "Dwindler.ini");
+    companion::watchFile(port, fileWith("a"), false, "Dwindler.ini");
     EXPECT_THAT(port.shown, IsEmpty());
 }
 
@@ -85,10 +85,10 @@ TEST_P(SnapshotSees, TheEdit) {
     TempFolder folder;
     folder.write("Dwindler.ini", "[SETTINGS]\nPedScaleMale=0.8\n");
     const auto path = folder.path() / "Dwindler.ini";
-    const check::FileSnapshot before = check::snapshotOf(path);
+    const companion::FileSnapshot before = companion::snapshotOf(path);
     ASSERT_TRUE(before.regularFile);
     GetParam().edit(folder);
-    EXPECT_NE(check::snapshotOf(path), before);
+    EXPECT_NE(companion::snapshotOf(path), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -122,8 +122,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Snapshot, OfNothingIsNoFile) {
     TempFolder folder;
-    EXPECT_EQ(check::snapshotOf(folder.path() / "Dwindler.ini"), check::FileSnapshot{});
-    EXPECT_EQ(check::snapshotOf(folder.path()), check::FileSnapshot{}) << "a folder is no file";
+    EXPECT_EQ(companion::snapshotOf(folder.path() / "Dwindler.ini"), companion::FileSnapshot{});
+    EXPECT_EQ(companion::snapshotOf(folder.path()), companion::FileSnapshot{}) << "a folder is no file";
 }
 
 }  // namespace

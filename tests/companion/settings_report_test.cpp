@@ -10,8 +10,8 @@
 #include "tests/support/case_name.h"
 #include "tests/support/settings_cases.h"
 #include "tests/support/temp_folder.h"
-#include "tools/check/report_output.h"
-#include "tools/check/settings_report.h"
+#include "companion/report_output.h"
+#include "companion/settings_report.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ TEST_P(CheckDiagnosis, ExplainsWhatThePluginDoes) {
     TempFolder folder;
     if (GetParam().file) folder.write(kIniName, *GetParam().file);
     settings = Settings{};
-    const check::SettingsReport report = check::checkSettings(kSettingsPath, "Dwindler.ini");
+    const companion::SettingsReport report = companion::checkSettings(kSettingsPath, "Dwindler.ini");
 
     EXPECT_EQ(report.fallback, GetParam().fallback);
     // The values are the plug-in's own reading, and checking leaves the plug-in's record alone.
@@ -129,11 +129,11 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName{});
 
 TEST(CheckReport, ShortestDecimalReadsBackExactly) {
-    EXPECT_EQ(check::shortestDecimal(0.8f), "0.8");
-    EXPECT_EQ(check::shortestDecimal(1e-40f), "1e-40");
-    EXPECT_EQ(check::shortestDecimal(-0.0f), "-0");
-    EXPECT_EQ(check::shortestDecimal(-std::numeric_limits<float>::infinity()), "-inf");
-    EXPECT_EQ(check::shortestDecimal(std::numeric_limits<float>::quiet_NaN()), "nan");
+    EXPECT_EQ(companion::shortestDecimal(0.8f), "0.8");
+    EXPECT_EQ(companion::shortestDecimal(1e-40f), "1e-40");
+    EXPECT_EQ(companion::shortestDecimal(-0.0f), "-0");
+    EXPECT_EQ(companion::shortestDecimal(-std::numeric_limits<float>::infinity()), "-inf");
+    EXPECT_EQ(companion::shortestDecimal(std::numeric_limits<float>::quiet_NaN()), "nan");
 }
 
 TEST(CheckReport, JsonHasValuesBitsAndDiagnosis) {
@@ -143,14 +143,14 @@ TEST(CheckReport, JsonHasValuesBitsAndDiagnosis) {
     std::vector<KeyText> brokenPlayer = scales;
     brokenPlayer.push_back({"PlayerScale", "\"quoted\\\""});
     folder.write(kIniName, iniWith("Enabled=yes", brokenPlayer));
-    const auto report = check::checkSettings(kSettingsPath, "Dwindler.ini");
-    const std::string json = check::reportAsJson(report);
+    const auto report = companion::checkSettings(kSettingsPath, "Dwindler.ini");
+    const std::string json = companion::reportAsJson(report);
     EXPECT_THAT(json, HasSubstr("\"source\":\"fallback\""));
     EXPECT_THAT(json, HasSubstr("\"PlayerScale\":{\"found\":true,\"text\":\"quoted\\\\\","
                                 "\"status\":\"not a number\"}"));
 
     folder.write(kIniName, iniWith("Enabled=yes", scales));
-    const std::string good = check::reportAsJson(check::checkSettings(kSettingsPath, "x"));
+    const std::string good = companion::reportAsJson(companion::checkSettings(kSettingsPath, "x"));
     EXPECT_THAT(good, HasSubstr("\"source\":\"file\",\"values\":{\"enabled\":false"));
     EXPECT_THAT(good, HasSubstr("\"pedScaleMale\":{\"value\":0.8,\"bits\":\"0x3F4CCCCD\"}"));
     EXPECT_THAT(good, HasSubstr("\"pedScaleFemale\":{\"value\":\"inf\",\"bits\":\"0x7F800000\"}"));
@@ -160,7 +160,7 @@ TEST(CheckReport, JsonHasValuesBitsAndDiagnosis) {
 TEST(CheckReport, TextNamesEveryKeyWithWhatWasRead) {
     TempFolder folder;
     folder.write(kIniName, "[SETTINGS]\nEnabled=True\nPedScaleMale=0,8\n");
-    const std::string text = check::reportAsText(check::checkSettings(kSettingsPath, "my.ini"));
+    const std::string text = companion::reportAsText(companion::checkSettings(kSettingsPath, "my.ini"));
     EXPECT_THAT(text, HasSubstr("Settings file: my.ini\nThe plug-in uses the fallback set.\n"));
     EXPECT_THAT(text, HasSubstr("Enabled          on            read \"True\"\n"));
     EXPECT_THAT(text, HasSubstr("PedScaleMale     0.5           read \"0,8\"\n"));

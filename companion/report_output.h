@@ -3,11 +3,11 @@
 
 #include <string>
 
-#include "tools/check/settings_report.h"
+#include "companion/settings_report.h"
 
-namespace check {
+namespace companion {
 
 std::string reportAsText(const SettingsReport& report);
 std::string reportAsJson(const SettingsReport& report);
 
-}  // namespace check
+}  // namespace companion

@@ -1,11 +1,11 @@
-#include "tools/check/report_output.h"
+#include "companion/report_output.h"
 
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 
-namespace check {
+namespace companion {
 
 namespace {
 
@@ -174,4 +174,4 @@ std::string reportAsJson(const SettingsReport& report) {
     return out;
 }
 
-}  // namespace check
+}  // namespace companion

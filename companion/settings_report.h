@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "settings.h"
-#include "tools/check/install_check.h"
+#include "companion/install_check.h"
 
-namespace check {
+namespace companion {
 
 enum class ScaleStatus { Ok, Missing, Empty, NotANumber, OutOfRange };
 
@@ -50,4 +50,4 @@ const char* keyCountWord();
 // The shortest decimal text that reads back as exactly `value`: "0.8", "1e-40", "inf", "nan".
 std::string shortestDecimal(float value);
 
-}  // namespace check
+}  // namespace companion

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "tools/check/install_check.h"
+#include "companion/install_check.h"
 
 namespace {
 
@@ -13,11 +13,11 @@ using Name = std::filesystem::path::string_type;
 Name nameOf(const std::filesystem::path& path) { return path.native(); }
 
 TEST(FileNames, MatchIgnoringTheCaseOfAsciiLetters) {
-    EXPECT_TRUE(check::isFileName(nameOf("Dwindler.ASI"), "dwindler.asi"));
-    EXPECT_TRUE(check::isFileName(nameOf("dwindler.asi"), "dwindler.asi"));
-    EXPECT_FALSE(check::isFileName(nameOf("Dwindler.asi.txt"), "dwindler.asi"));
-    EXPECT_FALSE(check::isFileName(nameOf("Dwindler.as"), "dwindler.asi"));
-    EXPECT_FALSE(check::isFileName(nameOf("Dwindler_asi"), "dwindler.asi"));
+    EXPECT_TRUE(companion::isFileName(nameOf("Dwindler.ASI"), "dwindler.asi"));
+    EXPECT_TRUE(companion::isFileName(nameOf("dwindler.asi"), "dwindler.asi"));
+    EXPECT_FALSE(companion::isFileName(nameOf("Dwindler.asi.txt"), "dwindler.asi"));
+    EXPECT_FALSE(companion::isFileName(nameOf("Dwindler.as"), "dwindler.asi"));
+    EXPECT_FALSE(companion::isFileName(nameOf("Dwindler_asi"), "dwindler.asi"));
 }
 
 #ifdef _WIN32
@@ -25,10 +25,10 @@ TEST(FileNames, LoneSurrogateIsComparedNotConverted) {
     const std::filesystem::path odd(L"Dwindler\xD800.asi");
     // The conversion the checker once made of every name in the folder throws on it.
     EXPECT_ANY_THROW((void)odd.string());
-    EXPECT_FALSE(check::isFileName(odd.native(), "dwindler.asi"));
-    EXPECT_FALSE(check::isFileName(std::wstring(L"\xD800windler.asi"), "dwindler.asi"));
+    EXPECT_FALSE(companion::isFileName(odd.native(), "dwindler.asi"));
+    EXPECT_FALSE(companion::isFileName(std::wstring(L"\xD800windler.asi"), "dwindler.asi"));
     // A letter outside ASCII is no ASCII letter in another case.
-    EXPECT_FALSE(check::isFileName(std::wstring(L"Dw\x0130ndler.asi"), "dwindler.asi"));
+    EXPECT_FALSE(companion::isFileName(std::wstring(L"Dw\x0130ndler.asi"), "dwindler.asi"));
 }
 #endif
 
