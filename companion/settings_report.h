@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "settings.h"
 #include "companion/install_check.h"
+#include "settings.h"
 
 namespace companion {
 

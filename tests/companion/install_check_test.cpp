@@ -1,4 +1,6 @@
 // The checker's look at the game folder: the pieces that make the plug-in run, and where they are.
+#include "companion/install_check.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -9,7 +11,6 @@
 
 #include "tests/support/case_name.h"
 #include "tests/support/temp_folder.h"
-#include "companion/install_check.h"
 
 namespace {
 

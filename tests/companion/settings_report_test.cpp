@@ -1,5 +1,7 @@
 // The settings checker's report: the values the plug-in would use and the diagnosis of each
 // pitfall a player can fall into.
+#include "companion/settings_report.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -7,11 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "companion/report_output.h"
 #include "tests/support/case_name.h"
 #include "tests/support/settings_cases.h"
 #include "tests/support/temp_folder.h"
-#include "companion/report_output.h"
-#include "companion/settings_report.h"
 
 namespace {
 
@@ -34,7 +35,8 @@ TEST_P(CheckDiagnosis, ExplainsWhatThePluginDoes) {
     TempFolder folder;
     if (GetParam().file) folder.write(kIniName, *GetParam().file);
     settings = Settings{};
-    const companion::SettingsReport report = companion::checkSettings(kSettingsPath, "Dwindler.ini");
+    const companion::SettingsReport report =
+        companion::checkSettings(kSettingsPath, "Dwindler.ini");
 
     EXPECT_EQ(report.fallback, GetParam().fallback);
     // The values are the plug-in's own reading, and checking leaves the plug-in's record alone.
@@ -160,7 +162,8 @@ TEST(CheckReport, JsonHasValuesBitsAndDiagnosis) {
 TEST(CheckReport, TextNamesEveryKeyWithWhatWasRead) {
     TempFolder folder;
     folder.write(kIniName, "[SETTINGS]\nEnabled=True\nPedScaleMale=0,8\n");
-    const std::string text = companion::reportAsText(companion::checkSettings(kSettingsPath, "my.ini"));
+    const std::string text =
+        companion::reportAsText(companion::checkSettings(kSettingsPath, "my.ini"));
     EXPECT_THAT(text, HasSubstr("Settings file: my.ini\nThe plug-in uses the fallback set.\n"));
     EXPECT_THAT(text, HasSubstr("Enabled          on            read \"True\"\n"));
     EXPECT_THAT(text, HasSubstr("PedScaleMale     0.5           read \"0,8\"\n"));

@@ -1,5 +1,7 @@
 // The checker's watch: which looks at the file count as changes, and what it prints for each,
 // driven through a port of the test's own (no real waits, clock or console).
+#include "companion/watch.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -10,7 +12,6 @@
 
 #include "tests/support/case_name.h"
 #include "tests/support/temp_folder.h"
-#include "companion/watch.h"
 
 namespace {
 
@@ -123,7 +124,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Snapshot, OfNothingIsNoFile) {
     TempFolder folder;
     EXPECT_EQ(companion::snapshotOf(folder.path() / "Dwindler.ini"), companion::FileSnapshot{});
-    EXPECT_EQ(companion::snapshotOf(folder.path()), companion::FileSnapshot{}) << "a folder is no file";
+    EXPECT_EQ(companion::snapshotOf(folder.path()), companion::FileSnapshot{})
+        << "a folder is no file";
 }
 
 }  // namespace

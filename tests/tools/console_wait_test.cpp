@@ -1,11 +1,12 @@
 // When the checker waits before it ends: only in a console window that closes with it.
+#include "tools/check/console_wait.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
 
 #include "tests/support/case_name.h"
-#include "tools/check/console_wait.h"
 
 namespace {
 

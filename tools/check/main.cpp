@@ -14,12 +14,12 @@
 #include <optional>
 #include <string>
 
-#include "tools/check/console_wait.h"
 #include "companion/file_access.h"
 #include "companion/install_check.h"
 #include "companion/report_output.h"
 #include "companion/settings_report.h"
 #include "companion/watch.h"
+#include "tools/check/console_wait.h"
 #include "version.h"
 
 #ifdef _WIN32
@@ -73,7 +73,7 @@ struct Options {
 
 // What the plug-in would read now from the file, with the install check when there is one.
 companion::SettingsReport reportNow(const Options& options, const std::string& shown,
-                                const companion::InstallReport& install) {
+                                    const companion::InstallReport& install) {
     companion::SettingsReport report =
         options.file ? companion::checkSettings(lookupPath(options.file).c_str(), shown)
                      : companion::checkSettings(kSettingsPath, shown);
