@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "scale_text.h"
 #include "windows_api.h"
@@ -77,8 +78,9 @@ bool bomHidesHeader(std::FILE* file) {
     return equalsIgnoringCase(name, kSettingsSection);
 }
 
-ScaleReading readScale(const char* path, const char* key) {
-    ScaleReading scale{readKey(path, key, "", kScaleBufferSize)};
+// What the plug-in makes of the text its own lookup gave for a scale.
+ScaleReading scaleReadingOf(KeyReading reading) {
+    ScaleReading scale{std::move(reading)};
     const std::string& text = scale.reading.text;
     if (!scale.reading.found) return scale;  // Missing
     if (text.find_first_not_of(" \t\v\f\r\n") == std::string::npos) {
@@ -101,6 +103,10 @@ ScaleReading readScale(const char* path, const char* key) {
             break;
     }
     return scale;
+}
+
+ScaleReading readScale(const char* path, const char* key) {
+    return scaleReadingOf(readKey(path, key, "", kScaleBufferSize));
 }
 
 std::string quoted(const std::string& text) { return "\"" + text + "\""; }
@@ -164,6 +170,12 @@ void diagnoseScale(const ScaleReading& scale, std::vector<std::string>& out) {
 }
 
 }  // namespace
+
+std::vector<std::string> diagnoseScaleText(const char* key, const std::string& text) {
+    std::vector<std::string> out;
+    diagnoseScale(scaleReadingOf(KeyReading{key, true, text}), out);
+    return out;
+}
 
 const char* keyCountWord() {
     static constexpr const char* kWords[] = {"no",  "one",   "two",   "three", "four", "five",

@@ -44,6 +44,9 @@ struct SettingsReport {
 // the way the plug-in does. `shownPath` is how the report names the file.
 SettingsReport checkSettings(const char* path, const std::string& shownPath);
 
+// The diagnosis of a scale whose key holds `text`, one sentence each, as the report gives it.
+std::vector<std::string> diagnoseScaleText(const char* key, const std::string& text);
+
 // How many keys the plug-in reads (Enabled and every scale), as a word for sentences: "five".
 const char* keyCountWord();
 

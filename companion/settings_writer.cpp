@@ -1,0 +1,364 @@
+#include "companion/settings_writer.h"
+
+#include <algorithm>
+#include <bit>
+#include <cctype>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <iterator>
+#include <stdexcept>
+
+#include "companion/settings_report.h"
+#include "platform/profile/profile_syntax.h"
+#include "scale_text.h"
+#include "settings.h"
+
+namespace companion {
+
+namespace {
+
+constexpr char kUtf8Mark[] = "\xEF\xBB\xBF";
+
+// The bytes of a file in memory, as the profile syntax reads them.
+class MemoryBytes {
+  public:
+    explicit MemoryBytes(std::string_view bytes) : bytes_(bytes) {}
+    int next() {
+        return position_ < bytes_.size() ? static_cast<unsigned char>(bytes_[position_++]) : -1;
+    }
+
+  private:
+    std::string_view bytes_;
+    std::size_t position_ = 0;
+};
+
+// Where the lookup finds one key of [SETTINGS], and where a missing one would go.
+struct KeyLayout {
+    bool sectionFound = false;
+    std::size_t anchor = 0;  // where the section's last key line (or its header) ends
+    bool keyFound = false;
+    std::string valueChars;                 // the value's characters, after the '='
+    std::vector<std::size_t> valueOffsets;  // where each of them begins
+    std::size_t valueEnd = 0;               // where the value's line ends (its line end excluded)
+    std::size_t lineStart = 0;              // where the key's line begins
+    std::size_t textFirst = 0;              // the read text's first character, among the value's
+    std::string text;                       // the text the lookup gives
+    bool utf16 = false;
+
+    // The offset of the value's character `index`; one past the last is the line's end.
+    std::size_t offsetOf(std::size_t index) const {
+        return index < valueOffsets.size() ? valueOffsets[index] : valueEnd;
+    }
+
+    // Listener of the scan.
+    void valueCharacter(int c, std::size_t begin, std::size_t /*end*/) {
+        if (valueOffsets.empty()) lineStart = lastLineEnd_;
+        valueChars += static_cast<char>(c);
+        valueOffsets.push_back(begin);
+    }
+    void sectionHeader(std::size_t contentEnd) {
+        sectionFound = true;
+        anchor = contentEnd;
+    }
+    void keyLine(std::size_t contentEnd) {
+        anchor = contentEnd;
+        valueEnd = contentEnd;
+    }
+    void lineEnd(int /*c*/, std::size_t /*begin*/, std::size_t end) { lastLineEnd_ = end; }
+
+  private:
+    std::size_t lastLineEnd_ = 0;
+};
+
+KeyLayout layoutOf(std::string_view bytes, const char* key, std::size_t bufferSize) {
+    MemoryBytes source(bytes);
+    profile::Characters<MemoryBytes> characters(source);
+    KeyLayout layout;
+    layout.utf16 = characters.isUtf16();
+    std::string buffer(bufferSize, '\0');
+    profile::ValueText value(buffer.data(), bufferSize);
+    layout.keyFound = profile::scanForKey(characters, kSettingsSection, key, value, layout);
+    if (layout.keyFound) {
+        buffer.resize(value.finish());
+        layout.text = std::move(buffer);
+        layout.textFirst = value.firstCharacter();
+    }
+    return layout;
+}
+
+std::size_t bufferSizeOf(const char* key) {
+    return std::strcmp(key, kEnabledKey) == 0 ? kEnabledBufferSize : kScaleBufferSize;
+}
+
+// The file's own line end: the first one in it, CRLF when it has none.
+std::string lineEndOf(std::string_view bytes) {
+    MemoryBytes source(bytes);
+    profile::Characters<MemoryBytes> characters(source);
+    for (int c = characters.next(); c >= 0; c = characters.next()) {
+        if (c == '\n') return "\n";
+        if (c == '\r') return characters.next() == '\n' ? "\r\n" : "\r";
+    }
+    return "\r\n";
+}
+
+bool isUtf16(std::string_view bytes) {
+    return bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == profile::kUtf16LeMark[0] &&
+           static_cast<unsigned char>(bytes[1]) == profile::kUtf16LeMark[1];
+}
+
+// ASCII text in the file's encoding.
+std::string encoded(std::string_view text, bool utf16) {
+    if (!utf16) return std::string(text);
+    std::string out;
+    for (char c : text) {
+        out += c;
+        out += '\0';
+    }
+    return out;
+}
+
+std::string replaced(std::string_view bytes, std::size_t begin, std::size_t end,
+                     std::string_view with) {
+    std::string out(bytes.substr(0, begin));
+    out += with;
+    out += bytes.substr(end);
+    return out;
+}
+
+bool isSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+std::string trimmed(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos) return "";
+    return std::string(text.substr(first, text.find_last_not_of(" \t") - first + 1));
+}
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return profile::foldCase(static_cast<unsigned char>(x)) ==
+                      profile::foldCase(static_cast<unsigned char>(y));
+           });
+}
+
+// A scale's value: only the characters the conversion took, so that quotes, blanks and a comment
+// after the number stay; all of the text before any comment when no number could be read.
+std::string setScaleValue(std::string_view bytes, const KeyLayout& layout, const std::string& text,
+                          bool utf16) {
+    const std::string& read = layout.text;
+    const ScaleConversion conversion = convertScale(read);
+    std::size_t first = 0;
+    std::size_t last = 0;
+    std::string with = text;
+    if (conversion.error == ScaleError::None) {
+        first = 0;
+        while (first < conversion.end && isSpace(read[first])) ++first;
+        last = conversion.end;
+        // A decimal comma ends the number, but the player meant the digits after it too.
+        if (last + 1 < read.size() && read[last] == ',' &&
+            std::isdigit(static_cast<unsigned char>(read[last + 1]))) {
+            ++last;
+            while (last < read.size() && std::isdigit(static_cast<unsigned char>(read[last])))
+                ++last;
+        }
+    } else {
+        last = std::min(read.find(';'), read.size());
+        const bool commentFirst = last == 0 && !read.empty();
+        while (last > 0 && profile::isBlank(read[last - 1])) --last;
+        if (commentFirst) with += ' ';
+    }
+    return replaced(bytes, layout.offsetOf(layout.textFirst + first),
+                    layout.offsetOf(layout.textFirst + last), encoded(with, utf16));
+}
+
+// Enabled's value: the whole of it, since any text after TRUE turns the plug-in off. A comment
+// that shared the line moves to a line of its own just above it, as the bytes the player wrote.
+std::string setEnabledValue(std::string_view bytes, const KeyLayout& layout,
+                            const std::string& text, bool utf16) {
+    const std::string& chars = layout.valueChars;
+    const std::size_t first = std::min(chars.find_first_not_of(" \t\v"), chars.size());
+    std::string out =
+        replaced(bytes, layout.offsetOf(first), layout.valueEnd, encoded(text, utf16));
+
+    const std::size_t comment = chars.find(';', first);
+    if (comment == std::string::npos) return out;
+    const std::size_t commentEnd = chars.find_last_not_of(" \t\v") + 1;
+    const std::string commentLine =
+        std::string(bytes.substr(layout.offsetOf(comment),
+                                 layout.offsetOf(commentEnd) - layout.offsetOf(comment))) +
+        encoded(lineEndOf(bytes), utf16);
+    out.insert(layout.lineStart, commentLine);
+    return out;
+}
+
+// A key line, or a whole section, for a key the section lacks.
+std::string insertKey(std::string_view bytes, const KeyLayout& layout, const char* key,
+                      const std::string& text, bool utf16) {
+    const std::string lineEnd = lineEndOf(bytes);
+    const std::string keyLine = std::string(key) + "=" + text;
+    if (layout.sectionFound) {
+        return replaced(bytes, layout.anchor, layout.anchor, encoded(lineEnd + keyLine, utf16));
+    }
+    std::string added;
+    const bool endsLine = bytes.empty() || bytes.back() == '\n' || bytes.back() == '\r' ||
+                          (utf16 && bytes.size() >= 2 && bytes[bytes.size() - 1] == '\0' &&
+                           (bytes[bytes.size() - 2] == '\n' || bytes[bytes.size() - 2] == '\r'));
+    if (!endsLine && !(utf16 && bytes.size() == 2)) added += lineEnd;
+    added += "[" + std::string(kSettingsSection) + "]" + lineEnd + keyLine + lineEnd;
+    return std::string(bytes) + encoded(added, utf16);
+}
+
+// Sets one key's value, nothing else.
+std::string setKey(std::string_view bytes, const char* key, const std::string& text) {
+    const bool utf16 = isUtf16(bytes);
+    const KeyLayout layout = layoutOf(bytes, key, bufferSizeOf(key));
+    if (!layout.keyFound) return insertKey(bytes, layout, key, text, utf16);
+    if (std::strcmp(key, kEnabledKey) == 0) return setEnabledValue(bytes, layout, text, utf16);
+    return setScaleValue(bytes, layout, text, utf16);
+}
+
+bool sectionFound(std::string_view bytes) {
+    return layoutOf(bytes, kEnabledKey, kEnabledBufferSize).sectionFound;
+}
+
+// A UTF-8 byte-order mark is three characters of the first line for Windows: before a
+// [SETTINGS] header, it hides the section.
+bool markHidesSection(std::string_view bytes) {
+    return bytes.substr(0, 3) == kUtf8Mark && !sectionFound(bytes) && sectionFound(bytes.substr(3));
+}
+
+bool scaleReads(std::string_view bytes, const char* key) {
+    const std::optional<std::string> text = lookupInBytes(bytes, key, kScaleBufferSize);
+    return text && convertScale(*text).error == ScaleError::None;
+}
+
+std::string quotedText(const std::optional<std::string>& text) {
+    return text ? "\"" + *text + "\"" : "missing";
+}
+
+// What the plug-in reads for every key, to compare before and after an edit.
+std::vector<std::optional<std::string>> everyKeyText(std::string_view bytes) {
+    std::vector<std::optional<std::string>> texts{
+        lookupInBytes(bytes, kEnabledKey, kEnabledBufferSize)};
+    for (const ScaleKey& scale : kScaleKeys) {
+        texts.push_back(lookupInBytes(bytes, scale.key, kScaleBufferSize));
+    }
+    return texts;
+}
+
+bool holds(std::string_view bytes, const Setting& setting) {
+    const std::optional<std::string> text =
+        lookupInBytes(bytes, setting.key, bufferSizeOf(setting.key));
+    if (!text) return false;
+    if (setting.isEnabled()) return *text == setting.enabledText;
+    const ScaleConversion conversion = convertScale(*text);
+    return conversion.error == ScaleError::None && std::bit_cast<std::uint32_t>(conversion.value) ==
+                                                       std::bit_cast<std::uint32_t>(setting.scale);
+}
+
+}  // namespace
+
+bool Setting::isEnabled() const { return std::strcmp(key, kEnabledKey) == 0; }
+
+std::string Setting::text() const { return isEnabled() ? enabledText : shortestDecimal(scale); }
+
+Setting enabledSetting(std::string text) { return Setting{kEnabledKey, std::move(text), 0.0f}; }
+
+Setting scaleSetting(const char* key, float value) { return Setting{key, "", value}; }
+
+std::variant<Setting, std::string> parseSetting(std::string_view assignment) {
+    const std::size_t equals = assignment.find('=');
+    if (equals == std::string_view::npos) {
+        return "--set takes KEY=VALUE, such as PedScaleMale=0.8, and \"" + std::string(assignment) +
+               "\" has no '='.";
+    }
+    const std::string key = trimmed(assignment.substr(0, equals));
+    const std::string value = trimmed(assignment.substr(equals + 1));
+    if (equalsIgnoringCase(key, kEnabledKey)) {
+        if (value == "TRUE" || value == "true" || value == "FALSE" || value == "false") {
+            return enabledSetting(value);
+        }
+        return "Enabled cannot be \"" + value +
+               "\": the plug-in is on only when Enabled is exactly TRUE or true, and any other "
+               "text switches it off. Write TRUE, true, FALSE or false.";
+    }
+    for (const ScaleKey& scale : kScaleKeys) {
+        if (!equalsIgnoringCase(key, scale.key)) continue;
+        const ScaleConversion conversion = convertScale(value);
+        if (conversion.error == ScaleError::None && conversion.end == value.size() &&
+            std::isfinite(conversion.value)) {
+            return scaleSetting(scale.key, conversion.value);
+        }
+        // The report's own first sentence on such a value says what the plug-in would make of it.
+        return diagnoseScaleText(scale.key, value).front();
+    }
+    std::string keys = kEnabledKey;
+    for (std::size_t i = 0; i < std::size(kScaleKeys); ++i) {
+        keys += (i + 1 == std::size(kScaleKeys) ? " and " : ", ") + std::string(kScaleKeys[i].key);
+    }
+    return "There is no key \"" + key + "\" in the settings file: the keys are " + keys + ".";
+}
+
+std::optional<std::string> lookupInBytes(std::string_view bytes, const char* key,
+                                         std::size_t size) {
+    KeyLayout layout = layoutOf(bytes, key, size);
+    if (!layout.keyFound) return std::nullopt;
+    return std::move(layout.text);
+}
+
+Edit set(std::string_view bytes, const Setting& setting) {
+    Edit edit;
+    edit.bytes = std::string(bytes);
+    if (markHidesSection(edit.bytes)) {
+        edit.bytes.erase(0, 3);
+        edit.repairs.push_back(
+            "Removed the UTF-8 byte-order mark at the start of the file: Windows reads it as part "
+            "of the first line, which hid the [SETTINGS] header.");
+    }
+    const bool fellBack = std::any_of(std::begin(kScaleKeys), std::end(kScaleKeys),
+                                      [&](const ScaleKey& s) { return !scaleReads(bytes, s.key); });
+    const std::string unrepaired = edit.bytes;
+    const std::vector<std::optional<std::string>> before = everyKeyText(unrepaired);
+
+    edit.bytes = setKey(edit.bytes, setting.key, setting.text());
+
+    // A scale the plug-in cannot read makes it ignore the whole file, the new value too: it gets
+    // the value the plug-in uses now, its fallback.
+    for (const ScaleKey& scale : kScaleKeys) {
+        if (std::strcmp(scale.key, setting.key) == 0 || scaleReads(edit.bytes, scale.key)) continue;
+        const std::optional<std::string> was =
+            lookupInBytes(edit.bytes, scale.key, kScaleBufferSize);
+        const std::string value = shortestDecimal(scale.fallback());
+        edit.bytes = setKey(edit.bytes, scale.key, value);
+        edit.repairs.push_back(
+            std::string(was ? "Set " : "Added ") + scale.key + "=" + value +
+            (was ? " in place of " + quotedText(was) : "") +
+            ", the value the plug-in used: a scale it cannot read makes it ignore the whole "
+            "file, the new value too.");
+    }
+    const std::optional<std::string> enabledText =
+        lookupInBytes(edit.bytes, kEnabledKey, kEnabledBufferSize);
+    if (fellBack && !setting.isEnabled() && enabledText && !isEnabledText(enabledText->c_str())) {
+        edit.repairs.push_back("Enabled is \"" + *enabledText +
+                               "\": now that the file is read, the plug-in follows it and is "
+                               "off; with the fallback set it was on.");
+    }
+
+    // The promise: the key holds the value, and no other key changed but the scales repaired.
+    const std::vector<std::optional<std::string>> after = everyKeyText(edit.bytes);
+    bool othersKept = true;
+    for (std::size_t i = 0; i < after.size(); ++i) {
+        const char* key = i == 0 ? kEnabledKey : kScaleKeys[i - 1].key;
+        const bool repaired = i > 0 && !scaleReads(unrepaired, key);
+        if (std::strcmp(key, setting.key) != 0 && !repaired && before[i] != after[i]) {
+            othersKept = false;
+        }
+    }
+    if (!holds(edit.bytes, setting) || !othersKept) {
+        throw std::logic_error(std::string("the edit of ") + setting.key +
+                               " would not read back as meant");
+    }
+    return edit;
+}
+
+}  // namespace companion
