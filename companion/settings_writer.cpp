@@ -171,23 +171,31 @@ std::string setScaleValue(std::string_view bytes, const KeyLayout& layout, const
                     layout.offsetOf(layout.textFirst + last), encoded(with, utf16));
 }
 
-// Enabled's value: the whole of it, since any text after TRUE turns the plug-in off. A comment
-// that shared the line moves to a line of its own just above it, as the bytes the player wrote.
-std::string setEnabledValue(std::string_view bytes, const KeyLayout& layout,
-                            const std::string& text, bool utf16) {
+// Where a comment should go when the whole value is replaced.
+enum class Comment { Above, After };
+
+// Replaces the whole value. A comment that shared the line is kept, as the bytes the player
+// wrote: on a line of its own just above the key, or after the new value.
+std::string setWholeValue(std::string_view bytes, const KeyLayout& layout, const std::string& text,
+                          bool utf16, Comment place) {
     const std::string& chars = layout.valueChars;
     const std::size_t first = std::min(chars.find_first_not_of(" \t\v"), chars.size());
+    const std::size_t comment = chars.find(';', first);
+    std::string commentBytes;
+    if (comment != std::string::npos) {
+        const std::size_t commentEnd = chars.find_last_not_of(" \t\v") + 1;
+        commentBytes = std::string(bytes.substr(
+            layout.offsetOf(comment), layout.offsetOf(commentEnd) - layout.offsetOf(comment)));
+    }
+    if (place == Comment::After && !commentBytes.empty()) {
+        return replaced(bytes, layout.offsetOf(first), layout.valueEnd,
+                        encoded(text + " ", utf16) + commentBytes);
+    }
     std::string out =
         replaced(bytes, layout.offsetOf(first), layout.valueEnd, encoded(text, utf16));
-
-    const std::size_t comment = chars.find(';', first);
-    if (comment == std::string::npos) return out;
-    const std::size_t commentEnd = chars.find_last_not_of(" \t\v") + 1;
-    const std::string commentLine =
-        std::string(bytes.substr(layout.offsetOf(comment),
-                                 layout.offsetOf(commentEnd) - layout.offsetOf(comment))) +
-        encoded(lineEndOf(bytes), utf16);
-    out.insert(layout.lineStart, commentLine);
+    if (!commentBytes.empty()) {
+        out.insert(layout.lineStart, commentBytes + encoded(lineEndOf(bytes), utf16));
+    }
     return out;
 }
 
@@ -208,13 +216,31 @@ std::string insertKey(std::string_view bytes, const KeyLayout& layout, const cha
     return std::string(bytes) + encoded(added, utf16);
 }
 
+// Whether the scale's key reads as the number `text`.
+bool scaleReadsAs(std::string_view bytes, const char* key, const std::string& text) {
+    const std::optional<std::string> read = lookupInBytes(bytes, key, kScaleBufferSize);
+    if (!read) return false;
+    const ScaleConversion got = convertScale(*read);
+    return got.error == ScaleError::None &&
+           std::bit_cast<std::uint32_t>(got.value) ==
+               std::bit_cast<std::uint32_t>(convertScale(text).value);
+}
+
 // Sets one key's value, nothing else.
 std::string setKey(std::string_view bytes, const char* key, const std::string& text) {
     const bool utf16 = isUtf16(bytes);
     const KeyLayout layout = layoutOf(bytes, key, bufferSizeOf(key));
     if (!layout.keyFound) return insertKey(bytes, layout, key, text, utf16);
-    if (std::strcmp(key, kEnabledKey) == 0) return setEnabledValue(bytes, layout, text, utf16);
-    return setScaleValue(bytes, layout, text, utf16);
+    // Any text after TRUE turns the plug-in off: Enabled's whole value is replaced.
+    if (std::strcmp(key, kEnabledKey) == 0) {
+        return setWholeValue(bytes, layout, text, utf16, Comment::Above);
+    }
+    std::string out = setScaleValue(bytes, layout, text, utf16);
+    // A value longer than the lookup reads can bring more of itself into view after the edit;
+    // then the whole value goes.
+    if (!scaleReadsAs(out, key, text))
+        out = setWholeValue(bytes, layout, text, utf16, Comment::After);
+    return out;
 }
 
 bool sectionFound(std::string_view bytes) {

@@ -12,7 +12,7 @@ cmake --build --preset fuzz
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 status=0
-for target in profile_string_fuzz load_settings_fuzz ped_scaling_fuzz; do
+for target in profile_string_fuzz load_settings_fuzz ped_scaling_fuzz settings_writer_fuzz; do
   corpus="$work/$target"
   mkdir -p "$corpus"
   cp tests/ini_diff/corpus/*.ini package/Dwindler.ini "$corpus/"
