@@ -91,8 +91,30 @@ std::string readText(const KeyReading& reading) {
 
 }  // namespace
 
+// "PedScaleMale=0.6, Enabled=false".
+std::string joined(const std::vector<std::string>& texts) {
+    std::string out;
+    for (const std::string& text : texts) out += (out.empty() ? "" : ", ") + text;
+    return out;
+}
+
+std::string editAsText(const std::string& file, const EditSummary& edit) {
+    std::string out;
+    if (edit.created) {
+        out = "Created " + file + " with every key: " + joined(edit.set) +
+              ", and for the others the values the plug-in used without it.\n";
+    } else if (edit.changed) {
+        out = "Wrote " + file + ": " + joined(edit.set) + ".\n";
+    } else {
+        out = file + " already holds " + joined(edit.set) + ": nothing was changed.\n";
+    }
+    for (const std::string& repair : edit.repairs) out += "  - " + printable(repair) + "\n";
+    return out;
+}
+
 std::string reportAsText(const SettingsReport& report) {
-    std::string out = "Settings file: " + report.shownPath + "\n";
+    std::string out = report.edit.made ? editAsText(report.shownPath, report.edit) : "";
+    out += "Settings file: " + report.shownPath + "\n";
     out += report.fallback ? "The plug-in uses the fallback set.\n"
                            : "The plug-in uses the values in the file.\n";
     out += "  " + padded(report.enabled.key, 17) +
@@ -170,7 +192,16 @@ std::string reportAsJson(const SettingsReport& report) {
         member("pluginFolder", jsonString(install.pluginFolder));
         member("notes", jsonArray(install.notes));
     }
-    out += "}}\n";
+    out += '}';
+    if (report.edit.made) {
+        member("edit", "{");
+        member("created", boolean(report.edit.created));
+        member("changed", boolean(report.edit.changed));
+        member("set", jsonArray(report.edit.set));
+        member("repairs", jsonArray(report.edit.repairs));
+        out += '}';
+    }
+    out += "}\n";
     return out;
 }
 

@@ -28,6 +28,15 @@ struct ScaleReading {
     std::size_t numberLength = 0;  // characters of the text the number took, when Ok
 };
 
+// What a --set did to the file before it was read for the report.
+struct EditSummary {
+    bool made = false;                 // the report follows an edit
+    bool created = false;              // the file was made, with every key
+    bool changed = true;               // false when the file already held the values
+    std::vector<std::string> set;      // "PedScaleMale=0.6", in the order given
+    std::vector<std::string> repairs;  // what else had to change, one sentence each
+};
+
 struct SettingsReport {
     std::string shownPath;
     bool fileFound = false;
@@ -38,6 +47,7 @@ struct SettingsReport {
     bool fallback = false;                                   // whether `result` is the fallback set
     std::vector<std::string> diagnosis;
     InstallReport install;  // filled in when the current folder's Dwindler.ini is checked
+    EditSummary edit;       // filled in after a --set
 };
 
 // Reads the settings file at `path` (in the form the lookup takes, such as ".\Dwindler.ini")

@@ -333,6 +333,14 @@ std::optional<std::string> lookupInBytes(std::string_view bytes, const char* key
 }
 
 Edit set(std::string_view bytes, const Setting& setting) {
+    return set(bytes, std::vector<Setting>{setting});
+}
+
+Edit set(std::string_view bytes, const std::vector<Setting>& settings) {
+    auto isSet = [&](const char* key) {
+        return std::any_of(settings.begin(), settings.end(),
+                           [&](const Setting& s) { return std::strcmp(s.key, key) == 0; });
+    };
     Edit edit;
     edit.bytes = std::string(bytes);
     if (markHidesSection(edit.bytes)) {
@@ -346,12 +354,14 @@ Edit set(std::string_view bytes, const Setting& setting) {
     const std::string unrepaired = edit.bytes;
     const std::vector<std::optional<std::string>> before = everyKeyText(unrepaired);
 
-    edit.bytes = setKey(edit.bytes, setting.key, setting.text());
+    for (const Setting& setting : settings) {
+        edit.bytes = setKey(edit.bytes, setting.key, setting.text());
+    }
 
-    // A scale the plug-in cannot read makes it ignore the whole file, the new value too: it gets
-    // the value the plug-in uses now, its fallback.
+    // A scale the plug-in cannot read makes it ignore the whole file, the new values too: it
+    // gets the value the plug-in uses now, its fallback.
     for (const ScaleKey& scale : kScaleKeys) {
-        if (std::strcmp(scale.key, setting.key) == 0 || scaleReads(edit.bytes, scale.key)) continue;
+        if (isSet(scale.key) || scaleReads(edit.bytes, scale.key)) continue;
         const std::optional<std::string> was =
             lookupInBytes(edit.bytes, scale.key, kScaleBufferSize);
         const std::string value = shortestDecimal(scale.fallback());
@@ -364,25 +374,30 @@ Edit set(std::string_view bytes, const Setting& setting) {
     }
     const std::optional<std::string> enabledText =
         lookupInBytes(edit.bytes, kEnabledKey, kEnabledBufferSize);
-    if (fellBack && !setting.isEnabled() && enabledText && !isEnabledText(enabledText->c_str())) {
+    if (fellBack && !isSet(kEnabledKey) && enabledText && !isEnabledText(enabledText->c_str())) {
         edit.repairs.push_back("Enabled is \"" + *enabledText +
                                "\": now that the file is read, the plug-in follows it and is "
                                "off; with the fallback set it was on.");
     }
 
-    // The promise: the key holds the value, and no other key changed but the scales repaired.
+    // The promise: each key holds its value (the last given for it), and no other key changed
+    // but the scales repaired.
     const std::vector<std::optional<std::string>> after = everyKeyText(edit.bytes);
-    bool othersKept = true;
     for (std::size_t i = 0; i < after.size(); ++i) {
         const char* key = i == 0 ? kEnabledKey : kScaleKeys[i - 1].key;
         const bool repaired = i > 0 && !scaleReads(unrepaired, key);
-        if (std::strcmp(key, setting.key) != 0 && !repaired && before[i] != after[i]) {
-            othersKept = false;
+        if (!isSet(key) && !repaired && before[i] != after[i]) {
+            throw std::logic_error(std::string("the edit changed what ") + key + " reads");
         }
     }
-    if (!holds(edit.bytes, setting) || !othersKept) {
-        throw std::logic_error(std::string("the edit of ") + setting.key +
-                               " would not read back as meant");
+    for (auto setting = settings.rbegin(); setting != settings.rend(); ++setting) {
+        const bool lastForItsKey = std::none_of(settings.rbegin(), setting, [&](const Setting& s) {
+            return std::strcmp(s.key, setting->key) == 0;
+        });
+        if (lastForItsKey && !holds(edit.bytes, *setting)) {
+            throw std::logic_error(std::string("the edit of ") + setting->key +
+                                   " would not read back as meant");
+        }
     }
     return edit;
 }

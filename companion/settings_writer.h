@@ -44,6 +44,10 @@ struct Edit {
 // in `repairs`. Throws std::logic_error if the result would not read as meant, which is a bug.
 Edit set(std::string_view bytes, const Setting& setting);
 
+// The same for several keys at once, in order; a key given twice takes the last value. The
+// repairs are made once, after all of them.
+Edit set(std::string_view bytes, const std::vector<Setting>& settings);
+
 // The text the plug-in's lookup gives for `key` in the [SETTINGS] section of these bytes, with
 // a buffer of `size`, or nothing when the key is not there.
 std::optional<std::string> lookupInBytes(std::string_view bytes, const char* key, std::size_t size);

@@ -108,8 +108,10 @@ const WriteCase kWriteCases[] = {
      "[SETTINGS]\nPedScaleMale=0.6 ; men\n" + kOtherScales,
      {}},
     {"QuotesNotAroundTheWholeValueReplaced",
-     "[SETTINGS]\nPedScaleMale=\"0.8\" ; men\n" + kOtherScales, kMale06,
-     "[SETTINGS]\nPedScaleMale=0.6 ; men\n" + kOtherScales, {}},
+     "[SETTINGS]\nPedScaleMale=\"0.8\" ; men\n" + kOtherScales,
+     kMale06,
+     "[SETTINGS]\nPedScaleMale=0.6 ; men\n" + kOtherScales,
+     {}},
     {"CommentAloneKeptAfterNumber",
      "[SETTINGS]\nPedScaleMale= ; men\n" + kOtherScales,
      kMale06,
@@ -313,6 +315,19 @@ TEST_P(SettingsWriter, PluginReadsTheValueSet) {
 
 INSTANTIATE_TEST_SUITE_P(Files, SettingsWriter, ::testing::ValuesIn(kWriteCases),
                          test_support::CaseName{});
+
+// Keys set together are set before anything is repaired: a key given is never "repaired" to its
+// fallback first, and a key given twice takes the last value.
+TEST(SettingsWriterSeveralKeys, RepairOnlyWhatIsNotGiven) {
+    const companion::Edit edit = companion::set("[SETTINGS]\nPedScaleMale=0.8\n",
+                                                {companion::scaleSetting("PlayerScale", 2.0f),
+                                                 companion::scaleSetting("PedScaleFemale", 0.3f),
+                                                 companion::scaleSetting("PlayerScale", 3.0f)});
+    EXPECT_EQ(
+        edit.bytes,
+        "[SETTINGS]\nPedScaleMale=0.8\nPlayerScale=3\nPedScaleFemale=0.3\nPedScaleAnimals=0.5\n");
+    EXPECT_THAT(edit.repairs, ElementsAreArray({kAddedAnimals}));
+}
 
 struct ParseCase {
     const char* name;

@@ -1,22 +1,26 @@
 // dwindler-check: tells what the plug-in makes of a settings file, and why.
 //
-//   dwindler-check [--json] [--watch] [FILE]
+//   dwindler-check [--json] [--watch] [--set KEY=VALUE ...] [FILE]
 //
-// Reads Dwindler.ini in the current folder, or FILE; without FILE it also checks that the
-// current folder holds what the plug-in needs to run. Exit status: 0 when the plug-in uses the
-// values in the file, 1 when it falls back to its fallback set, 2 on a usage error or a file
-// that cannot be read (a missing FILE, a folder, a FIFO or a device, or one it may not open), or
-// when something goes wrong that it did not foresee. A watch ends with 0.
+// Reads Dwindler.ini in the current folder, or FILE, after writing the values given with --set;
+// without FILE it also checks that the current folder holds what the plug-in needs to run. Exit
+// status: 0 when the plug-in uses the values in the file, 1 when it falls back to its fallback set,
+// 2 on a usage error or a file that cannot be read (a missing FILE, a folder, a FIFO or a device,
+// or one it may not open), or when something goes wrong that it did not foresee. A watch ends with
+// 0.
 #include <cstdio>
 #include <cstring>
 #include <exception>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <variant>
+#include <vector>
 
 #include "companion/file_access.h"
 #include "companion/install_check.h"
 #include "companion/report_output.h"
+#include "companion/settings_file.h"
 #include "companion/settings_report.h"
 #include "companion/watch.h"
 #include "tools/check/console_wait.h"
@@ -29,10 +33,10 @@
 
 namespace {
 
-constexpr char kUsage[] = "usage: dwindler-check [--json] [--watch] [FILE]\n";
+constexpr char kUsage[] = "usage: dwindler-check [--json] [--watch] [--set KEY=VALUE ...] [FILE]\n";
 
 constexpr char kHelp[] =
-    "usage: dwindler-check [--json] [--watch] [FILE]\n"
+    "usage: dwindler-check [--json] [--watch] [--set KEY=VALUE ...] [FILE]\n"
     "\n"
     "Tells what the Dwindler plug-in makes of its settings file, and why: the %s values it\n"
     "uses, whether they come from the file or from the fallback set, the text read for each key,\n"
@@ -46,6 +50,10 @@ constexpr char kHelp[] =
     "appears, as the plug-in reads the file every two seconds.\n"
     "\n"
     "Options:\n"
+    "  --set KEY=VALUE\n"
+    "              write the value to the file first, changing nothing else in it, then report\n"
+    "              (PedScaleMale=0.8, Enabled=false; repeat for more keys). A value the plug-in\n"
+    "              would misread is refused; a missing file is made with every key\n"
     "  --json      print the report as one JSON object\n"
     "  --watch     after the report, look at the file twice a second and report each change\n"
     "              (with --json: one JSON object a line); Ctrl-C, or Enter, ends it\n"
@@ -55,7 +63,8 @@ constexpr char kHelp[] =
     "Exit status:\n"
     "  0  the plug-in uses the values in the file\n"
     "  1  the plug-in uses its fallback set (no file, or a scale it cannot read)\n"
-    "  2  a usage error, or a file that cannot be read (a folder, a FIFO, a device, ...)\n"
+    "  2  a usage error, a file that cannot be read (a folder, a FIFO, a device, ...), or a\n"
+    "     --set that was refused or could not be written\n"
     "  0  after a watch\n";
 
 // The lookup searches the Windows folder for a bare file name, so a name without a folder gets
@@ -68,7 +77,8 @@ std::string lookupPath(const std::string& path) {
 struct Options {
     bool json = false;
     bool watch = false;
-    const char* file = nullptr;  // Dwindler.ini in the current folder when none
+    const char* file = nullptr;                // Dwindler.ini in the current folder when none
+    std::vector<companion::Setting> settings;  // --set, in the order given
 };
 
 // What the plug-in would read now from the file, with the install check when there is one.
@@ -115,8 +125,32 @@ class ConsoleWatch : public companion::WatchPort {
     bool enterStops_;
 };
 
+// Writes the --set values; what was done, or nothing after printing why not.
+std::optional<companion::EditSummary> writeSettings(const Options& options,
+                                                    const std::string& shown) {
+    const companion::WriteResult result = companion::writeSettings(shown, options.settings);
+    if (!result.written) {
+        std::fprintf(stderr, "dwindler-check: %s\n", result.problem.c_str());
+        return std::nullopt;
+    }
+    companion::EditSummary edit;
+    edit.made = true;
+    edit.created = result.created;
+    edit.changed = result.changed;
+    for (const companion::Setting& setting : options.settings) {
+        edit.set.push_back(std::string(setting.key) + "=" + setting.text());
+    }
+    edit.repairs = result.repairs;
+    return edit;
+}
+
 int runCheck(const Options& options, const check::ConsoleFacts& facts) {
     const std::string shown = options.file ? options.file : "Dwindler.ini";
+    std::optional<companion::EditSummary> edit;
+    if (!options.settings.empty()) {
+        edit = writeSettings(options, shown);
+        if (!edit) return 2;
+    }
     // A missing Dwindler.ini in the current folder is a finding of the report; anything else
     // that cannot be read is an error.
     if (const auto reason = companion::unreadableReason(shown);
@@ -132,7 +166,8 @@ int runCheck(const Options& options, const check::ConsoleFacts& facts) {
     companion::InstallReport install;
     if (!options.file) install = companion::checkInstall(std::filesystem::current_path());
     companion::FileSnapshot seen = companion::snapshotOf(shown);
-    const companion::SettingsReport report = reportNow(options, shown, install);
+    companion::SettingsReport report = reportNow(options, shown, install);
+    if (edit) report.edit = *edit;
     show(formatted(report, options.json));
 
     // A window that closes with the checker keeps a live verdict open instead of closing.
@@ -162,6 +197,19 @@ std::optional<Options> parseArguments(int argc, char** argv, int& status) {
             options.json = true;
         } else if (std::strcmp(argv[i], "--watch") == 0) {
             options.watch = true;
+        } else if (std::strcmp(argv[i], "--set") == 0) {
+            if (i + 1 == argc) {
+                std::fputs(kUsage, stderr);
+                status = 2;
+                return std::nullopt;
+            }
+            auto parsed = companion::parseSetting(argv[++i]);
+            if (const auto* refusal = std::get_if<std::string>(&parsed)) {
+                std::fprintf(stderr, "dwindler-check: %s Nothing was written.\n", refusal->c_str());
+                status = 2;
+                return std::nullopt;
+            }
+            options.settings.push_back(std::get<companion::Setting>(std::move(parsed)));
         } else if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
             std::printf(kHelp, companion::keyCountWord());
             status = 0;

@@ -1,0 +1,262 @@
+#include "companion/settings_file.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <sstream>
+#include <system_error>
+
+#include "companion/file_access.h"
+#include "companion/settings_report.h"
+#include "settings.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace companion {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// How many times an edit is made again on a file that keeps changing under it.
+constexpr int kAttempts = 5;
+
+struct Failure {
+    WriteFailure kind;
+    std::string detail;
+};
+
+std::optional<std::string> readBytes(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return std::nullopt;
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    return bytes.str();
+}
+
+// A missing file gets every key, in the order the plug-in reads them: the values given, and
+// for the rest the fallback set, which the plug-in uses while there is no file.
+std::vector<Setting> withEveryKey(const std::vector<Setting>& settings) {
+    auto given = [&](const char* key) -> const Setting* {
+        const Setting* last = nullptr;
+        for (const Setting& setting : settings) {
+            if (std::strcmp(setting.key, key) == 0) last = &setting;
+        }
+        return last;
+    };
+    std::vector<Setting> all;
+    const Setting* enabled = given(kEnabledKey);
+    all.push_back(enabled ? *enabled
+                          : enabledSetting(kFallbackSettings.enabled ? "TRUE" : "false"));
+    for (const ScaleKey& scale : kScaleKeys) {
+        const Setting* setting = given(scale.key);
+        all.push_back(setting ? *setting : scaleSetting(scale.key, scale.fallback()));
+    }
+    return all;
+}
+
+fs::path temporaryPathFor(const fs::path& path) {
+#ifdef _WIN32
+    const unsigned long id = GetCurrentProcessId();
+#else
+    const unsigned long id = static_cast<unsigned long>(::getpid());
+#endif
+    fs::path temporary = path;
+    temporary += "." + std::to_string(id) + ".dwindler-tmp";
+    return temporary;
+}
+
+#ifdef _WIN32
+
+std::string systemMessage(DWORD error) {
+    return std::system_category().message(static_cast<int>(error));
+}
+
+bool isReadOnly(const fs::path& path) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
+}
+
+Failure failureOf(DWORD error) {
+    if (error == ERROR_ACCESS_DENIED) return {WriteFailure::FolderNotWritable, ""};
+    return {WriteFailure::Other, systemMessage(error)};
+}
+
+// Writes `bytes` to a new file at `temporary`, flushed to the disk.
+std::optional<Failure> writeTemporary(const fs::path& temporary, const std::string& bytes,
+                                      const fs::path& /*original*/) {
+    const HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return failureOf(GetLastError());
+    DWORD written = 0;
+    const bool ok =
+        WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+        written == bytes.size() && FlushFileBuffers(file);
+    const DWORD error = GetLastError();
+    CloseHandle(file);
+    if (!ok) return failureOf(error);
+    return std::nullopt;
+}
+
+std::optional<Failure> replaceWith(const fs::path& temporary, const fs::path& path) {
+    if (MoveFileExW(temporary.c_str(), path.c_str(),
+                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        return std::nullopt;
+    }
+    const DWORD error = GetLastError();
+    if (error == ERROR_ACCESS_DENIED && isReadOnly(path))
+        return Failure{WriteFailure::ReadOnlyFile, ""};
+    return failureOf(error);
+}
+
+void removeTemporary(const fs::path& temporary) { DeleteFileW(temporary.c_str()); }
+
+#else
+
+bool isReadOnly(const fs::path& path) {
+    struct stat status;
+    return ::stat(path.c_str(), &status) == 0 &&
+           (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+}
+
+Failure failureOf(int error) {
+    if (error == EACCES || error == EPERM || error == EROFS) {
+        return {WriteFailure::FolderNotWritable, ""};
+    }
+    return {WriteFailure::Other, std::strerror(error)};
+}
+
+std::optional<Failure> writeTemporary(const fs::path& temporary, const std::string& bytes,
+                                      const fs::path& original) {
+    struct stat status;
+    const mode_t mode =
+        ::stat(original.c_str(), &status) == 0 ? (status.st_mode & 07777) : mode_t{0644};
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) return failureOf(errno);
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t wrote = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (wrote < 0 && errno == EINTR) continue;
+        if (wrote <= 0) break;
+        done += static_cast<std::size_t>(wrote);
+    }
+    // The new file keeps the old one's permissions (or the usual ones for a new file).
+    const bool ok = done == bytes.size() && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
+    const int error = errno;
+    ::close(fd);
+    if (!ok) return failureOf(error);
+    return std::nullopt;
+}
+
+std::optional<Failure> replaceWith(const fs::path& temporary, const fs::path& path) {
+    if (::rename(temporary.c_str(), path.c_str()) == 0) return std::nullopt;
+    return failureOf(errno);
+}
+
+void removeTemporary(const fs::path& temporary) { ::unlink(temporary.c_str()); }
+
+#endif
+
+std::string nameOf(const fs::path& path) { return path.filename().string(); }
+
+std::string folderOf(const fs::path& path) {
+    const fs::path folder = path.parent_path();
+    std::error_code error;
+    const fs::path absolute = fs::absolute(folder.empty() ? fs::path(".") : folder, error);
+    return (error ? folder : absolute.lexically_normal()).string();
+}
+
+}  // namespace
+
+std::string writeProblem(WriteFailure failure, const fs::path& path, const std::string& detail) {
+    const std::string name = nameOf(path);
+    switch (failure) {
+        case WriteFailure::ReadOnlyFile:
+            return name +
+                   " is read-only, so nothing was changed. Clear its Read-only box "
+                   "(right-click the file, Properties) and try again.";
+        case WriteFailure::FolderNotWritable:
+            return name +
+                   " could not be written, so nothing was changed: this program may not "
+                   "write in " +
+                   folderOf(path) +
+                   ". Windows protects folders such as C:\\Program Files, and writing there "
+                   "needs the rights it asks for when you choose Run as administrator; or move "
+                   "the game to a folder of your own.";
+        case WriteFailure::NotAFile:
+            return name + " cannot be written, so nothing was changed: " + detail + ".";
+        case WriteFailure::KeptChanging:
+            return name +
+                   " kept changing while it was being written, so nothing was changed. "
+                   "Close other programs that edit it and try again.";
+        case WriteFailure::Other:
+            break;
+    }
+    return name + " could not be written, so nothing was changed: " + detail + ".";
+}
+
+WriteResult writeSettings(const fs::path& path, const std::vector<Setting>& settings,
+                          const std::function<void()>& beforeReplace) {
+    WriteResult result;
+    auto fail = [&](WriteFailure kind, const std::string& detail) {
+        result.problem = writeProblem(kind, path, detail);
+        result.repairs.clear();
+        return result;
+    };
+    const fs::path temporary = temporaryPathFor(path);
+
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        std::error_code error;
+        const fs::file_status status = fs::status(path, error);
+        const bool exists = status.type() != fs::file_type::not_found;
+        if (exists) {
+            if (const auto reason = unreadableReason(path.string())) {
+                return fail(WriteFailure::NotAFile, *reason);
+            }
+            if (isReadOnly(path)) return fail(WriteFailure::ReadOnlyFile, "");
+        }
+        const std::optional<std::string> read = exists ? readBytes(path) : std::string();
+        if (!read) return fail(WriteFailure::Other, "it could not be read");
+
+        result = WriteResult{};
+        result.created = !exists;
+        Edit edit = set(*read, exists ? settings : withEveryKey(settings));
+        const std::string bytes = std::move(edit.bytes);
+        if (exists) result.repairs = std::move(edit.repairs);
+        if (exists && bytes == *read) {
+            result.written = true;  // the file already says so
+            return result;
+        }
+
+        if (const auto failure = writeTemporary(temporary, bytes, path)) {
+            removeTemporary(temporary);
+            return fail(failure->kind, failure->detail);
+        }
+        if (beforeReplace) beforeReplace();
+        // No lost update: an editor's save since the read is kept, and the edit made again on it.
+        const bool unchanged = exists ? readBytes(path) == read
+                                      : fs::status(path, error).type() == fs::file_type::not_found;
+        if (!unchanged) {
+            removeTemporary(temporary);
+            continue;
+        }
+        if (const auto failure = replaceWith(temporary, path)) {
+            removeTemporary(temporary);
+            return fail(failure->kind, failure->detail);
+        }
+        result.written = true;
+        result.changed = true;
+        return result;
+    }
+    return fail(WriteFailure::KeptChanging, "");
+}
+
+}  // namespace companion

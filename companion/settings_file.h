@@ -1,0 +1,40 @@
+// Writing the settings file on disk, safely: the plug-in reads it every two seconds, and
+// Notepad may save it at any moment.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "companion/settings_writer.h"
+
+namespace companion {
+
+struct WriteResult {
+    bool written = false;              // the file now holds the settings
+    bool created = false;              // there was no file: it was made with every key
+    bool changed = false;              // false when the file already held the values
+    std::string problem;               // why nothing was changed: one plain sentence
+    std::vector<std::string> repairs;  // what else had to change (see set)
+};
+
+// Sets each setting in the file at `path`, in order, through the one writer. A missing file is
+// made with every key: the given values, and the values the plug-in uses now for the rest.
+//
+// The new bytes go to a temporary file in the same folder, which is flushed and then renamed
+// over the old one, so a reader sees the old file or the new one, never a half-written one. A
+// file that changed after it was read (an editor saved it meanwhile) is read again and the edit
+// made again on its new bytes. A read-only file, or a folder this program may not write in,
+// changes nothing and gets a sentence; no temporary file is ever left behind.
+//
+// `beforeReplace` runs just before the rename, for tests that save the file meanwhile.
+WriteResult writeSettings(const std::filesystem::path& path, const std::vector<Setting>& settings,
+                          const std::function<void()>& beforeReplace = {});
+
+// Why a write failed, and its sentence.
+enum class WriteFailure { ReadOnlyFile, FolderNotWritable, NotAFile, KeptChanging, Other };
+std::string writeProblem(WriteFailure failure, const std::filesystem::path& path,
+                         const std::string& detail);
+
+}  // namespace companion

@@ -1,0 +1,172 @@
+// Writing the settings file on disk: atomically, without losing an editor's save, and never
+// leaving anything behind when it cannot.
+#include "companion/settings_file.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/case_name.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using test_support::kIniName;
+using test_support::TempFolder;
+using ::testing::ElementsAre;
+
+const std::string kFile =
+    "; sizes\r\n[SETTINGS]\r\nEnabled=TRUE\r\nPedScaleMale=0.8 ; men\r\nPedScaleFemale=0.7\r\n"
+    "PedScaleAnimals=1.5\r\nPlayerScale=1.0\r\n";
+const companion::Setting kMale06 = companion::scaleSetting("PedScaleMale", 0.6f);
+
+std::string contentOf(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    return bytes.str();
+}
+
+// Every name in the folder: a temporary file left behind shows up here.
+std::vector<std::string> namesIn(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(SettingsFile, ReplacesTheFileWithTheWritersBytes) {
+    TempFolder folder;
+    folder.write(kIniName, kFile);
+    ::chmod(kIniName, 0640);
+    const companion::WriteResult result = companion::writeSettings(kIniName, {kMale06});
+    EXPECT_TRUE(result.written);
+    EXPECT_TRUE(result.changed);
+    EXPECT_FALSE(result.created);
+    EXPECT_EQ(result.problem, "");
+    EXPECT_EQ(contentOf(kIniName), companion::set(kFile, kMale06).bytes);
+    EXPECT_THAT(namesIn(folder.path()), ElementsAre(kIniName));
+    struct stat status {};
+    ASSERT_EQ(::stat(kIniName, &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0640u) << "the file keeps its permissions";
+}
+
+TEST(SettingsFile, AFileThatAlreadyHoldsTheValueIsLeftAlone) {
+    TempFolder folder;
+    folder.write(kIniName, kFile);
+    const companion::WriteResult result =
+        companion::writeSettings(kIniName, {companion::scaleSetting("PedScaleMale", 0.8f)});
+    EXPECT_TRUE(result.written);
+    EXPECT_FALSE(result.changed);
+    EXPECT_EQ(contentOf(kIniName), kFile);
+}
+
+TEST(SettingsFile, AMissingFileIsMadeWithEveryKey) {
+    TempFolder folder;
+    const companion::WriteResult result =
+        companion::writeSettings(kIniName, {kMale06, companion::enabledSetting("false")});
+    EXPECT_TRUE(result.written);
+    EXPECT_TRUE(result.created);
+    EXPECT_THAT(result.repairs, ::testing::IsEmpty());
+    EXPECT_EQ(contentOf(kIniName),
+              "[SETTINGS]\r\nEnabled=false\r\nPedScaleMale=0.6\r\nPedScaleFemale=0.5\r\n"
+              "PedScaleAnimals=0.5\r\nPlayerScale=1\r\n");
+}
+
+// Notepad saves the file between the writer's read and its rename: the save is kept and the edit
+// made again on it.
+TEST(SettingsFile, AnEditorsSaveMeanwhileIsKept) {
+    TempFolder folder;
+    folder.write(kIniName, kFile);
+    const std::string saved =
+        "[SETTINGS]\r\nPedScaleMale=0.8\r\nPedScaleFemale=0.25\r\n"
+        "PedScaleAnimals=1.5\r\nPlayerScale=1.0\r\n";
+    int saves = 0;
+    const companion::WriteResult result = companion::writeSettings(kIniName, {kMale06}, [&] {
+        if (saves++ == 0) folder.write(kIniName, saved);
+    });
+    EXPECT_TRUE(result.written);
+    EXPECT_EQ(contentOf(kIniName), companion::set(saved, kMale06).bytes);
+    EXPECT_THAT(namesIn(folder.path()), ElementsAre(kIniName));
+}
+
+TEST(SettingsFile, AFileThatKeepsChangingIsLeftToTheOtherProgram) {
+    TempFolder folder;
+    folder.write(kIniName, kFile);
+    int saves = 0;
+    const companion::WriteResult result = companion::writeSettings(kIniName, {kMale06}, [&] {
+        folder.write(kIniName, kFile + "; save " + std::to_string(++saves) + "\r\n");
+    });
+    EXPECT_FALSE(result.written);
+    EXPECT_EQ(result.problem,
+              "Dwindler.ini kept changing while it was being written, so nothing was changed. "
+              "Close other programs that edit it and try again.");
+    EXPECT_EQ(contentOf(kIniName), kFile + "; save " + std::to_string(saves) + "\r\n");
+    EXPECT_THAT(namesIn(folder.path()), ElementsAre(kIniName));
+}
+
+struct RefusalCase {
+    const char* name;
+    void (*prepare)(const TempFolder& folder);
+    const char* path;
+    std::string problem;
+};
+
+void PrintTo(const RefusalCase& c, std::ostream* out) { *out << c.name; }
+
+const RefusalCase kRefusals[] = {
+    {"ReadOnlyFile",
+     [](const TempFolder& folder) {
+         folder.write(kIniName, kFile);
+         ::chmod(kIniName, 0444);
+     },
+     kIniName,
+     "Dwindler.ini is read-only, so nothing was changed. Clear its Read-only box (right-click the "
+     "file, Properties) and try again."},
+    {"Folder", [](const TempFolder&) { fs::create_directory(kIniName); }, kIniName,
+     "Dwindler.ini cannot be written, so nothing was changed: it is a folder."},
+    {"MissingFolder", [](const TempFolder&) {}, "missing/Dwindler.ini",
+     "Dwindler.ini could not be written, so nothing was changed: No such file or directory."},
+};
+
+class SettingsFileRefusal : public ::testing::TestWithParam<RefusalCase> {};
+
+TEST_P(SettingsFileRefusal, ChangesNothingAndSaysWhy) {
+    TempFolder folder;
+    GetParam().prepare(folder);
+    const std::vector<std::string> before = namesIn(folder.path());
+    const std::string bytes =
+        fs::is_regular_file(GetParam().path) ? contentOf(GetParam().path) : "";
+    const companion::WriteResult result = companion::writeSettings(GetParam().path, {kMale06});
+    EXPECT_FALSE(result.written);
+    EXPECT_EQ(result.problem, GetParam().problem);
+    EXPECT_EQ(namesIn(folder.path()), before);
+    if (fs::is_regular_file(GetParam().path)) {
+        EXPECT_EQ(contentOf(GetParam().path), bytes);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, SettingsFileRefusal, ::testing::ValuesIn(kRefusals),
+                         test_support::CaseName{});
+
+// A game under C:\Program Files: the folder refuses the temporary file.
+TEST(SettingsFileProblem, AProtectedFolderNamesTheRightsItNeeds) {
+    EXPECT_EQ(companion::writeProblem(companion::WriteFailure::FolderNotWritable,
+                                      "/games/RDR2/Dwindler.ini", ""),
+              "Dwindler.ini could not be written, so nothing was changed: this program may not "
+              "write in /games/RDR2. Windows protects folders such as C:\\Program Files, and "
+              "writing there needs the rights it asks for when you choose Run as administrator; "
+              "or move the game to a folder of your own.");
+}
+
+}  // namespace
