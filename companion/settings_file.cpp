@@ -69,8 +69,12 @@ fs::path temporaryPathFor(const fs::path& path) {
 #else
     const unsigned long id = static_cast<unsigned long>(::getpid());
 #endif
+    // Appended piece by piece: GCC 12 warns falsely about "." + std::to_string(...) at -O3.
+    std::string suffix = std::to_string(id);
+    suffix.insert(suffix.begin(), '.');
+    suffix += ".dwindler-tmp";
     fs::path temporary = path;
-    temporary += "." + std::to_string(id) + ".dwindler-tmp";
+    temporary += suffix;
     return temporary;
 }
 
@@ -106,14 +110,22 @@ std::optional<Failure> writeTemporary(const fs::path& temporary, const std::stri
     return std::nullopt;
 }
 
+// A reader that has the file open (the plug-in's lookup, an editor) keeps it from being
+// replaced for that moment: the rename is tried again for about a second.
 std::optional<Failure> replaceWith(const fs::path& temporary, const fs::path& path) {
-    if (MoveFileExW(temporary.c_str(), path.c_str(),
-                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        return std::nullopt;
+    DWORD error = ERROR_SUCCESS;
+    for (int attempt = 0; attempt < 40; ++attempt) {
+        if (MoveFileExW(temporary.c_str(), path.c_str(),
+                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+            return std::nullopt;
+        }
+        error = GetLastError();
+        if (error == ERROR_ACCESS_DENIED && isReadOnly(path)) {
+            return Failure{WriteFailure::ReadOnlyFile, ""};
+        }
+        if (error != ERROR_SHARING_VIOLATION && error != ERROR_ACCESS_DENIED) break;
+        Sleep(25);
     }
-    const DWORD error = GetLastError();
-    if (error == ERROR_ACCESS_DENIED && isReadOnly(path))
-        return Failure{WriteFailure::ReadOnlyFile, ""};
     return failureOf(error);
 }
 

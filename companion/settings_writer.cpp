@@ -212,7 +212,13 @@ std::string insertKey(std::string_view bytes, const KeyLayout& layout, const cha
                           (utf16 && bytes.size() >= 2 && bytes[bytes.size() - 1] == '\0' &&
                            (bytes[bytes.size() - 2] == '\n' || bytes[bytes.size() - 2] == '\r'));
     if (!endsLine && !(utf16 && bytes.size() == 2)) added += lineEnd;
-    added += "[" + std::string(kSettingsSection) + "]" + lineEnd + keyLine + lineEnd;
+    // Appended piece by piece: GCC 12 warns falsely about "[" + std::string(...) at -O3.
+    added += '[';
+    added += kSettingsSection;
+    added += ']';
+    added += lineEnd;
+    added += keyLine;
+    added += lineEnd;
     return std::string(bytes) + encoded(added, utf16);
 }
 
