@@ -8,9 +8,12 @@
 
 #include "tests/support/case_name.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/utf16.h"
 #include "windows_api.h"
 
 namespace {
+
+using test_support::utf16le;
 
 using namespace std::string_literals;
 using test_support::kIniName;
@@ -51,15 +54,6 @@ TEST_P(ProfileSyntax, ReadsValueAsWindowsDoes) {
     const Lookup result = lookup(GetParam().key);
     EXPECT_EQ(result.text, GetParam().expected);
     EXPECT_EQ(result.count, GetParam().expected.size());
-}
-
-std::string utf16le(std::string_view ascii) {
-    std::string bytes = "\xFF\xFE";
-    for (char c : ascii) {
-        bytes += c;
-        bytes += '\0';
-    }
-    return bytes;
 }
 
 const SyntaxCase kSyntaxCases[] = {

@@ -13,23 +13,17 @@
 #include "tests/support/case_name.h"
 #include "tests/support/settings_cases.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/utf16.h"
 
 namespace {
+
+using test_support::utf16le;
 
 using namespace std::string_literals;
 using ::testing::ElementsAreArray;
 
 // The three scales a row does not edit, as valid lines, so that the file does not fall back.
 const std::string kOtherScales = "PedScaleFemale=0.7\nPedScaleAnimals=1.5\nPlayerScale=1\n";
-
-std::string utf16le(std::string_view text) {
-    std::string bytes = "\xFF\xFE";
-    for (char c : text) {
-        bytes += c;
-        bytes += '\0';
-    }
-    return bytes;
-}
 
 struct WriteCase {
     const char* name;
