@@ -162,15 +162,21 @@ void placeSettings(const std::map<std::string_view, Found>& found,
                       "folder): move " +
                       name + " to the game folder.");
     }
-    if (inGameFolder) return;
     for (std::size_t i = 0; i < std::size(kNotepadNames); ++i) {
-        if (!hasFile(found, kNotepadNames[i])) continue;
-        report.problems.push_back(
-            "Dwindler.ini is not here, but " + std::string(kNotepadShown[i]) +
-            " is: Notepad saved it as a text file. Rename it to Dwindler.ini (Explorer shows the "
-            ".txt once View > File name extensions is on).");
+        if (hasFile(found, kNotepadNames[i])) report.notepadFiles.emplace_back(kNotepadShown[i]);
+    }
+    if (report.notepadFiles.empty()) return;
+    const std::string& notepad = report.notepadFiles.front();
+    if (inGameFolder) {
+        report.notes.push_back(
+            notepad + " is here beside Dwindler.ini: the plug-in reads only Dwindler.ini. If " +
+            "Notepad saved your edit as " + notepad + ", make the same edit in Dwindler.ini.");
         return;
     }
+    report.problems.push_back(
+        "Dwindler.ini is not here, but " + notepad +
+        " is: Notepad saved it as a text file. Rename it to Dwindler.ini (Explorer shows the .txt "
+        "once View > File name extensions is on).");
 }
 
 }  // namespace

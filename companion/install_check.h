@@ -21,6 +21,8 @@ struct InstallReport {
     std::string pluginFolder;           // where Dwindler.asi is: "" (the game folder), "scripts"
     std::vector<std::string> problems;  // one plain sentence for each missing or misplaced piece
     std::vector<std::string> notes;     // what is worth knowing but breaks nothing
+    std::vector<std::string> notepadFiles;  // "Dwindler.ini.txt", "Dwindler.txt", when here
+    bool operator==(const InstallReport&) const = default;
 };
 
 // Looks for the pieces in `folder` and in its scripts\ and plugins\ folders, ignoring the case of

@@ -66,6 +66,44 @@ std::string jsonString(const std::string& text) {
     return out + "\"";
 }
 
+// A JSON string from UTF-8 text (paths the system gave as UTF-16): each character as itself in
+// ASCII, as \uXXXX (a surrogate pair beyond the BMP) otherwise.
+std::string jsonUtf8String(const std::string& text) {
+    std::string out = "\"";
+    auto escape = [&out](unsigned unit) {
+        char escaped[16];
+        std::snprintf(escaped, sizeof escaped, "\\u%04X", unit);
+        out += escaped;
+    };
+    for (std::size_t i = 0; i < text.size();) {
+        const unsigned char lead = static_cast<unsigned char>(text[i]);
+        const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        if (lead < 0x80) {
+            if (lead == '"' || lead == '\\') out += '\\';
+            if (lead < 0x20 || lead == 0x7F) {
+                escape(lead);
+            } else {
+                out += static_cast<char>(lead);
+            }
+            ++i;
+            continue;
+        }
+        unsigned code = lead & (0xFFu >> (length + 1));
+        for (std::size_t k = 1; k < length && i + k < text.size(); ++k) {
+            code = (code << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3Fu);
+        }
+        if (code >= 0x10000) {
+            code -= 0x10000;
+            escape(0xD800 + (code >> 10));
+            escape(0xDC00 + (code & 0x3FF));
+        } else {
+            escape(code);
+        }
+        i += length;
+    }
+    return out + "\"";
+}
+
 std::string jsonArray(const std::vector<std::string>& texts) {
     std::string out = "[";
     for (const std::string& text : texts) {
@@ -112,6 +150,23 @@ std::string editAsText(const std::string& file, const EditSummary& edit) {
     return out;
 }
 
+std::string surroundingsAsText(const InstallReport& install, const GameReport& game) {
+    std::string out;
+    if (!install.problems.empty() || !install.notes.empty()) {
+        out += "Install (this folder):\n";
+        for (const std::string& note : install.problems) out += "  - " + note + "\n";
+        for (const std::string& note : install.notes) out += "  - " + note + "\n";
+    }
+    if (game.checked) {
+        out += "Running game:\n";
+        if (!game.running) out += "  - " + game.summary + "\n";
+        for (const GameProcessReport& process : game.processes) {
+            out += "  - " + process.verdict + "\n";
+        }
+    }
+    return out;
+}
+
 std::string reportAsText(const SettingsReport& report) {
     std::string out = report.edit.made ? editAsText(report.shownPath, report.edit) : "";
     out += "Settings file: " + report.shownPath + "\n";
@@ -129,13 +184,8 @@ std::string reportAsText(const SettingsReport& report) {
         out += "Diagnosis:\n";
         for (const std::string& note : report.diagnosis) out += "  - " + printable(note) + "\n";
     }
-    const InstallReport& install = report.install;
-    if (!install.problems.empty() || !install.notes.empty()) {
-        out += "Install (this folder):\n";
-        for (const std::string& note : install.problems) out += "  - " + note + "\n";
-        for (const std::string& note : install.notes) out += "  - " + note + "\n";
-    }
-    if (report.diagnosis.empty() && install.problems.empty()) out += "No problems found.\n";
+    out += surroundingsAsText(report.install, report.game);
+    if (report.diagnosis.empty() && report.install.problems.empty()) out += "No problems found.\n";
     return out;
 }
 
@@ -192,6 +242,32 @@ std::string reportAsJson(const SettingsReport& report) {
         member("pluginFolder", jsonString(install.pluginFolder));
         member("notes", jsonArray(install.notes));
     }
+    out += '}';
+
+    const GameReport& game = report.game;
+    member("game", "{");
+    member("checked", boolean(game.checked));
+    member("running", boolean(game.running));
+    std::string processes = "[";
+    for (const GameProcessReport& process : game.processes) {
+        auto optional = [&](const std::optional<std::string>& text) {
+            return text ? jsonUtf8String(*text) : std::string("null");
+        };
+        processes += processes.size() > 1 ? ",{" : "{";
+        processes += "\"pid\":" + std::to_string(process.pid);
+        processes += ",\"folder\":" + jsonUtf8String(process.folder);
+        processes += ",\"thisFolder\":" + boolean(process.thisFolder);
+        processes += ",\"readable\":" + boolean(process.readable);
+        processes += ",\"scriptHost\":" + boolean(process.scriptHost);
+        processes += ",\"loader\":" + optional(process.loader);
+        processes += ",\"loaderFolder\":" + optional(process.loaderFolder);
+        processes += ",\"plugin\":" + boolean(process.plugin);
+        processes += ",\"pluginPath\":" + optional(process.pluginPath);
+        processes += ",\"pluginNewerThanGame\":" + boolean(process.pluginNewerThanGame);
+        processes += ",\"verdict\":" + jsonUtf8String(process.verdict);
+        processes += "}";
+    }
+    member("processes", processes + "]");
     out += '}';
     if (report.edit.made) {
         member("edit", "{");

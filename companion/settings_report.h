@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "companion/game_check.h"
 #include "companion/install_check.h"
 #include "settings.h"
 
@@ -47,6 +48,7 @@ struct SettingsReport {
     bool fallback = false;                                   // whether `result` is the fallback set
     std::vector<std::string> diagnosis;
     InstallReport install;  // filled in when the current folder's Dwindler.ini is checked
+    GameReport game;        // the running game, looked at with the install check
     EditSummary edit;       // filled in after a --set
 };
 

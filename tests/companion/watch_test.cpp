@@ -28,9 +28,12 @@ companion::FileSnapshot fileWith(const std::string& bytes) {
 }
 
 // Each round of the watch takes the next look from `looks`; the player stops it after the last.
+// Looks around return the next of `arounds`, the last one again once they run out.
 class ScriptedPort : public companion::WatchPort {
   public:
-    explicit ScriptedPort(std::deque<companion::FileSnapshot> looks) : looks_(std::move(looks)) {}
+    explicit ScriptedPort(std::deque<companion::FileSnapshot> looks,
+                          std::deque<companion::Surroundings> arounds = {})
+        : looks_(std::move(looks)), arounds_(std::move(arounds)) {}
 
     bool waitForStop() override { return looks_.empty(); }
     companion::FileSnapshot look() override {
@@ -38,22 +41,55 @@ class ScriptedPort : public companion::WatchPort {
         looks_.pop_front();
         return current_;
     }
+    companion::Surroundings lookAround() override {
+        if (arounds_.empty()) return {};
+        return next_ < arounds_.size() ? arounds_[next_++] : arounds_.back();
+    }
     std::string timeOfDay() override { return "12:00:0" + std::to_string(++ticks_); }
-    std::string report() override { return "report of [" + current_.bytes + "]\n"; }
+    std::string report(const companion::Surroundings& around) override {
+        return "report of [" + current_.bytes + "]" + describe(around) + "\n";
+    }
+    std::string findings(const companion::Surroundings& around) override {
+        return "findings" + describe(around) + "\n";
+    }
     void show(const std::string& text) override { shown.push_back(text); }
 
     std::vector<std::string> shown;
 
   private:
+    static std::string describe(const companion::Surroundings& around) {
+        return around.game.running ? " with the game" : "";
+    }
+
     std::deque<companion::FileSnapshot> looks_;
+    std::deque<companion::Surroundings> arounds_;
+    std::size_t next_ = 0;
     companion::FileSnapshot current_;
     int ticks_ = 0;
 };
 
+companion::Surroundings withGame(bool pluginLoaded) {
+    companion::Surroundings around;
+    around.game.checked = true;
+    around.game.running = true;
+    companion::GameProcessReport process;
+    process.pid = 7;
+    process.plugin = pluginLoaded;
+    around.game.processes.push_back(process);
+    return around;
+}
+
+companion::Surroundings withoutGame() {
+    companion::Surroundings around;
+    around.game.checked = true;
+    around.game.summary = "RDR2.exe is not running.";
+    return around;
+}
+
 TEST(Watch, ReportsEachChangeOnceInOrder) {
     ScriptedPort port({fileWith("a"), fileWith("a"), fileWith("b"), companion::FileSnapshot{},
                        companion::FileSnapshot{}, fileWith("c")});
-    companion::watchFile(port, fileWith("a"), false, "Dwindler.ini");
+    companion::watchFile(port, fileWith("a"), {}, false, "Dwindler.ini");
     EXPECT_THAT(port.shown,
                 ElementsAre("\n--- 12:00:01  Dwindler.ini changed ---\n", "report of [b]\n",
                             "\n--- 12:00:02  Dwindler.ini changed ---\n", "report of []\n",
@@ -62,15 +98,83 @@ TEST(Watch, ReportsEachChangeOnceInOrder) {
 
 TEST(Watch, JsonLinesHaveNoSeparators) {
     ScriptedPort port({fileWith("b"), fileWith("c")});
-    companion::watchFile(port, fileWith("a"), true, "Dwindler.ini");
+    companion::watchFile(port, fileWith("a"), {}, true, "Dwindler.ini");
     EXPECT_THAT(port.shown, ElementsAre("report of [b]\n", "report of [c]\n"));
 }
 
 TEST(Watch, StopsAtOnceWhenAskedBeforeAnyLook) {
     ScriptedPort port({});
-    companion::watchFile(port, fileWith("a"), false, "Dwindler.ini");
+    companion::watchFile(port, fileWith("a"), {}, false, "Dwindler.ini");
     EXPECT_THAT(port.shown, IsEmpty());
 }
+
+// The folder and the game are looked at every kLooksPerSurroundings looks; each change gets its
+// own line and the new findings, and the file's later reports carry the new surroundings.
+TEST(Watch, FollowsTheGameAsItStartsAndExits) {
+    std::deque<companion::FileSnapshot> looks(3 * companion::kLooksPerSurroundings, fileWith("a"));
+    looks.back() = fileWith("b");
+    ScriptedPort port(looks, {withGame(true), withoutGame()});
+    companion::watchFile(port, fileWith("a"), withoutGame(), false, "Dwindler.ini");
+    EXPECT_THAT(
+        port.shown,
+        ElementsAre("\n--- 12:00:01  the game started; Dwindler.asi is loaded in it ---\n",
+                    "findings with the game\n", "\n--- 12:00:02  the game has exited ---\n",
+                    "findings\n", "\n--- 12:00:03  Dwindler.ini changed ---\n", "report of [b]\n"));
+}
+
+TEST(Watch, SurroundingsChangesInJsonAreWholeReports) {
+    std::deque<companion::FileSnapshot> looks(companion::kLooksPerSurroundings, fileWith("a"));
+    ScriptedPort port(looks, {withGame(false)});
+    companion::watchFile(port, fileWith("a"), withoutGame(), true, "Dwindler.ini");
+    EXPECT_THAT(port.shown, ElementsAre("report of [a] with the game\n"));
+}
+
+struct ChangeCase {
+    const char* name;
+    companion::Surroundings before;
+    companion::Surroundings now;
+    std::string said;
+};
+
+void PrintTo(const ChangeCase& c, std::ostream* out) { *out << c.name; }
+
+companion::Surroundings withNotepadFile() {
+    companion::Surroundings around = withoutGame();
+    around.install.checked = true;
+    around.install.notepadFiles = {"Dwindler.ini.txt"};
+    around.install.notes = {"a note"};
+    return around;
+}
+
+companion::Surroundings withNotepadFileAndGame() {
+    companion::Surroundings around = withGame(false);
+    around.install = withNotepadFile().install;
+    return around;
+}
+
+const ChangeCase kChanges[] = {
+    {"GameStartsWithPlugin", withoutGame(), withGame(true),
+     "the game started; Dwindler.asi is loaded in it"},
+    {"GameStartsWithoutPlugin", withoutGame(), withGame(false),
+     "the game started; Dwindler.asi is not loaded in it"},
+    {"GameExits", withGame(true), withoutGame(), "the game has exited"},
+    {"PluginArrives", withGame(false), withGame(true), "Dwindler.asi is loaded in the game"},
+    {"NotepadFileAppears", withoutGame(), withNotepadFile(),
+     "Dwindler.ini.txt appeared: Notepad saved your edit under that name"},
+    {"NotepadFileGoes", withNotepadFile(), withoutGame(), "the game folder changed"},
+    {"Both", withoutGame(), withNotepadFileAndGame(),
+     "Dwindler.ini.txt appeared: Notepad saved your edit under that name; the game started; "
+     "Dwindler.asi is not loaded in it"},
+};
+
+class WatchChange : public ::testing::TestWithParam<ChangeCase> {};
+
+TEST_P(WatchChange, SaysWhatChanged) {
+    EXPECT_EQ(companion::changeBetween(GetParam().before, GetParam().now), GetParam().said);
+}
+
+INSTANTIATE_TEST_SUITE_P(Surroundings, WatchChange, ::testing::ValuesIn(kChanges),
+                         test_support::CaseName{});
 
 // What a look sees: each kind of edit an editor makes counts as a change.
 struct EditCase {

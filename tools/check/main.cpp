@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "companion/file_access.h"
+#include "companion/game_check.h"
 #include "companion/install_check.h"
 #include "companion/report_output.h"
 #include "companion/settings_file.h"
@@ -81,14 +82,26 @@ struct Options {
     std::vector<companion::Setting> settings;  // --set, in the order given
 };
 
-// What the plug-in would read now from the file, with the install check when there is one.
+// What the plug-in would read now from the file, with its surroundings.
 companion::SettingsReport reportNow(const Options& options, const std::string& shown,
-                                    const companion::InstallReport& install) {
+                                    const companion::Surroundings& around) {
     companion::SettingsReport report =
         options.file ? companion::checkSettings(lookupPath(options.file).c_str(), shown)
                      : companion::checkSettings(kSettingsPath, shown);
-    report.install = install;
+    report.install = around.install;
+    report.game = around.game;
     return report;
+}
+
+// The game folder and the running game, when the current folder's Dwindler.ini is checked.
+companion::Surroundings lookAround(const Options& options) {
+    companion::Surroundings around;
+    if (options.file) return around;
+    const std::filesystem::path folder = std::filesystem::current_path();
+    around.install = companion::checkInstall(folder);
+    around.game =
+        companion::judgeGame(companion::lookAtRunningGame(folder), around.install.loaders);
+    return around;
 }
 
 std::string formatted(const companion::SettingsReport& report, bool json) {
@@ -100,28 +113,27 @@ void show(const std::string& text) {
     std::fflush(stdout);
 }
 
-// The watch as it runs for a player: real waits, the real file, the local time.
+// The watch as it runs for a player: real waits, the real file, folder and game, the local time.
 class ConsoleWatch : public companion::WatchPort {
   public:
-    ConsoleWatch(const Options& options, std::string shown, companion::InstallReport install,
-                 bool enterStops)
-        : options_(options),
-          shown_(std::move(shown)),
-          install_(std::move(install)),
-          enterStops_(enterStops) {}
+    ConsoleWatch(const Options& options, std::string shown, bool enterStops)
+        : options_(options), shown_(std::move(shown)), enterStops_(enterStops) {}
 
     bool waitForStop() override { return check::waitForStopRequest(500, enterStops_); }
     companion::FileSnapshot look() override { return companion::snapshotOf(shown_); }
+    companion::Surroundings lookAround() override { return ::lookAround(options_); }
     std::string timeOfDay() override { return companion::localTimeOfDay(); }
-    std::string report() override {
-        return formatted(reportNow(options_, shown_, install_), options_.json);
+    std::string report(const companion::Surroundings& around) override {
+        return formatted(reportNow(options_, shown_, around), options_.json);
+    }
+    std::string findings(const companion::Surroundings& around) override {
+        return companion::surroundingsAsText(around.install, around.game);
     }
     void show(const std::string& text) override { ::show(text); }
 
   private:
     const Options& options_;
     std::string shown_;
-    companion::InstallReport install_;
     bool enterStops_;
 };
 
@@ -162,11 +174,9 @@ int runCheck(const Options& options, const check::ConsoleFacts& facts) {
         return 2;
     }
 
-    // The folder is checked once, at the start; every later report repeats what it found.
-    companion::InstallReport install;
-    if (!options.file) install = companion::checkInstall(std::filesystem::current_path());
+    companion::Surroundings around = lookAround(options);
     companion::FileSnapshot seen = companion::snapshotOf(shown);
-    companion::SettingsReport report = reportNow(options, shown, install);
+    companion::SettingsReport report = reportNow(options, shown, around);
     if (edit) report.edit = *edit;
     show(formatted(report, options.json));
 
@@ -183,8 +193,8 @@ int runCheck(const Options& options, const check::ConsoleFacts& facts) {
               : facts.stdinIsConsole ? "Press Enter or Ctrl-C to stop.\n"
                                      : "Press Ctrl-C to stop.\n"));
     }
-    ConsoleWatch watch(options, shown, install, facts.stdinIsConsole);
-    companion::watchFile(watch, std::move(seen), options.json, shown);
+    ConsoleWatch watch(options, shown, facts.stdinIsConsole);
+    companion::watchFile(watch, std::move(seen), std::move(around), options.json, shown);
     return 0;
 }
 
