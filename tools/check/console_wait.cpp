@@ -4,7 +4,6 @@
 #include <csignal>
 
 #ifdef _WIN32
-#include <io.h>
 #include <windows.h>
 #else
 #include <poll.h>
@@ -28,14 +27,17 @@ BOOL WINAPI onConsoleControl(DWORD event) {
 
 bool enterPressed(HANDLE input, DWORD milliseconds) {
     if (WaitForSingleObject(input, milliseconds) != WAIT_OBJECT_0) return false;
-    INPUT_RECORD record;
-    DWORD got = 0;
-    if (!ReadConsoleInputA(input, &record, 1, &got) || got == 0) {
+    DWORD pending = 0;
+    if (!GetNumberOfConsoleInputEvents(input, &pending) || pending == 0) {
         Sleep(milliseconds);  // an input that cannot be read: do not spin on it
         return false;
     }
-    return record.EventType == KEY_EVENT && record.Event.KeyEvent.bKeyDown &&
-           record.Event.KeyEvent.wVirtualKeyCode == VK_RETURN;
+    return enterAmongPendingEvents(input);
+}
+
+bool isConsole(DWORD standardHandle) {
+    DWORD mode = 0;
+    return GetConsoleMode(GetStdHandle(standardHandle), &mode) != 0;
 }
 #else
 void onStopSignal(int) { stopRequested = true; }
@@ -52,6 +54,25 @@ bool lineEnded() {
 #endif
 
 }  // namespace
+
+#ifdef _WIN32
+bool enterAmongPendingEvents(void* input) {
+    bool enter = false;
+    DWORD pending = 0;
+    while (GetNumberOfConsoleInputEvents(input, &pending) && pending > 0) {
+        INPUT_RECORD records[64];
+        DWORD got = 0;
+        const DWORD wanted = pending < 64 ? pending : 64;
+        if (!ReadConsoleInputW(input, records, wanted, &got) || got == 0) break;
+        for (DWORD i = 0; i < got; ++i) {
+            const INPUT_RECORD& record = records[i];
+            enter = enter || (record.EventType == KEY_EVENT && record.Event.KeyEvent.bKeyDown &&
+                              record.Event.KeyEvent.wVirtualKeyCode == VK_RETURN);
+        }
+    }
+    return enter;
+}
+#endif
 
 void catchStopRequests() {
 #ifdef _WIN32
@@ -86,7 +107,8 @@ ConsoleFacts consoleFacts() {
 #ifdef _WIN32
     DWORD processes[2];
     const DWORD count = GetConsoleProcessList(processes, 2);
-    return {count == 1, _isatty(_fileno(stdin)) != 0, _isatty(_fileno(stdout)) != 0};
+    // A console, not merely a character device: Wine shows /dev/null as one.
+    return {count == 1, isConsole(STD_INPUT_HANDLE), isConsole(STD_OUTPUT_HANDLE)};
 #else
     return {false, isatty(STDIN_FILENO) != 0, isatty(STDOUT_FILENO) != 0};
 #endif

@@ -33,4 +33,11 @@ void catchStopRequests();
 // input comes a line at a time).
 bool waitForStopRequest(int milliseconds, bool enterStops);
 
+#ifdef _WIN32
+// Reads every console input event waiting on `input` (a console input handle) and tells whether
+// Enter was pressed among them, so that focus, mouse and key-up events queued before the Enter
+// never make the player press it twice.
+bool enterAmongPendingEvents(void* input);
+#endif
+
 }  // namespace check
