@@ -152,9 +152,13 @@ std::string editAsText(const std::string& file, const EditSummary& edit) {
 
 std::string surroundingsAsText(const InstallReport& install, const GameReport& game) {
     std::string out;
-    if (!install.problems.empty() || !install.notes.empty()) {
+    // What to fix, then apart from it what was found and works.
+    if (!install.problems.empty()) {
         out += "Install (this folder):\n";
-        for (const std::string& note : install.problems) out += "  - " + note + "\n";
+        for (const std::string& problem : install.problems) out += "  - " + problem + "\n";
+    }
+    if (!install.notes.empty()) {
+        out += "Notes (this folder):\n";
         for (const std::string& note : install.notes) out += "  - " + note + "\n";
     }
     if (game.checked) {

@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <string_view>
+#include <system_error>
 #include <utility>
 
 #include "scale_text.h"
@@ -109,6 +111,24 @@ ScaleReading readScale(const char* path, const char* key) {
     return scaleReadingOf(readKey(path, key, "", kScaleBufferSize));
 }
 
+// Whether a number out of the float range is too small rather than too large: its magnitude as
+// a double, or, beyond even a double's range, the sign of its exponent.
+bool isTooSmall(const std::string& text) {
+    const std::size_t start = text.find_first_not_of(" \t\v\f\r\n+-");
+    if (start == std::string::npos) return false;
+    const char* first = text.data() + start;
+    const char* last = text.data() + text.size();
+    const bool hex = last - first > 2 && first[0] == '0' && (first[1] == 'x' || first[1] == 'X');
+    double magnitude = 0.0;
+    const auto result = std::from_chars(hex ? first + 2 : first, last, magnitude,
+                                        hex ? std::chars_format::hex : std::chars_format::general);
+    if (result.ec == std::errc{}) return std::fabs(magnitude) < 1.0;
+    const std::string_view number(first, static_cast<std::size_t>(last - first));
+    const std::size_t exponent = number.find_first_of(hex ? "pP" : "eE");
+    return exponent != std::string_view::npos && exponent + 1 < number.size() &&
+           number[exponent + 1] == '-';
+}
+
 std::string quoted(const std::string& text) { return "\"" + text + "\""; }
 
 void diagnoseEnabled(const KeyReading& enabled, bool fallback, std::vector<std::string>& out) {
@@ -142,10 +162,9 @@ void diagnoseScale(const ScaleReading& scale, std::vector<std::string>& out) {
                           ", which does not begin with a number: " + fallbackText());
             return;
         case ScaleStatus::OutOfRange:
-            out.push_back(key + " is " + quoted(text) +
-                          ", which is out of the range of a 32-bit float (too large, or so small "
-                          "that it rounds to zero): " +
-                          fallbackText());
+            out.push_back(key + " is " + quoted(text) + ", which is " +
+                          (isTooSmall(text) ? "so small that it reads as 0" : "too large") +
+                          " for a 32-bit float: " + fallbackText());
             return;
         case ScaleStatus::Ok:
             break;
@@ -163,7 +182,7 @@ void diagnoseScale(const ScaleReading& scale, std::vector<std::string>& out) {
     if (!std::isfinite(scale.value)) {
         out.push_back(key + " is " + value + ", which is not a finite number.");
     } else if (scale.value == 0.0f) {
-        out.push_back(key + " is 0: peds of this kind are given no size at all.");
+        out.push_back(key + " is 0: characters of this kind are given no size at all.");
     } else if (scale.value < 0.0f) {
         out.push_back(key + " is negative (" + value + "): it is passed to the game as it is.");
     }
@@ -213,7 +232,8 @@ SettingsReport checkSettings(const char* path, const std::string& shownPath) {
 
     if (!report.fileFound) {
         report.diagnosis.push_back("There is no settings file at " + shownPath +
-                                   ": the plug-in uses the fallback set.");
+                                   ": the plug-in uses the fallback set. Copy Dwindler.ini from "
+                                   "the release ZIP into this folder.");
     } else if (report.utf8BomBeforeHeader) {
         report.diagnosis.push_back(
             "The file starts with a UTF-8 byte-order mark right before its [SETTINGS] header: "

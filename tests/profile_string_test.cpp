@@ -99,11 +99,17 @@ const SyntaxCase kSyntaxCases[] = {
     // U+1F600 is one character in two code units, and becomes one '?'.
     {"Utf16LeSurrogatePairIsOneCharacter",
      utf16le("[SETTINGS]\r\nKey=") + "\x3D\xD8\x00\xDE"s + "A\0"s, "Key", "?A"},
+    // The first pair of all, U+10000: both halves at the very start of their ranges.
+    {"Utf16LeFirstSurrogatePair", utf16le("[SETTINGS]\r\nKey=") + "\x00\xD8\x00\xDC"s + "A\0"s,
+     "Key", "?A"},
     {"Utf16LeLoneHighSurrogate", utf16le("[SETTINGS]\r\nKey=") + "\x3D\xD8"s + "A\0"s, "Key", "?A"},
     // Code page 1252 between 0x80 and 0x9F: U+0080 and U+009F have no byte, U+0081 keeps its own
     // (the byte is unassigned), and the euro sign is 0x80.
     {"Utf16LeCodePage1252HighHalf",
      utf16le("[SETTINGS]\r\nKey=") + "\x80\x00\x81\x00\xAC\x20\x9F\x00"s, "Key", "?\x81\x80?"},
+    // The curly quotes that word processors put around a value: 0x91 and 0x92, in that order.
+    {"Utf16LeCodePage1252CurlyQuotes", utf16le("[SETTINGS]\r\nKey=") + "\x18\x20\x19\x20"s, "Key",
+     "\x91\x92"},
     {"NulEndsValue", "[SETTINGS]\nKey=0.8\0junk\n"s, "Key", "0.8"},
     {"NulInOtherLines", "[SETTINGS]\nA=\0\0\n\0\nKey=0.8\n"s, "Key", "0.8"},
     {"NulInNameDoesNotMatch", "[SETTINGS]\nKe\0y=1\n"s, "Key", "<default>"},

@@ -17,14 +17,14 @@
 namespace {
 
 using namespace test_support;
+using ::testing::ElementsAreArray;
 using ::testing::HasSubstr;
-using ::testing::IsEmpty;
 
 struct DiagnosisCase {
     const char* name;
     std::optional<std::string> file;  // no file at all when empty
     bool fallback;
-    std::vector<std::string> expectedNotes;  // each must appear in one note; none when empty
+    std::vector<std::string> diagnosis;  // every sentence, in order: nothing else may be said
 };
 
 void PrintTo(const DiagnosisCase& c, std::ostream* out) { *out << c.name; }
@@ -45,34 +45,52 @@ TEST_P(CheckDiagnosis, ExplainsWhatThePluginDoes) {
         << describe(report.result);
     EXPECT_EQ(report.fallback,
               sameSettings(report.result, kFallbackSettings) && GetParam().fallback);
-
-    std::string notes;
-    for (const std::string& note : report.diagnosis) notes += note + "\n";
-    if (GetParam().expectedNotes.empty()) {
-        EXPECT_THAT(report.diagnosis, IsEmpty()) << notes;
-    }
-    for (const std::string& expected : GetParam().expectedNotes) {
-        EXPECT_THAT(notes, HasSubstr(expected));
-    }
+    EXPECT_THAT(report.diagnosis, ElementsAreArray(GetParam().diagnosis));
 }
 
-const std::string kFallbackNote = "this alone makes the plug-in use the fallback set";
+const std::string kFallbackNote =
+    "this alone makes the plug-in use the fallback set (Enabled=TRUE, PedScaleMale=0.5, "
+    "PedScaleFemale=0.5, PedScaleAnimals=0.5, PlayerScale=1), whatever Enabled says.";
+const std::string kOnlyTrue = "and only TRUE or true switch the plug-in on: ";
+const std::string kBomNote =
+    "The file starts with a UTF-8 byte-order mark right before its [SETTINGS] header: Windows "
+    "then does not see the section, and the plug-in uses the fallback set. Save the file without "
+    "a byte-order mark (as ANSI, or UTF-8 without BOM).";
+const std::string kCommentNote =
+    " A comment on the same line is part of the value: put comments on a line of their own.";
+const std::string kZeroMale =
+    "PedScaleMale is 0: characters of this kind are given no size at all.";
 
 INSTANTIATE_TEST_SUITE_P(
     Pitfalls, CheckDiagnosis,
     ::testing::Values(
         DiagnosisCase{"AllGood", iniWith("Enabled=TRUE"), false, {}},
         DiagnosisCase{"EnabledMissingIsFine", iniWith(""), false, {}},
-        DiagnosisCase{"EnabledTitleCase",
-                      iniWith("Enabled=True"),
+        DiagnosisCase{
+            "EnabledTitleCase",
+            iniWith("Enabled=True"),
+            false,
+            {"Enabled is \"True\", " + kOnlyTrue + "it is off. Write it as TRUE or true."}},
+        DiagnosisCase{"EnabledAlmostTrueGetsNoHint",
+                      iniWith("Enabled=tru"),
                       false,
-                      {"Enabled is \"True\"", "it is off", "Write it as TRUE or true"}},
-        DiagnosisCase{"EnabledOne", iniWith("Enabled=1"), false, {"Enabled is \"1\"", "it is off"}},
-        DiagnosisCase{"EnabledYes", iniWith("Enabled=yes"), false, {"it is off"}},
+                      {"Enabled is \"tru\", " + kOnlyTrue + "it is off."}},
+        DiagnosisCase{"EnabledOne",
+                      iniWith("Enabled=1"),
+                      false,
+                      {"Enabled is \"1\", " + kOnlyTrue + "it is off."}},
+        DiagnosisCase{"EnabledYes",
+                      iniWith("Enabled=yes"),
+                      false,
+                      {"Enabled is \"yes\", " + kOnlyTrue + "it is off."}},
         DiagnosisCase{"EnabledComment",
                       iniWith("Enabled=true ; on"),
                       false,
-                      {"Enabled is \"true ; on\"", "it is off", "comment on the same line"}},
+                      {"Enabled is \"true ; on\", " + kOnlyTrue + "it is off." + kCommentNote}},
+        DiagnosisCase{"EnabledUpperCaseComment",
+                      iniWith("Enabled=TRUE ; on"),
+                      false,
+                      {"Enabled is \"TRUE ; on\", " + kOnlyTrue + "it is off." + kCommentNote}},
         DiagnosisCase{"ScaleMissing",
                       iniWith("", {{"PlayerScale", std::nullopt}}),
                       true,
@@ -81,19 +99,35 @@ INSTANTIATE_TEST_SUITE_P(
                       iniWith("", {{"PedScaleFemale", ""}}),
                       true,
                       {"PedScaleFemale is empty: " + kFallbackNote}},
-        DiagnosisCase{"ScaleNotANumber",
-                      iniWith("Enabled=false", {{"PedScaleMale", "big"}}),
-                      true,
-                      {"PedScaleMale is \"big\", which does not begin with a number",
-                       "whatever Enabled says"}},
+        DiagnosisCase{
+            "ScaleNotANumber",
+            iniWith("Enabled=false", {{"PedScaleMale", "big"}}),
+            true,
+            {"Enabled is \"false\", " + kOnlyTrue +
+                 "it would be off, but the fallback set switches it on.",
+             "PedScaleMale is \"big\", which does not begin with a number: " + kFallbackNote}},
         DiagnosisCase{"ScaleTooLarge",
                       iniWith("", {{"PedScaleAnimals", "1e39"}}),
                       true,
-                      {"PedScaleAnimals is \"1e39\", which is out of the range"}},
+                      {"PedScaleAnimals is \"1e39\", which is too large for a 32-bit float: " +
+                       kFallbackNote}},
         DiagnosisCase{"ScaleRoundsToZero",
                       iniWith("", {{"PlayerScale", "1e-50"}}),
                       true,
-                      {"PlayerScale is \"1e-50\", which is out of the range"}},
+                      {"PlayerScale is \"1e-50\", which is so small that it reads as 0 for a "
+                       "32-bit float: " +
+                       kFallbackNote}},
+        DiagnosisCase{"ScaleTooSmallEvenForADouble",
+                      iniWith("", {{"PlayerScale", "-1e-400"}}),
+                      true,
+                      {"PlayerScale is \"-1e-400\", which is so small that it reads as 0 for a "
+                       "32-bit float: " +
+                       kFallbackNote}},
+        DiagnosisCase{
+            "ScaleTooLargeEvenForADouble",
+            iniWith("", {{"PlayerScale", "1e400"}}),
+            true,
+            {"PlayerScale is \"1e400\", which is too large for a 32-bit float: " + kFallbackNote}},
         DiagnosisCase{"TextAfterNumber",
                       iniWith("", {{"PedScaleMale", "0.8 ; men"}}),
                       false,
@@ -102,32 +136,51 @@ INSTANTIATE_TEST_SUITE_P(
         DiagnosisCase{"DecimalComma",
                       iniWith("", {{"PedScaleMale", "0,8"}}),
                       false,
-                      {"PedScaleMale is \"0,8\": the decimal comma", "reads as 0."}},
-        DiagnosisCase{
-            "ZeroScale", iniWith("", {{"PedScaleMale", "0"}}), false, {"PedScaleMale is 0"}},
+                      {"PedScaleMale is \"0,8\": the decimal comma ends the number, so it reads "
+                       "as 0. Use a period, as in 0.8.",
+                       kZeroMale}},
+        DiagnosisCase{"DecimalCommaOtherDigits",
+                      iniWith("", {{"PedScaleMale", "0,9"}}),
+                      false,
+                      {"PedScaleMale is \"0,9\": the decimal comma ends the number, so it reads "
+                       "as 0. Use a period, as in 0.8.",
+                       kZeroMale}},
+        DiagnosisCase{"ZeroScale", iniWith("", {{"PedScaleMale", "0"}}), false, {kZeroMale}},
         DiagnosisCase{"NegativeScale",
                       iniWith("", {{"PedScaleFemale", "-1"}}),
                       false,
-                      {"PedScaleFemale is negative (-1)"}},
-        DiagnosisCase{"NoFile", std::nullopt, true, {"There is no settings file at Dwindler.ini"}},
+                      {"PedScaleFemale is negative (-1): it is passed to the game as it is."}},
+        DiagnosisCase{"NoFile",
+                      std::nullopt,
+                      true,
+                      {"There is no settings file at Dwindler.ini: the plug-in uses the fallback "
+                       "set. Copy Dwindler.ini from the release ZIP into this folder."}},
         DiagnosisCase{"Utf8BomBeforeHeader",
                       "\xEF\xBB\xBF[SETTINGS]\n" + iniWith("").substr(11),
                       true,
-                      {"UTF-8 byte-order mark"}},
+                      {kBomNote}},
         // Section names ignore case, so the mark hides a lower-case header just the same.
         DiagnosisCase{"Utf8BomBeforeLowerCaseHeader",
                       "\xEF\xBB\xBF[settings]\n" + iniWith("").substr(11),
                       true,
-                      {"UTF-8 byte-order mark"}},
+                      {kBomNote}},
+        DiagnosisCase{"Utf8BomThenBlanksBeforeHeader",
+                      "\xEF\xBB\xBF  [SETTINGS]\n" + iniWith("").substr(11),
+                      true,
+                      {kBomNote}},
         DiagnosisCase{"NoSection",
                       "PedScaleMale=0.8\n",
                       true,
-                      {"keys in a [SETTINGS] section: the plug-in uses the fallback set"}},
+                      {"The file has none of the five keys in a [SETTINGS] section: the plug-in "
+                       "uses the fallback set."}},
         DiagnosisCase{
             "EnabledOffButFallback",
             iniWith("Enabled=True", {{"PedScaleAnimals", "x"}}),
             true,
-            {"it would be off, but the fallback set switches it on", "PedScaleAnimals is \"x\""}}),
+            {"Enabled is \"True\", " + kOnlyTrue +
+                 "it would be off, but the fallback set switches it on. Write it as "
+                 "TRUE or true.",
+             "PedScaleAnimals is \"x\", which does not begin with a number: " + kFallbackNote}}),
     CaseName{});
 
 TEST(CheckReport, ShortestDecimalReadsBackExactly) {
@@ -168,6 +221,50 @@ TEST(CheckReport, TextNamesEveryKeyWithWhatWasRead) {
     EXPECT_THAT(text, HasSubstr("Enabled          on            read \"True\"\n"));
     EXPECT_THAT(text, HasSubstr("PedScaleMale     0.5           read \"0,8\"\n"));
     EXPECT_THAT(text, HasSubstr("PlayerScale      1             not in the file\n"));
+}
+
+// The whole text around a settings report: what to fix, then apart from it what was found and
+// works, then the running game; "No problems found." only when there is none.
+TEST(CheckReport, TextKeepsProblemsApartFromNotes) {
+    TempFolder folder;
+    folder.write(kIniName, iniWith("Enabled=TRUE"));
+    companion::SettingsReport report = companion::checkSettings(kSettingsPath, "Dwindler.ini");
+    report.install.checked = true;
+    report.install.problems = {"A problem."};
+    report.install.notes = {"A note."};
+    report.game.checked = true;
+    report.game.summary = "RDR2.exe is not running.";
+    const std::string values =
+        "Settings file: Dwindler.ini\n"
+        "The plug-in uses the values in the file.\n"
+        "  Enabled          on            read \"TRUE\"\n"
+        "  PedScaleMale     0.8           read \"0.8\"\n"
+        "  PedScaleFemale   0.7           read \"0.7\"\n"
+        "  PedScaleAnimals  0.6           read \"0.6\"\n"
+        "  PlayerScale      1.2           read \"1.2\"\n";
+    EXPECT_EQ(companion::reportAsText(report), values +
+                                                   "Install (this folder):\n"
+                                                   "  - A problem.\n"
+                                                   "Notes (this folder):\n"
+                                                   "  - A note.\n"
+                                                   "Running game:\n"
+                                                   "  - RDR2.exe is not running.\n");
+    report.install.problems.clear();
+    EXPECT_EQ(companion::reportAsText(report), values +
+                                                   "Notes (this folder):\n"
+                                                   "  - A note.\n"
+                                                   "Running game:\n"
+                                                   "  - RDR2.exe is not running.\n"
+                                                   "No problems found.\n");
+}
+
+TEST(CheckReport, JsonEscapesEveryControlByte) {
+    TempFolder folder;
+    folder.write(kIniName, iniWith("Enabled=a\x1F\x7F\x01" "b"));
+    const std::string json =
+        companion::reportAsJson(companion::checkSettings(kSettingsPath, "Dwindler.ini"));
+    EXPECT_THAT(json,
+                HasSubstr("\"Enabled\":{\"found\":true,\"text\":\"a\\u001F\\u007F\\u0001b\"}"));
 }
 
 }  // namespace

@@ -353,10 +353,7 @@ const ParseCase kParseCases[] = {
     {"TextAfterNumber", "PedScaleMale=0.8x",
      "PedScaleMale is \"0.8x\": the text after the number is ignored, so it reads as 0.8.", ""},
     {"TooLarge", "PedScaleMale=1e39",
-     "PedScaleMale is \"1e39\", which is out of the range of a 32-bit float (too large, or so "
-     "small that it rounds to zero): " +
-         kFallbackClause,
-     ""},
+     "PedScaleMale is \"1e39\", which is too large for a 32-bit float: " + kFallbackClause, ""},
     {"Empty", "PedScaleMale=", "PedScaleMale is empty: " + kFallbackClause, ""},
     {"NotFinite", "PlayerScale=inf", "PlayerScale is inf, which is not a finite number.", ""},
     {"EnabledYes", "Enabled=yes",

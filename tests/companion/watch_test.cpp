@@ -180,7 +180,16 @@ INSTANTIATE_TEST_SUITE_P(Surroundings, WatchChange, ::testing::ValuesIn(kChanges
 struct EditCase {
     const char* name;
     void (*edit)(const TempFolder& folder);
+    std::string before = "[SETTINGS]\nPedScaleMale=0.8\n";
 };
+
+// A file of 2 KiB: comments, then the settings.
+std::string twoKibFile(char last) {
+    std::string bytes = "; " + std::string(2000, '-') + "\n[SETTINGS]\nPedScaleMale=0.8\n";
+    bytes.resize(2048, ' ');
+    bytes.back() = last;
+    return bytes;
+}
 
 void PrintTo(const EditCase& c, std::ostream* out) { *out << c.name; }
 
@@ -188,7 +197,7 @@ class SnapshotSees : public ::testing::TestWithParam<EditCase> {};
 
 TEST_P(SnapshotSees, TheEdit) {
     TempFolder folder;
-    folder.write("Dwindler.ini", "[SETTINGS]\nPedScaleMale=0.8\n");
+    folder.write("Dwindler.ini", GetParam().before);
     const auto path = folder.path() / "Dwindler.ini";
     const companion::FileSnapshot before = companion::snapshotOf(path);
     ASSERT_TRUE(before.regularFile);
@@ -222,7 +231,16 @@ INSTANTIATE_TEST_SUITE_P(
                  [](const TempFolder& folder) {
                      folder.remove("Dwindler.ini");
                      std::filesystem::create_directory(folder.path() / "Dwindler.ini");
-                 }}),
+                 }},
+        // The settings after a long comment: an edit past the first KiB, same size and time.
+        EditCase{"EditedPastTheFirstKibInTheSameInstant",
+                 [](const TempFolder& folder) {
+                     const auto path = folder.path() / "Dwindler.ini";
+                     const auto time = std::filesystem::last_write_time(path);
+                     folder.write("Dwindler.ini", twoKibFile('x'));
+                     std::filesystem::last_write_time(path, time);
+                 },
+                 twoKibFile(' ')}),
     test_support::CaseName{});
 
 TEST(Snapshot, OfNothingIsNoFile) {

@@ -131,6 +131,7 @@ inline const std::vector<LoadCase>& settingsFileCases() {
         {"EnabledYes", iniWith("Enabled=yes"), kWrittenButOff},
         {"EnabledEmpty", iniWith("Enabled="), kWrittenButOff},
         {"EnabledInlineComment", iniWith("Enabled=true ; on"), kWrittenButOff},
+        {"EnabledUpperCaseInlineComment", iniWith("Enabled=TRUE ; on"), kWrittenButOff},
         {"EnabledLongText", iniWith("Enabled=true" + std::string(300, ' ') + "x"), kWrittenButOff},
         {"FallbackOverridesFalseEnabled", iniWith("Enabled=false", {{"PlayerScale", ""}}),
          kFallbackSettings},

@@ -87,9 +87,24 @@ row fifo    2 "cannot read Dwindler.ini: it is not a regular file"
 row zero    2 "cannot read Dwindler.ini: it is not a regular file"     --json
 row folder  2 "cannot read Dwindler.ini: it is a folder"
 row none    2 "usage: dwindler-check"                  --verbose
+row none    2 "dwindler-check: unknown option --verbose"  --verbose
+row none    2 "dwindler-check: one FILE at most, not a.ini and b.ini"  a.ini b.ini
+row none    0 "2  a usage error, a FILE named that does not exist"  --help
+row none    0 "Exit status:"                           -h
+row none    1 "Settings file: $work/sub/other.ini"     "$work/sub/other.ini"
+row none    1 'PedScaleFemale is "x"'                  "$work/sub/other.ini"
 row none    2 "usage: dwindler-check"                  a.ini b.ini
 row none    0 "Exit status:"                           --help
 row none    0 "dwindler-check $version"                --version
+
+# Something it did not foresee (here: its current folder deleted under it) ends in one sentence
+# and exit status 2.
+mkdir gone
+status=0
+(cd gone && rmdir ../gone && "$check" </dev/null >"$work/out" 2>"$work/err") || status=$?
+if [ "$status" != 2 ] || ! grep -q '^dwindler-check: something went wrong that it did not expect' "$work/err"; then
+  echo "FAIL an unforeseen error: exit $status"; cat "$work/out" "$work/err"; failures=$((failures + 1))
+fi
 
 settings_file none
 "$check" --json sub/other.ini >"$work/out" || true

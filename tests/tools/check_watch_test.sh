@@ -57,7 +57,17 @@ tr -d '\r' <out.txt >text.txt
 order=$(grep -o '^  PedScaleMale     [0-9.]*' text.txt | awk '{print $2}' | tr '\n' ' ')
 [ "$order" = "0.8 0.3 0.4 " ] || fail "reports in the order of the edits: $order"
 [ "$(grep -c '^Install (this folder):$' text.txt)" -eq 3 ] ||
-  fail "every report carries the one install check"
+  fail "every report carries the install check"
+# Standard input is no console here: the prompt offers Ctrl-C alone.
+grep -qx 'Watching Dwindler.ini: save it and the new verdict appears here, as the plug-in reads it every two seconds. Press Ctrl-C to stop.' text.txt ||
+  fail "the prompt offers Enter without a console to press it in"
+
+# No settings file at all: the watch still runs, and Ctrl-C ends it with 0.
+rm -f Dwindler.ini
+"${runner[@]}" "$checker" --watch </dev/null >out.txt 2>err.txt &
+pid=$!
+wait_for '^Watching Dwindler.ini: save it' 1
+stop_watch
 
 # JSON Lines: one object a line, nothing else.
 settings 0.8
@@ -72,6 +82,42 @@ stop_watch
 tr -d '\r' <out.txt >lines.json
 [ "$(wc -l <lines.json)" -eq 3 ] || fail "three JSON lines: $(cat lines.json)"
 "$validate" "$schema" lines.json || fail "a JSON line breaks the schema"
+
+# Natively: SIGTERM ends a watch with 0, and so does the end of terminal input (Ctrl-D); on a
+# terminal the prompt offers Enter.
+if [ ${#runner[@]} -eq 0 ]; then
+  settings 0.8
+  "$checker" --watch </dev/null >out.txt 2>err.txt &
+  pid=$!
+  wait_for '^Watching Dwindler.ini: save it' 1
+  kill -TERM "$pid"
+  status=0
+  wait "$pid" || status=$?
+  pid=
+  [ "$status" -eq 0 ] || fail "SIGTERM ended the watch with exit status $status, not 0"
+
+  python3 - "$checker" >pty.txt <<'PY' || fail "Ctrl-D on a terminal did not end the watch with 0: $(cat pty.txt)"
+import os, pty, sys, time
+pid, fd = pty.fork()
+if pid == 0:
+    os.execv(sys.argv[1], [sys.argv[1], "--watch"])
+seen = b""
+deadline = time.time() + 20
+while b"to stop." not in seen and time.time() < deadline:
+    seen += os.read(fd, 4096)
+sys.stdout.write(seen.decode(errors="replace"))
+os.write(fd, b"\x04")
+for _ in range(200):
+    done, status = os.waitpid(pid, os.WNOHANG)
+    if done:
+        sys.exit(0 if os.WIFEXITED(status) and os.WEXITSTATUS(status) == 0 else 1)
+    time.sleep(0.1)
+os.kill(pid, 9)
+sys.exit(1)
+PY
+  tr -d '\r' <pty.txt | grep -q 'Press Enter or Ctrl-C to stop.$' ||
+    fail "on a terminal the prompt offers Enter"
+fi
 
 echo "$failures failures"
 [ "$failures" -eq 0 ]

@@ -39,13 +39,14 @@ constexpr char kUsage[] = "usage: dwindler-check [--json] [--watch] [--set KEY=V
 constexpr char kHelp[] =
     "usage: dwindler-check [--json] [--watch] [--set KEY=VALUE ...] [FILE]\n"
     "\n"
-    "Tells what the Dwindler plug-in makes of its settings file, and why: the %s values it\n"
-    "uses, whether they come from the file or from the fallback set, the text read for each key,\n"
-    "and a plain-language diagnosis of anything it would misread.\n"
+    "Tells what the Dwindler plug-in, which sizes the game's characters (peds) by kind, makes\n"
+    "of its settings file, and why: the %s values it uses, whether they come from the file or\n"
+    "from the fallback set, the text read for each key, and a plain-language diagnosis of\n"
+    "anything it would misread.\n"
     "\n"
     "Without FILE it reads Dwindler.ini in the current folder, as the plug-in does, and also\n"
-    "checks that the folder holds the game, the script host, an .asi loader and Dwindler.asi.\n"
-    "Run it in the game folder.\n"
+    "checks that the folder holds the game, the script host, an .asi loader and Dwindler.asi,\n"
+    "and, on Windows, whether the running game has loaded them. Run it in the game folder.\n"
     "\n"
     "Started with a double-click, it then watches the file: save it, and the new verdict\n"
     "appears, as the plug-in reads the file every two seconds.\n"
@@ -56,16 +57,17 @@ constexpr char kHelp[] =
     "              (PedScaleMale=0.8, Enabled=false; repeat for more keys). A value the plug-in\n"
     "              would misread is refused; a missing file is made with every key\n"
     "  --json      print the report as one JSON object\n"
-    "  --watch     after the report, look at the file twice a second and report each change\n"
-    "              (with --json: one JSON object a line); Ctrl-C, or Enter, ends it\n"
+    "  --watch     after the report, look at the file twice a second, and at the folder and\n"
+    "              the running game every two seconds, and report each change (with --json:\n"
+    "              one JSON object a line); Ctrl-C, or Enter, ends it\n"
     "  --version   print the version and exit\n"
     "  --help, -h  print this help and exit\n"
     "\n"
     "Exit status:\n"
     "  0  the plug-in uses the values in the file\n"
     "  1  the plug-in uses its fallback set (no file, or a scale it cannot read)\n"
-    "  2  a usage error, a file that cannot be read (a folder, a FIFO, a device, ...), or a\n"
-    "     --set that was refused or could not be written\n"
+    "  2  a usage error, a FILE named that does not exist, a file that cannot be read (a\n"
+    "     folder, a FIFO, a device, ...), or a --set that was refused or could not be written\n"
     "  0  after a watch\n";
 
 // The lookup searches the Windows folder for a bare file name, so a name without a folder gets
@@ -228,8 +230,13 @@ std::optional<Options> parseArguments(int argc, char** argv, int& status) {
             std::printf("dwindler-check %s\n", kDwindlerVersion);
             status = 0;
             return std::nullopt;
-        } else if (argv[i][0] == '-' || options.file) {
-            std::fputs(kUsage, stderr);
+        } else if (argv[i][0] == '-' && argv[i][1] != '\0') {
+            std::fprintf(stderr, "dwindler-check: unknown option %s\n%s", argv[i], kUsage);
+            status = 2;
+            return std::nullopt;
+        } else if (options.file) {
+            std::fprintf(stderr, "dwindler-check: one FILE at most, not %s and %s\n%s",
+                         options.file, argv[i], kUsage);
             status = 2;
             return std::nullopt;
         } else {
