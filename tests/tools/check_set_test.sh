@@ -78,7 +78,7 @@ row trailing "printf '$plain'" 2 same '' \
   "dwindler-check: PedScaleMale is \"0.8x\": the text after the number is ignored, so it reads as 0.8. $nothing" \
   -- --set PedScaleMale=0.8x Dwindler.ini
 row huge "printf '$plain'" 2 same '' \
-  "dwindler-check: PedScaleMale is \"1e39\", which is out of the range of a 32-bit float (too large, or so small that it rounds to zero): $fallback $nothing" \
+  "dwindler-check: PedScaleMale is \"1e39\", which is too large for a 32-bit float: $fallback $nothing" \
   -- --set PedScaleMale=1e39 Dwindler.ini
 row empty "printf '$plain'" 2 same '' \
   "dwindler-check: PedScaleMale is empty: $fallback $nothing" -- --set PedScaleMale= Dwindler.ini
