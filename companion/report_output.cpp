@@ -1,9 +1,11 @@
 #include "companion/report_output.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <string_view>
 
 namespace companion {
 
@@ -147,6 +149,69 @@ std::string editAsText(const std::string& file, const EditSummary& edit) {
         out = file + " already holds " + joined(edit.set) + ": nothing was changed.\n";
     }
     for (const std::string& repair : edit.repairs) out += "  - " + printable(repair) + "\n";
+    return out;
+}
+
+namespace {
+
+// One line, broken into lines of at most `width` columns where it can be.
+void wrapLine(std::string_view line, std::size_t width, std::string& out) {
+    // Next lines go two columns in: under a bullet's text ("  - "), or as a hanging indent.
+    const std::size_t leading = std::min(line.find_first_not_of(' '), line.size());
+    const std::size_t indent = leading + 2;
+    std::size_t column = 0;
+    bool first = true;
+    std::size_t start = 0;
+    while (start < line.size()) {
+        if (first && start < leading) {  // the line's own indent
+            out.append(line.substr(0, leading));
+            column = leading;
+            start = leading;
+            continue;
+        }
+        std::size_t end = line.find(' ', start);
+        if (end == std::string_view::npos) end = line.size();
+        const std::string_view word = line.substr(start, end - start);
+        const bool atLineStart = column == (first ? leading : indent);
+        if (!atLineStart && column + 1 + word.size() > width) {
+            out += '\n';
+            out.append(indent, ' ');
+            column = indent;
+            first = false;
+        } else if (!atLineStart) {
+            out += ' ';
+            ++column;
+        }
+        out.append(word);
+        column += word.size();
+        start = end + 1;
+        // Runs of spaces inside a line (the value table) are kept as they are.
+        while (start < line.size() && line[start] == ' ' && column + 1 <= width) {
+            out += ' ';
+            ++column;
+            ++start;
+        }
+    }
+}
+
+}  // namespace
+
+std::string wrapText(const std::string& text, std::size_t width) {
+    std::string out;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        const bool ended = end != std::string::npos;
+        if (!ended) end = text.size();
+        const std::string_view line(text.data() + start, end - start);
+        if (line.size() <= width) {
+            out.append(line);
+        } else {
+            wrapLine(line, width, out);
+        }
+        if (ended) out += '\n';
+        start = end + 1;
+    }
     return out;
 }
 

@@ -260,11 +260,42 @@ TEST(CheckReport, TextKeepsProblemsApartFromNotes) {
 
 TEST(CheckReport, JsonEscapesEveryControlByte) {
     TempFolder folder;
-    folder.write(kIniName, iniWith("Enabled=a\x1F\x7F\x01" "b"));
+    folder.write(kIniName, iniWith("Enabled=a\x1F\x7F\x01"
+                                   "b"));
     const std::string json =
         companion::reportAsJson(companion::checkSettings(kSettingsPath, "Dwindler.ini"));
     EXPECT_THAT(json,
                 HasSubstr("\"Enabled\":{\"found\":true,\"text\":\"a\\u001F\\u007F\\u0001b\"}"));
 }
+
+struct WrapCase {
+    const char* name;
+    std::string text;
+    std::size_t width;
+    std::string wrapped;
+};
+
+void PrintTo(const WrapCase& c, std::ostream* out) { *out << c.name; }
+
+class TextWrap : public ::testing::TestWithParam<WrapCase> {};
+
+TEST_P(TextWrap, BreaksAtWordsOnly) {
+    EXPECT_EQ(companion::wrapText(GetParam().text, GetParam().width), GetParam().wrapped);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, TextWrap,
+    ::testing::Values(WrapCase{"ShortLinesKept", "one two\n  three\n", 20, "one two\n  three\n"},
+                      WrapCase{"ExactlyTheWidthKept", "abcd efgh\n", 9, "abcd efgh\n"},
+                      WrapCase{"BulletLinesUpUnderItsText", "  - one two three four\n", 12,
+                               "  - one two\n    three\n    four\n"},
+                      WrapCase{"PlainLineHangs", "Watching the file: press Enter\n", 14,
+                               "Watching the\n  file: press\n  Enter\n"},
+                      WrapCase{"LongWordStandsAlone", "  - see C:\\Games\\Red\\RDR2.exe now\n", 12,
+                               "  - see\n    C:\\Games\\Red\\RDR2.exe\n    now\n"},
+                      WrapCase{"TableRowsKeepTheirSpaces", "  Enabled          on\n", 30,
+                               "  Enabled          on\n"},
+                      WrapCase{"NoFinalLineEnd", "aa bb cc", 5, "aa bb\n  cc"}),
+    test_support::CaseName{});
 
 }  // namespace

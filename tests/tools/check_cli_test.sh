@@ -4,6 +4,8 @@
 # expected exit status, a text its output must hold ("" for none), and the arguments.
 # Every JSON report it prints is validated against the report's schema.
 set -euo pipefail
+# The report unwrapped, so that whole sentences can be matched.
+export COLUMNS=1000
 check=$1 example=$2 version=$3 schema=$4
 validate=$(cd "$(dirname "$0")" && pwd)/validate_report_json.sh
 work=$(mktemp -d)
@@ -104,6 +106,35 @@ status=0
 (cd gone && rmdir ../gone && "$check" </dev/null >"$work/out" 2>"$work/err") || status=$?
 if [ "$status" != 2 ] || ! grep -q '^dwindler-check: something went wrong that it did not expect' "$work/err"; then
   echo "FAIL an unforeseen error: exit $status"; cat "$work/out" "$work/err"; failures=$((failures + 1))
+fi
+
+# Wrapped at words: at 100 columns where the output is no console, at the console's width on one.
+settings_file none
+COLUMNS= "$check" </dev/null >"$work/out" || true
+if awk 'length > 100 { exit 1 }' "$work/out" && grep -qx '  - RDR2.exe is not here: run dwindler-check in the game folder, the one that holds RDR2.exe, and' "$work/out" &&
+   grep -qx '    keep Dwindler.asi and Dwindler.ini there.' "$work/out"; then :; else
+  echo "FAIL the report is not wrapped at 100 columns"; cat "$work/out"; failures=$((failures + 1))
+fi
+python3 - "$check" >"$work/out" <<'PY' || true
+import fcntl, os, pty, struct, sys, termios
+pid, fd = pty.fork()
+if pid == 0:
+    os.execv(sys.argv[1], [sys.argv[1], "other.ini"])
+fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", 24, 60, 0, 0))
+out = b""
+while True:
+    try:
+        chunk = os.read(fd, 4096)
+    except OSError:
+        break
+    if not chunk:
+        break
+    out += chunk
+os.waitpid(pid, 0)
+sys.stdout.write(out.decode(errors="replace").replace("\r", ""))
+PY
+if ! awk 'length > 59 { exit 1 }' "$work/out" || ! grep -qx '  - PedScaleFemale is "x", which does not begin with a' "$work/out"; then
+  echo "FAIL the report is not wrapped at the terminal's width"; cat "$work/out"; failures=$((failures + 1))
 fi
 
 settings_file none

@@ -4,6 +4,8 @@
 # changes nothing, leaves nothing behind and says one sentence on standard error, nothing else.
 #   check_set_test.sh CHECKER SCHEMA [RUNNER...]   (RUNNER: how to start the checker, such as Wine)
 set -euo pipefail
+# The report unwrapped, so that whole sentences can be matched.
+export COLUMNS=1000
 checker=$1 schema=$2; shift 2
 runner=("$@")
 validate=$(cd "$(dirname "$0")" && pwd)/validate_report_json.sh

@@ -7,6 +7,8 @@
 # (EXAMPLE_INI: the example settings file, whose PedScaleMale is 0.8; RUNNER: how to start the
 # checker, such as Wine.)
 set -euo pipefail
+# The report unwrapped, so that whole sentences can be matched.
+export COLUMNS=1000
 schema=$1 example=$2 checker=$3; shift 3
 runner=("$@")
 validate=$(cd "$(dirname "$0")" && pwd)/validate_report_json.sh

@@ -5,6 +5,8 @@
 # report is validated against the schema. Each stand-in game is ended by its process id.
 #   check_running_game.sh CHECKER GAME_EXE HOST_DLL LOADER_DLL PLUGIN_DLL SCHEMA EXAMPLE_INI
 set -euo pipefail
+# The report unwrapped, so that whole sentences can be matched.
+export COLUMNS=1000
 checker=$1 game_exe=$2 host_dll=$3 loader_dll=$4 plugin_dll=$5 schema=$6 example=$7
 wine_run=$(cd "$(dirname "$0")/../.." && pwd)/scripts/wine-run.sh
 validate=$(cd "$(dirname "$0")/../tools" && pwd)/validate_report_json.sh

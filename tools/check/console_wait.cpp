@@ -2,11 +2,13 @@
 
 #include <atomic>
 #include <csignal>
+#include <cstdlib>
 
 #ifdef _WIN32
 #include <windows.h>
 #else
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 #endif
 
@@ -112,6 +114,26 @@ ConsoleFacts consoleFacts() {
 #else
     return {false, isatty(STDIN_FILENO) != 0, isatty(STDOUT_FILENO) != 0};
 #endif
+}
+
+std::size_t textWidth() {
+#ifdef _WIN32
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (GetConsoleScreenBufferInfo(GetStdHandle(STD_OUTPUT_HANDLE), &info)) {
+        const int columns = info.srWindow.Right - info.srWindow.Left + 1;
+        if (columns > 20) return static_cast<std::size_t>(columns - 1);
+    }
+#else
+    winsize size{};
+    if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 20) {
+        return static_cast<std::size_t>(size.ws_col - 1);
+    }
+#endif
+    if (const char* columns = std::getenv("COLUMNS")) {
+        const long value = std::strtol(columns, nullptr, 10);
+        if (value > 20) return static_cast<std::size_t>(value);
+    }
+    return 100;
 }
 
 bool shouldWaitBeforeExit(const ConsoleFacts& facts, bool json) {

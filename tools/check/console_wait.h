@@ -3,6 +3,7 @@
 // window closes; and the waits themselves.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 
 namespace check {
@@ -32,6 +33,11 @@ void catchStopRequests();
 // Ctrl-C, or with Enter on standard input when `enterStops` (only where it is a console, whose
 // input comes a line at a time).
 bool waitForStopRequest(int milliseconds, bool enterStops);
+
+// The width to wrap the text report at: the console's, one column less (a line that fills the
+// console would leave an empty one behind it); where the output is no console, $COLUMNS when it
+// is set, else 100.
+std::size_t textWidth();
 
 #ifdef _WIN32
 // Reads every console input event waiting on `input` (a console input handle) and tells whether

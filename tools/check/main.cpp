@@ -115,6 +115,11 @@ void show(const std::string& text) {
     std::fflush(stdout);
 }
 
+// Text for a person, wrapped at words to the console's width; JSON is never wrapped.
+void showText(const std::string& text) { show(companion::wrapText(text, check::textWidth())); }
+
+void showReport(const std::string& text, bool json) { json ? show(text) : showText(text); }
+
 // The watch as it runs for a player: real waits, the real file, folder and game, the local time.
 class ConsoleWatch : public companion::WatchPort {
   public:
@@ -131,7 +136,7 @@ class ConsoleWatch : public companion::WatchPort {
     std::string findings(const companion::Surroundings& around) override {
         return companion::surroundingsAsText(around.install, around.game);
     }
-    void show(const std::string& text) override { ::show(text); }
+    void show(const std::string& text) override { showReport(text, options_.json); }
 
   private:
     const Options& options_;
@@ -180,7 +185,7 @@ int runCheck(const Options& options, const check::ConsoleFacts& facts) {
     companion::FileSnapshot seen = companion::snapshotOf(shown);
     companion::SettingsReport report = reportNow(options, shown, around);
     if (edit) report.edit = *edit;
-    show(formatted(report, options.json));
+    showReport(formatted(report, options.json), options.json);
 
     // A window that closes with the checker keeps a live verdict open instead of closing.
     const bool ownsWindow = check::shouldWaitBeforeExit(facts, options.json);
@@ -188,12 +193,12 @@ int runCheck(const Options& options, const check::ConsoleFacts& facts) {
 
     check::catchStopRequests();
     if (!options.json) {
-        show("\nWatching " + shown +
-             ": save it and the new verdict appears here, as the plug-in reads it every two "
-             "seconds. " +
-             (ownsWindow             ? "Press Enter to close.\n"
-              : facts.stdinIsConsole ? "Press Enter or Ctrl-C to stop.\n"
-                                     : "Press Ctrl-C to stop.\n"));
+        showText("\nWatching " + shown +
+                 ": save it and the new verdict appears here, as the plug-in reads it every two "
+                 "seconds. " +
+                 (ownsWindow             ? "Press Enter to close.\n"
+                  : facts.stdinIsConsole ? "Press Enter or Ctrl-C to stop.\n"
+                                         : "Press Ctrl-C to stop.\n"));
     }
     ConsoleWatch watch(options, shown, facts.stdinIsConsole);
     companion::watchFile(watch, std::move(seen), std::move(around), options.json, shown);
