@@ -56,6 +56,11 @@ notices="$staging/THIRD-PARTY-NOTICES.txt"
   done
 } >"$notices"
 
+# The text files with Windows line ends, as Notepad and other Windows tools expect them.
+for text in Dwindler.ini INSTALL.txt LICENSE.txt THIRD-PARTY-NOTICES.txt; do
+  sed -i 's/\r$//; s/$/\r/' "$staging/$text"
+done
+
 contents=(Dwindler.asi Dwindler.ini dwindler-check.exe INSTALL.txt LICENSE.txt THIRD-PARTY-NOTICES.txt)
 (cd "$staging" && sha256sum "${contents[@]}" >SHA256SUMS.txt)
 contents+=(SHA256SUMS.txt)

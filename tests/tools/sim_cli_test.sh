@@ -19,6 +19,19 @@ starts=$(awk '$1 ~ /^[0-9]+$/ {sub(/s$/, "", $2); print $2}' out.txt | tr '\n' '
 awk -v s="$starts" 'BEGIN {split(s, t, " "); exit !(t[2] > 0 && t[3] == 2 * t[2])}' ||
   fail "cycles one wait apart: $starts"
 
+grep -qx "key: cycle 1 is off because the settings are first read after its pass; natives counts the native calls of a pass (1 + 3 per human + 2 per animal + 1); player is the one scale given to the player's own ped" out.txt ||
+  fail "the key under the table"
+
+# The default run edits the file once, in virtual time: the third pass still has the old value,
+# the fourth the new one; the file is as it was afterwards.
+"$sim" >default.txt
+cat default.txt
+grep -Eq '^    3 +4.0s   on  [0-9]+ x 0.8 ' default.txt || fail "the third pass has the old value"
+grep -Eq '^          3.0s  edit: PedScaleMale=0.4 saved; the next load reads it, and the pass after that applies it$' default.txt ||
+  fail "the edit is shown where it happens"
+grep -Eq '^    4 +6.0s   on  [0-9]+ x 0.4 ' default.txt || fail "the fourth pass applies the edit"
+cmp -s Dwindler.ini "$example" || fail "the file is put back as it was"
+
 [ "$("$sim" --version)" = "dwindler-sim $version" ] || fail "--version"
 "$sim" --help >help.txt || fail "--help exits 0"
 grep -q -- "--cycles K" help.txt && grep -q "simulated script host" help.txt || fail "--help text"

@@ -68,6 +68,15 @@ notices="$work/unpacked/THIRD-PARTY-NOTICES.txt"
 grep -q "GCC RUNTIME LIBRARY EXCEPTION" "$notices" || fail "the notices lack the GCC Runtime Library Exception"
 grep -q "mingw-w64" "$notices" || fail "the notices lack the mingw-w64 runtime"
 grep -q "MIT License" "$work/unpacked/LICENSE.txt" || fail "LICENSE.txt is not the MIT licence"
+# The text files end every line with CRLF, as Windows tools expect, and say what the sources say.
+for text in Dwindler.ini INSTALL.txt LICENSE.txt THIRD-PARTY-NOTICES.txt; do
+  lines=$(wc -l <"$work/unpacked/$text")
+  crlf=$(grep -c $'\r$' "$work/unpacked/$text" || true)
+  [ "$lines" -gt 0 ] && [ "$lines" = "$crlf" ] || fail "$text: $crlf of $lines lines end in CRLF"
+done
+source_dir=$(cd "$(dirname "$0")/../.." && pwd)
+tr -d '\r' <"$work/unpacked/Dwindler.ini" | cmp -s - "$source_dir/package/Dwindler.ini" ||
+  fail "Dwindler.ini in the ZIP is not the example settings file"
 
 echo "$zip: $contents; Dwindler.asi $size bytes; $failures failures"
 [ "$failures" -eq 0 ]

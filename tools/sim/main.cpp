@@ -3,7 +3,9 @@
 //
 //   dwindler-sim [--peds N] [--seed S] [--cycles K] [--live]
 //
-// Without --live the cycles run at once in virtual time (5 unless --cycles says otherwise).
+// Without --live the cycles run at once in virtual time (5 unless --cycles says otherwise), and
+// a run of four cycles or more edits Dwindler.ini once, after the second cycle, to show the edit
+// landing; the file is put back as it was at the end.
 // With --live each wait lasts its real two seconds, so an edit of Dwindler.ini shows within
 // 2 to 4 seconds; it runs until Ctrl-C unless --cycles is given.
 #include <atomic>
@@ -12,10 +14,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 
+#include "companion/settings_file.h"
 #include "dll_main.h"
+#include "settings.h"
 #include "sim_host/sim_host.h"
 #include "tools/sim/sim_world.h"
 #include "version.h"
@@ -36,6 +43,8 @@ constexpr char kHelp[] =
     "  --seed S    seed of the world's random categories\n"
     "  --cycles K  run K cycles (default 5; with --live, until Ctrl-C)\n"
     "  --live      each wait lasts its real two seconds: edit Dwindler.ini and watch\n"
+    "              (without it, a run of four cycles or more edits the file once, after the\n"
+    "              second cycle, and puts it back at the end)\n"
     "  --version   print the version and exit\n"
     "  --help, -h  print this help and exit\n";
 
@@ -93,6 +102,49 @@ void waitInRealTime(std::uint64_t milliseconds) {
     }
 }
 
+// The line under the table that says how to read it.
+constexpr char kKey[] =
+    "key: cycle 1 is off because the settings are first read after its pass; natives counts the "
+    "native calls of a pass (1 + 3 per human + 2 per animal + 1); player is the one scale given "
+    "to the player's own ped\n";
+
+// The scripted edit of a virtual-time run: PedScaleMale halved, written as an editor would,
+// through the one writer; the file's first bytes come back at the end of the run.
+class ScriptedEdit {
+  public:
+    ScriptedEdit() {
+        std::ifstream file("Dwindler.ini", std::ios::binary);
+        if (!file) return;
+        std::ostringstream bytes;
+        bytes << file.rdbuf();
+        original_ = bytes.str();
+    }
+    ~ScriptedEdit() {
+        if (!edited_) return;
+        std::ofstream file("Dwindler.ini", std::ios::binary | std::ios::trunc);
+        file << *original_;
+    }
+    ScriptedEdit(const ScriptedEdit&) = delete;
+    ScriptedEdit& operator=(const ScriptedEdit&) = delete;
+
+    // Edits the file, and says so in a line of the table.
+    void make(std::uint64_t atMs) {
+        if (!original_) return;
+        const float male = readSettings(kSettingsPath).pedScaleMale / 2;
+        const auto setting = companion::scaleSetting("PedScaleMale", male);
+        if (!companion::writeSettings("Dwindler.ini", {setting}).written) return;
+        edited_ = true;
+        std::printf(
+            "%5s%8.1fs  edit: PedScaleMale=%s saved; the next load reads it, and the pass "
+            "after that applies it\n",
+            "", static_cast<double>(atMs) / 1000.0, setting.text().c_str());
+    }
+
+  private:
+    std::optional<std::string> original_;
+    bool edited_ = false;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -121,6 +173,8 @@ int main(int argc, char** argv) {
 
     static int module = 0;  // stands in for the library's module handle
     const auto handle = reinterpret_cast<HINSTANCE>(&module);
+    ScriptedEdit edit;
+    const bool editsOnce = !options.live && cycles >= 4;
     DllMain(handle, DLL_PROCESS_ATTACH, nullptr);
     for (long cycle = 1; !stopRequested && (cycles < 0 || cycle <= cycles); ++cycle) {
         const std::uint64_t start = host.virtualTimeMs();
@@ -130,8 +184,12 @@ int main(int argc, char** argv) {
         std::printf("%s\n", simulator::formatRow(summary).c_str());
         std::fflush(stdout);
         if (options.live) waitInRealTime(host.virtualTimeMs() - start);
+        // During the second cycle's wait: its load is done, so the third pass still has the old
+        // value, the third load reads the new one, and the fourth pass applies it.
+        if (editsOnce && cycle == 2) edit.make(host.virtualTimeMs() - 1000);
     }
     DllMain(handle, DLL_PROCESS_DETACH, nullptr);
+    std::fputs(kKey, stdout);
     if (stopRequested) std::printf("stopped\n");
     return 0;
 }
