@@ -60,8 +60,8 @@ std::string installChange(const InstallReport& before, const InstallReport& now)
 }  // namespace
 
 std::string changeBetween(const Surroundings& before, const Surroundings& now) {
-    const std::string game = gameChange(before.game, now.game);
-    const std::string install = installChange(before.install, now.install);
+    std::string game = gameChange(before.game, now.game);
+    std::string install = installChange(before.install, now.install);
     if (game.empty()) return install;
     if (install.empty()) return game;
     return install + "; " + game;
