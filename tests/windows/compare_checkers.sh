@@ -3,6 +3,8 @@
 # in the current folder, in text and JSON form: output bytes and exit status must be the same.
 # Files on which Wine's own lookup differs from Windows are skipped (see the differences list).
 # Every JSON report the Windows checker prints is also validated against the report's schema.
+# Only the Windows checker looks into the running game (none runs here): that section of a report
+# on the current folder ("Running game:", the JSON's "game" member) is left out of the comparison.
 set -euo pipefail
 native=$1 windows=$2 corpus=$3 known=$4 schema=$5
 validate=$(cd "$(dirname "$0")/../tools" && pwd)/validate_report_json.sh
@@ -12,14 +14,21 @@ trap 'rm -rf "$work"' EXIT
 mkdir "$work/run" "$work/json"
 cd "$work/run"
 
+without_game() {
+  sed -E '/^Running game:$/{N;s/^Running game:\n  - RDR2\.exe is not running\.$//;/^$/d}' |
+    sed -E 's/,"game":\{"checked":(true|false),"running":false,"processes":\[\]\}//'
+}
+
 failures=0 compared=0
 run_both() {  # label, then checker arguments
   local label=$1; shift
   local native_status=0 windows_status=0
-  "$native" "$@" >"$work/native.out" || native_status=$?
-  "$wine_run" "$windows" "$@" >"$work/windows.out" || windows_status=$?
+  "$native" "$@" >"$work/native.raw" || native_status=$?
+  without_game <"$work/native.raw" >"$work/native.out"
+  "$wine_run" "$windows" "$@" >"$work/windows.raw" || windows_status=$?
+  without_game <"$work/windows.raw" >"$work/windows.out"
   compared=$((compared + 1))
-  if [[ " $* " == *" --json "* ]]; then cp "$work/windows.out" "$work/json/$compared.json"; fi
+  if [[ " $* " == *" --json "* ]]; then cp "$work/windows.raw" "$work/json/$compared.json"; fi
   if [ "$native_status" != "$windows_status" ] || ! cmp -s "$work/native.out" "$work/windows.out"; then
     echo "FAIL $label: exit $native_status (native) vs $windows_status (Windows)"
     diff "$work/native.out" "$work/windows.out" | cut -c1-200 | head -n 20 || true
