@@ -207,11 +207,18 @@ std::string insertKey(std::string_view bytes, const KeyLayout& layout, const cha
     if (layout.sectionFound) {
         return replaced(bytes, layout.anchor, layout.anchor, encoded(lineEnd + keyLine, utf16));
     }
+    // Where the file's text ends: in UTF-16, a last odd byte is part of no character and stays
+    // last.
+    const std::string_view content =
+        utf16 && bytes.size() % 2 != 0 ? bytes.substr(0, bytes.size() - 1) : bytes;
     std::string added;
-    const bool endsLine = bytes.empty() || bytes.back() == '\n' || bytes.back() == '\r' ||
-                          (utf16 && bytes.size() >= 2 && bytes[bytes.size() - 1] == '\0' &&
-                           (bytes[bytes.size() - 2] == '\n' || bytes[bytes.size() - 2] == '\r'));
-    if (!endsLine && !(utf16 && bytes.size() == 2)) added += lineEnd;
+    // The last character: a byte, or the last UTF-16 code unit after the byte-order mark.
+    const std::size_t unit = utf16 ? 2 : 1;
+    const bool noText = content.size() < (utf16 ? 4 : 1);
+    const char last = noText ? '\n' : content[content.size() - unit];
+    const bool lastIsAscii = !utf16 || (!noText && content.back() == '\0');
+    const bool endsLine = noText || (lastIsAscii && (last == '\n' || last == '\r'));
+    if (!endsLine) added += lineEnd;
     // Appended piece by piece: GCC 12 warns falsely about "[" + std::string(...) at -O3.
     added += '[';
     added += kSettingsSection;
@@ -219,7 +226,7 @@ std::string insertKey(std::string_view bytes, const KeyLayout& layout, const cha
     added += lineEnd;
     added += keyLine;
     added += lineEnd;
-    return std::string(bytes) + encoded(added, utf16);
+    return replaced(bytes, content.size(), content.size(), encoded(added, utf16));
 }
 
 // Whether the scale's key reads as the number `text`.

@@ -68,12 +68,15 @@ bool changedWithinOneLine(std::string_view before, std::string_view after) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 5) return 0;
     fuzz_support::enterWorkFolder();
-    const unsigned choice = data[0];
+    // The key and the value come from the last five bytes, so that the seeds' first bytes (a
+    // byte-order mark, say) stay the file's first bytes.
+    const std::uint8_t* tail = data + size - 5;
+    const unsigned choice = tail[0];
     std::uint32_t bits = 0;
-    std::memcpy(&bits, data + 1, sizeof bits);
+    std::memcpy(&bits, tail + 1, sizeof bits);
     const float value = std::bit_cast<float>(bits);
     if (!std::isfinite(value)) return 0;
-    const std::string_view before(reinterpret_cast<const char*>(data + 5), size - 5);
+    const std::string_view before(reinterpret_cast<const char*>(data), size - 5);
 
     const unsigned keyIndex = choice % (1 + std::size(kScaleKeys));
     const companion::Setting setting =

@@ -101,7 +101,10 @@ class Characters {
             begin_ = consumed_;
             const int low = rawByte();
             const int high = rawByte();
-            if (low < 0 || high < 0) return -1;
+            if (low < 0 || high < 0) {
+                if (low >= 0) --consumed_;  // a last odd byte is part of no character
+                return -1;
+            }
             const unsigned unit = static_cast<unsigned>(low) | (static_cast<unsigned>(high) << 8);
             const bool lowSurrogate = unit >= 0xDC00 && unit <= 0xDFFF;
             if (lowSurrogate && afterHighSurrogate_) {  // a pair becomes one '?'

@@ -221,6 +221,31 @@ const WriteCase kWriteCases[] = {
      kEnabledFalse,
      utf16le("[SETTINGS]\r\n; \x93on\x94\r\nEnabled=false\r\nPedScaleMale=0.8\r\n" + kOtherScales),
      {}},
+    // The lookup ignores a last odd byte of a UTF-16 file: it stays last, and the text goes
+    // before it, in step with the code units.
+    {"Utf16LeOddLastByteStaysLast",
+     utf16le("[O]") + "X",
+     kMale06,
+     utf16le("[O]\r\n[SETTINGS]\r\nPedScaleMale=0.6\r\nPedScaleFemale=0.5\r\n"
+             "PedScaleAnimals=0.5\r\nPlayerScale=1\r\n") +
+         "X",
+     {kAddedFemale, kAddedAnimals, kAddedPlayer}},
+    // U+0A00 ends in the byte of a line feed, but is no line end.
+    {"Utf16LeUnitEndingInALineFeedByte",
+     utf16le("[O]") + "\x00\x0A"s,
+     kMale06,
+     utf16le("[O]") + "\x00\x0A"s +
+         utf16le("\r\n[SETTINGS]\r\nPedScaleMale=0.6\r\nPedScaleFemale=0.5\r\n"
+                 "PedScaleAnimals=0.5\r\nPlayerScale=1\r\n")
+             .substr(2),
+     {kAddedFemale, kAddedAnimals, kAddedPlayer}},
+    {"Utf16LeOddLastByteAfterTheLastKey",
+     utf16le("[SETTINGS]\r\nPedScaleMale=0.8\r\n" + kOtherScales) + "X",
+     kEnabledFalse,
+     utf16le("[SETTINGS]\r\nPedScaleMale=0.8\r\n" +
+             kOtherScales.substr(0, kOtherScales.size() - 1) + "\r\nEnabled=false\n") +
+         "X",
+     {}},
     {"Utf8MarkHidingTheHeaderRemoved",
      "\xEF\xBB\xBF[SETTINGS]\r\nPedScaleMale=0.8\r\n" + kOtherScales,
      kMale06,
