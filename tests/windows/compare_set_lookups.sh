@@ -41,9 +41,19 @@ for file in "$corpus"/*.ini; do
     if is_known "$name"; then
       echo "known difference $name $assignment: Wine reads $(jq -c '{source, values: {enabled: .values.enabled, pedScaleMale: .values.pedScaleMale.value}}' "$work/run/report.json")"
     elif [ "$status" != 0 ] || ! jq -e "$holds and .source == \"file\"" "$work/run/report.json" >/dev/null; then
-      echo "FAIL $name $assignment: Windows does not read the value set"
-      jq -c '.values' "$work/run/report.json"
-      failures=$((failures + 1))
+      # Once in a CI run, a report right after a write did not show the value; the file, read
+      # again by a new process, did. The first report is shown; the second decides.
+      echo "note: $name $assignment: the report after the write (exit $status) does not show the value:"
+      cut -c1-600 "$work/run/report.json"
+      od -c "$work/run/Dwindler.ini" | head -n 12
+      status=0
+      (cd "$work/run" && "$wine_run" "$checker" --json Dwindler.ini </dev/null >again.json 2>/dev/null) ||
+        status=$?
+      if [ "$status" != 0 ] || ! jq -e "$holds and .source == \"file\"" "$work/run/again.json" >/dev/null; then
+        echo "FAIL $name $assignment: Windows does not read the value set (exit $status)"
+        cut -c1-600 "$work/run/again.json"
+        failures=$((failures + 1))
+      fi
     fi
     cp "$work/run/Dwindler.ini" "$work/written/$label-$name"
     written+=("$label-$name")
