@@ -3,21 +3,15 @@
 #include <algorithm>
 #include <string_view>
 
+#include "companion/ascii.h"
+
 namespace companion {
 
 namespace {
 
-bool sameName(std::string_view a, std::string_view b) {
-    auto lower = [](char c) {
-        return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-    };
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                              [&](char x, char y) { return lower(x) == lower(y); });
-}
-
 const LoadedModule* findModule(const GameProcessFacts& process, std::string_view name) {
     for (const LoadedModule& module : process.modules) {
-        if (sameName(module.name, name)) return &module;
+        if (equalsIgnoringAsciiCase(module.name, name)) return &module;
     }
     return nullptr;
 }
@@ -50,13 +44,24 @@ const LoadedModule* findLoader(const GameProcessFacts& process,
     return elsewhere;
 }
 
+// A game whose loaded files could not be listed: refused, or failed while it starts or ends.
+std::string unreadableVerdict(const GameProcessFacts& facts) {
+    const std::string running = "RDR2.exe is running (process " + std::to_string(facts.pid) + ")";
+    if (facts.accessDenied) {
+        return running +
+               ", but Windows does not let this program look into it, probably because the game "
+               "runs as administrator: run dwindler-check as administrator too to see whether "
+               "Dwindler.asi is loaded.";
+    }
+    return running +
+           ", but its list of loaded files could not be read (it may be starting or closing): run "
+           "dwindler-check again in a moment.";
+}
+
+// The verdict on a game whose loaded files were listed.
 std::string verdictOn(const GameProcessReport& game, const LoadedModule* loader, bool wine) {
     const std::string process = "(process " + std::to_string(game.pid) + ")";
     const std::string theGame = "The running game " + process;
-    if (!game.readable) {
-        return "RDR2.exe is running " + process + ", but its list of loaded files could not be " +
-               "read (it may be starting or closing): run dwindler-check again in a moment.";
-    }
     if (game.plugin) {
         if (!game.thisFolder) {
             return theGame + " runs from another folder, " + game.folder +
@@ -118,13 +123,7 @@ GameProcessReport judgeProcess(const GameProcessFacts& facts,
     game.readable = facts.readable;
     game.pluginNewerThanGame = facts.pluginNewerThanGame;
     if (!facts.readable) {
-        game.verdict = verdictOn(game, nullptr, wine);
-        if (facts.accessDenied) {
-            game.verdict = "RDR2.exe is running (process " + std::to_string(facts.pid) +
-                           "), but Windows does not let this program look into it, probably "
-                           "because the game runs as administrator: run dwindler-check as "
-                           "administrator too to see whether Dwindler.asi is loaded.";
-        }
+        game.verdict = unreadableVerdict(facts);
         return game;
     }
     game.scriptHost = findModule(facts, "scripthookrdr2.dll") != nullptr;
@@ -145,9 +144,7 @@ GameProcessReport judgeProcess(const GameProcessFacts& facts,
 
 std::string wineOverrideFor(const std::string& loader) {
     std::string stem = loader.substr(0, loader.rfind('.'));
-    std::transform(stem.begin(), stem.end(), stem.begin(), [](char c) {
-        return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-    });
+    std::transform(stem.begin(), stem.end(), stem.begin(), lowerAscii);
     return "WINEDLLOVERRIDES=\"" + stem + "=n,b\" %command%";
 }
 

@@ -34,14 +34,6 @@ struct Failure {
     std::string detail;
 };
 
-std::optional<std::string> readBytes(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return std::nullopt;
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    return bytes.str();
-}
-
 // A missing file gets every key, in the order the plug-in reads them: the values given, and
 // for the rest the fallback set, which the plug-in uses while there is no file.
 std::vector<Setting> withEveryKey(const std::vector<Setting>& settings) {
@@ -177,6 +169,27 @@ void removeTemporary(const fs::path& temporary) { ::unlink(temporary.c_str()); }
 
 #endif
 
+// Writes `bytes` to a temporary file beside `path` and renames it over `path`, unless
+// `unchanged` (asked last, just before the rename) says the file changed meanwhile. Whatever
+// happens, the temporary file is gone afterwards.
+struct Replacement {
+    bool done = false;
+    std::optional<Failure> failure;
+};
+
+Replacement replaceAtomically(const fs::path& path, const std::string& bytes,
+                              const std::function<bool()>& unchanged) {
+    const fs::path temporary = temporaryPathFor(path);
+    Replacement replacement;
+    replacement.failure = writeTemporary(temporary, bytes, path);
+    if (!replacement.failure && unchanged()) {
+        replacement.failure = replaceWith(temporary, path);
+        replacement.done = !replacement.failure;
+    }
+    if (!replacement.done) removeTemporary(temporary);
+    return replacement;
+}
+
 std::string nameOf(const fs::path& path) { return path.filename().string(); }
 
 std::string folderOf(const fs::path& path) {
@@ -187,6 +200,20 @@ std::string folderOf(const fs::path& path) {
 }
 
 }  // namespace
+
+std::optional<std::string> readFileBytes(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return std::nullopt;
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    return bytes.str();
+}
+
+std::string replaceFileBytes(const fs::path& path, const std::string& bytes) {
+    const Replacement replacement = replaceAtomically(path, bytes, [] { return true; });
+    if (!replacement.failure) return "";
+    return writeProblem(replacement.failure->kind, path, replacement.failure->detail);
+}
 
 std::string writeProblem(WriteFailure failure, const fs::path& path, const std::string& detail) {
     const std::string name = nameOf(path);
@@ -223,8 +250,6 @@ WriteResult writeSettings(const fs::path& path, const std::vector<Setting>& sett
         result.repairs.clear();
         return result;
     };
-    const fs::path temporary = temporaryPathFor(path);
-
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
         std::error_code error;
         const fs::file_status status = fs::status(path, error);
@@ -235,7 +260,7 @@ WriteResult writeSettings(const fs::path& path, const std::vector<Setting>& sett
             }
             if (isReadOnly(path)) return fail(WriteFailure::ReadOnlyFile, "");
         }
-        const std::optional<std::string> read = exists ? readBytes(path) : std::string();
+        const std::optional<std::string> read = exists ? readFileBytes(path) : std::string();
         if (!read) return fail(WriteFailure::Other, "it could not be read");
 
         result = WriteResult{};
@@ -248,22 +273,16 @@ WriteResult writeSettings(const fs::path& path, const std::vector<Setting>& sett
             return result;
         }
 
-        if (const auto failure = writeTemporary(temporary, bytes, path)) {
-            removeTemporary(temporary);
-            return fail(failure->kind, failure->detail);
-        }
-        if (beforeReplace) beforeReplace();
         // No lost update: an editor's save since the read is kept, and the edit made again on it.
-        const bool unchanged = exists ? readBytes(path) == read
-                                      : fs::status(path, error).type() == fs::file_type::not_found;
-        if (!unchanged) {
-            removeTemporary(temporary);
-            continue;
-        }
-        if (const auto failure = replaceWith(temporary, path)) {
-            removeTemporary(temporary);
-            return fail(failure->kind, failure->detail);
-        }
+        const auto unchanged = [&] {
+            if (beforeReplace) beforeReplace();
+            return exists ? readFileBytes(path) == read
+                          : fs::status(path, error).type() == fs::file_type::not_found;
+        };
+        const Replacement replacement = replaceAtomically(path, bytes, unchanged);
+        if (replacement.failure)
+            return fail(replacement.failure->kind, replacement.failure->detail);
+        if (!replacement.done) continue;
         result.written = true;
         result.changed = true;
         return result;

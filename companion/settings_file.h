@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,13 @@ struct WriteResult {
 // `beforeReplace` runs just before the rename, for tests that save the file meanwhile.
 WriteResult writeSettings(const std::filesystem::path& path, const std::vector<Setting>& settings,
                           const std::function<void()>& beforeReplace = {});
+
+// The whole file's bytes, or nothing when it cannot be read.
+std::optional<std::string> readFileBytes(const std::filesystem::path& path);
+
+// Puts exactly `bytes` in the file at `path`, in the same one step as writeSettings (a flushed
+// temporary file renamed over it, none left behind): "" when done, else the sentence why not.
+std::string replaceFileBytes(const std::filesystem::path& path, const std::string& bytes);
 
 // Why a write failed, and its sentence.
 enum class WriteFailure { ReadOnlyFile, FolderNotWritable, NotAFile, KeptChanging, Other };

@@ -8,6 +8,7 @@
 #include <system_error>
 #include <utility>
 
+#include "companion/ascii.h"
 #include "scale_text.h"
 #include "windows_api.h"
 
@@ -53,15 +54,6 @@ std::FILE* openFile(const char* path) {
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\v'; }
 
-bool equalsIgnoringCase(const std::string& a, const char* b) {
-    std::size_t i = 0;
-    for (; i < a.size() && b[i]; ++i) {
-        auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i])) return false;
-    }
-    return i == a.size() && b[i] == '\0';
-}
-
 // Whether the file begins with a UTF-8 byte-order mark directly followed by a [SETTINGS]
 // header: Windows reads the mark as part of that line, which then is no header.
 bool bomHidesHeader(std::FILE* file) {
@@ -77,7 +69,7 @@ bool bomHidesHeader(std::FILE* file) {
         start.substr(i + 1, close == std::string::npos ? std::string::npos : close - i - 1);
     name.erase(0, name.find_first_not_of(" \t\v"));
     name.erase(name.find_last_not_of(" \t\v") + 1);
-    return equalsIgnoringCase(name, kSettingsSection);
+    return equalsIgnoringAsciiCase(name, kSettingsSection);
 }
 
 // What the plug-in makes of the text its own lookup gave for a scale.
@@ -141,7 +133,7 @@ void diagnoseEnabled(const KeyReading& enabled, bool fallback, std::vector<std::
         note +=
             " A comment on the same line is part of the value: put comments on a line of "
             "their own.";
-    } else if (equalsIgnoringCase(enabled.text, "true")) {
+    } else if (equalsIgnoringAsciiCase(enabled.text, "true")) {
         note += " Write it as TRUE or true.";
     }
     out.push_back(note);

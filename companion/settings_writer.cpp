@@ -9,6 +9,7 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "companion/ascii.h"
 #include "companion/settings_report.h"
 #include "platform/profile/profile_syntax.h"
 #include "scale_text.h"
@@ -44,7 +45,7 @@ struct KeyLayout {
     std::size_t lineStart = 0;              // where the key's line begins
     std::size_t textFirst = 0;              // the read text's first character, among the value's
     std::string text;                       // the text the lookup gives
-    bool utf16 = false;
+    bool utf16 = false;                     // the file is UTF-16LE text
 
     // The offset of the value's character `index`; one past the last is the line's end.
     std::size_t offsetOf(std::size_t index) const {
@@ -102,11 +103,6 @@ std::string lineEndOf(std::string_view bytes) {
     return "\r\n";
 }
 
-bool isUtf16(std::string_view bytes) {
-    return bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == profile::kUtf16LeMark[0] &&
-           static_cast<unsigned char>(bytes[1]) == profile::kUtf16LeMark[1];
-}
-
 // ASCII text in the file's encoding.
 std::string encoded(std::string_view text, bool utf16) {
     if (!utf16) return std::string(text);
@@ -132,13 +128,6 @@ std::string trimmed(std::string_view text) {
     const std::size_t first = text.find_first_not_of(" \t");
     if (first == std::string_view::npos) return "";
     return std::string(text.substr(first, text.find_last_not_of(" \t") - first + 1));
-}
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return profile::foldCase(static_cast<unsigned char>(x)) ==
-                      profile::foldCase(static_cast<unsigned char>(y));
-           });
 }
 
 // A scale's value: only the characters the conversion took, so that quotes, blanks and a comment
@@ -229,20 +218,21 @@ std::string insertKey(std::string_view bytes, const KeyLayout& layout, const cha
     return replaced(bytes, content.size(), content.size(), encoded(added, utf16));
 }
 
-// Whether the scale's key reads as the number `text`.
-bool scaleReadsAs(std::string_view bytes, const char* key, const std::string& text) {
-    const std::optional<std::string> read = lookupInBytes(bytes, key, kScaleBufferSize);
-    if (!read) return false;
-    const ScaleConversion got = convertScale(*read);
-    return got.error == ScaleError::None &&
-           std::bit_cast<std::uint32_t>(got.value) ==
-               std::bit_cast<std::uint32_t>(convertScale(text).value);
+// Whether the key reads as the setting's value: a scale bit for bit, Enabled as its text.
+bool holds(std::string_view bytes, const Setting& setting) {
+    const std::optional<std::string> text =
+        lookupInBytes(bytes, setting.key, bufferSizeOf(setting.key));
+    if (!text) return false;
+    if (setting.isEnabled()) return *text == setting.enabledText;
+    const ScaleConversion conversion = convertScale(*text);
+    return conversion.error == ScaleError::None && std::bit_cast<std::uint32_t>(conversion.value) ==
+                                                       std::bit_cast<std::uint32_t>(setting.scale);
 }
 
 // Sets one key's value, nothing else.
 std::string setKey(std::string_view bytes, const char* key, const std::string& text) {
-    const bool utf16 = isUtf16(bytes);
     const KeyLayout layout = layoutOf(bytes, key, bufferSizeOf(key));
+    const bool utf16 = layout.utf16;
     if (!layout.keyFound) return insertKey(bytes, layout, key, text, utf16);
     // Any text after TRUE turns the plug-in off: Enabled's whole value is replaced.
     if (std::strcmp(key, kEnabledKey) == 0) {
@@ -251,7 +241,7 @@ std::string setKey(std::string_view bytes, const char* key, const std::string& t
     std::string out = setScaleValue(bytes, layout, text, utf16);
     // A value longer than the lookup reads can bring more of itself into view after the edit;
     // then the whole value goes.
-    if (!scaleReadsAs(out, key, text))
+    if (!holds(out, scaleSetting(key, convertScale(text).value)))
         out = setWholeValue(bytes, layout, text, utf16, Comment::After);
     return out;
 }
@@ -285,16 +275,6 @@ std::vector<std::optional<std::string>> everyKeyText(std::string_view bytes) {
     return texts;
 }
 
-bool holds(std::string_view bytes, const Setting& setting) {
-    const std::optional<std::string> text =
-        lookupInBytes(bytes, setting.key, bufferSizeOf(setting.key));
-    if (!text) return false;
-    if (setting.isEnabled()) return *text == setting.enabledText;
-    const ScaleConversion conversion = convertScale(*text);
-    return conversion.error == ScaleError::None && std::bit_cast<std::uint32_t>(conversion.value) ==
-                                                       std::bit_cast<std::uint32_t>(setting.scale);
-}
-
 }  // namespace
 
 bool Setting::isEnabled() const { return std::strcmp(key, kEnabledKey) == 0; }
@@ -313,7 +293,7 @@ std::variant<Setting, std::string> parseSetting(std::string_view assignment) {
     }
     const std::string key = trimmed(assignment.substr(0, equals));
     const std::string value = trimmed(assignment.substr(equals + 1));
-    if (equalsIgnoringCase(key, kEnabledKey)) {
+    if (equalsIgnoringAsciiCase(key, kEnabledKey)) {
         if (value == "TRUE" || value == "true" || value == "FALSE" || value == "false") {
             return enabledSetting(value);
         }
@@ -322,7 +302,7 @@ std::variant<Setting, std::string> parseSetting(std::string_view assignment) {
                "text switches it off. Write TRUE, true, FALSE or false.";
     }
     for (const ScaleKey& scale : kScaleKeys) {
-        if (!equalsIgnoringCase(key, scale.key)) continue;
+        if (!equalsIgnoringAsciiCase(key, scale.key)) continue;
         const ScaleConversion conversion = convertScale(value);
         if (conversion.error == ScaleError::None && conversion.end == value.size() &&
             std::isfinite(conversion.value)) {

@@ -14,9 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <thread>
 
@@ -112,17 +110,9 @@ constexpr char kKey[] =
 // through the one writer; the file's first bytes come back at the end of the run.
 class ScriptedEdit {
   public:
-    ScriptedEdit() {
-        std::ifstream file("Dwindler.ini", std::ios::binary);
-        if (!file) return;
-        std::ostringstream bytes;
-        bytes << file.rdbuf();
-        original_ = bytes.str();
-    }
+    ScriptedEdit() : original_(companion::readFileBytes("Dwindler.ini")) {}
     ~ScriptedEdit() {
-        if (!edited_) return;
-        std::ofstream file("Dwindler.ini", std::ios::binary | std::ios::trunc);
-        file << *original_;
+        if (edited_) companion::replaceFileBytes("Dwindler.ini", *original_);
     }
     ScriptedEdit(const ScriptedEdit&) = delete;
     ScriptedEdit& operator=(const ScriptedEdit&) = delete;
