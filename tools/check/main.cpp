@@ -23,6 +23,7 @@
 #include "companion/report_output.h"
 #include "companion/settings_file.h"
 #include "companion/settings_report.h"
+#include "companion/verdict.h"
 #include "companion/watch.h"
 #include "tools/check/console_wait.h"
 #include "version.h"
@@ -70,13 +71,6 @@ constexpr char kHelp[] =
     "     folder, a FIFO, a device, ...), or a --set that was refused or could not be written\n"
     "  0  after a watch\n";
 
-// The lookup searches the Windows folder for a bare file name, so a name without a folder gets
-// the current folder's ".\" in front, as the plug-in's own path has.
-std::string lookupPath(const std::string& path) {
-    if (path.find_first_of("/\\:") != std::string::npos) return path;
-    return ".\\" + path;
-}
-
 struct Options {
     bool json = false;
     bool watch = false;
@@ -87,23 +81,12 @@ struct Options {
 // What the plug-in would read now from the file, with its surroundings.
 companion::SettingsReport reportNow(const Options& options, const std::string& shown,
                                     const companion::Surroundings& around) {
-    companion::SettingsReport report =
-        options.file ? companion::checkSettings(lookupPath(options.file).c_str(), shown)
-                     : companion::checkSettings(kSettingsPath, shown);
-    report.install = around.install;
-    report.game = around.game;
-    return report;
+    return companion::reportNow(options.file, shown, around);
 }
 
 // The game folder and the running game, when the current folder's Dwindler.ini is checked.
 companion::Surroundings lookAround(const Options& options) {
-    companion::Surroundings around;
-    if (options.file) return around;
-    const std::filesystem::path folder = std::filesystem::current_path();
-    around.install = companion::checkInstall(folder);
-    around.game =
-        companion::judgeGame(companion::lookAtRunningGame(folder), around.install.loaders);
-    return around;
+    return companion::lookAround(options.file != nullptr);
 }
 
 std::string formatted(const companion::SettingsReport& report, bool json) {

@@ -1,0 +1,33 @@
+#include "companion/verdict.h"
+
+#include <filesystem>
+
+#include "companion/game_check.h"
+#include "companion/install_check.h"
+#include "settings.h"
+
+namespace companion {
+
+std::string lookupPath(const std::string& path) {
+    if (path.find_first_of("/\\:") != std::string::npos) return path;
+    return ".\\" + path;
+}
+
+Surroundings lookAround(bool namedFile) {
+    Surroundings around;
+    if (namedFile) return around;
+    const std::filesystem::path folder = std::filesystem::current_path();
+    around.install = checkInstall(folder);
+    around.game = judgeGame(lookAtRunningGame(folder), around.install.loaders);
+    return around;
+}
+
+SettingsReport reportNow(const char* file, const std::string& shown, const Surroundings& around) {
+    SettingsReport report = file ? checkSettings(lookupPath(file).c_str(), shown)
+                                 : checkSettings(kSettingsPath, shown);
+    report.install = around.install;
+    report.game = around.game;
+    return report;
+}
+
+}  // namespace companion

@@ -1,0 +1,73 @@
+// The picture's measures: which figure is larger, and by how much, must read true at a glance.
+#include "tools/settings/picture.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <limits>
+
+#include "tests/support/case_name.h"
+
+namespace {
+
+using settings_window::drawnScale;
+using settings_window::figureMiddles;
+using settings_window::kFigureWidths;
+using settings_window::pixelsPerUnit;
+
+struct DrawnCase {
+    const char* name;
+    float scale;
+    float drawn;
+};
+
+class DrawnScale : public testing::TestWithParam<DrawnCase> {};
+
+TEST_P(DrawnScale, IsTheScaleWithinWhatCanBeDrawn) {
+    EXPECT_EQ(drawnScale(GetParam().scale), GetParam().drawn);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DrawnScale,
+                         testing::Values(DrawnCase{"Half", 0.5f, 0.5f},
+                                         DrawnCase{"One", 1.0f, 1.0f},
+                                         DrawnCase{"Large", 3.5f, 3.5f},
+                                         DrawnCase{"TooLarge", 1000.0f, 4.0f},
+                                         DrawnCase{"Infinite", std::numeric_limits<float>::infinity(), 4.0f},
+                                         DrawnCase{"Zero", 0.0f, 0.0f},
+                                         DrawnCase{"Negative", -2.0f, 0.0f},
+                                         DrawnCase{"NotANumber", std::nanf(""), 0.0f}),
+                         test_support::CaseName());
+
+// Drawn at the same unit, sizes keep their ratios: a figure at 0.5 is half its outline's height.
+TEST(Picture, OneUnitForEveryFigureSoSizesCompare) {
+    const std::array<float, 4> scales{0.8f, 0.7f, 1.5f, 1.0f};
+    const float unit = pixelsPerUnit(scales, 300.0f, 1000.0f);
+    // The animal at 1.5 is the tallest and fills the height: 1.5 times a figure at 1.0, whose
+    // hat makes 1.08.
+    EXPECT_FLOAT_EQ(unit, 300.0f / (1.5f * 1.08f));
+}
+
+TEST(Picture, TheOutlineAtOneFitsWhenEveryScaleIsSmaller) {
+    const std::array<float, 4> scales{0.2f, 0.2f, 0.2f, 0.2f};
+    EXPECT_FLOAT_EQ(pixelsPerUnit(scales, 300.0f, 1000.0f), 300.0f / 1.08f);
+}
+
+TEST(Picture, ANarrowPictureShrinksTheUnitSoTheFiguresFitSideBySide) {
+    const std::array<float, 4> scales{1.0f, 1.0f, 2.0f, 1.0f};
+    const float unit = pixelsPerUnit(scales, 1000.0f, 300.0f);
+    const float widths = kFigureWidths[0] + kFigureWidths[1] + 2.0f * kFigureWidths[2] + kFigureWidths[3];
+    EXPECT_FLOAT_EQ(unit, 300.0f / widths);
+
+    // Side by side, in order, none overlapping, all within the width.
+    const std::array<float, 4> middles = figureMiddles(scales, unit, 300.0f);
+    float right = 0.0f;
+    for (std::size_t i = 0; i < 4; ++i) {
+        const float half = kFigureWidths[i] * std::max(1.0f, scales[i]) * unit / 2.0f;
+        EXPECT_GE(middles[i] - half, right - 1e-3f) << "figure " << i;
+        right = middles[i] + half;
+    }
+    EXPECT_LE(right, 300.0f + 1e-3f);
+}
+
+}  // namespace

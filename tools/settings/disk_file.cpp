@@ -1,0 +1,55 @@
+#include "tools/settings/disk_file.h"
+
+#include <exception>
+#include <system_error>
+#include <utility>
+
+#include "companion/report_output.h"
+#include "companion/settings_file.h"
+#include "companion/verdict.h"
+
+namespace settings_window {
+
+namespace fs = std::filesystem;
+
+DiskFile::DiskFile(fs::path path, bool named) : path_(std::move(path)), named_(named) {
+    const std::u8string name = path_.u8string();
+    shown_ = named_ ? std::string(name.begin(), name.end()) : "Dwindler.ini";
+    if (named_) {
+        // The lookup takes the name in the system's code page, which may lack some of its
+        // letters; the report then says that it cannot read the file.
+        try {
+            lookupName_ = path_.string();
+        } catch (const std::exception&) {
+            lookupName_ = shown_;
+        }
+    }
+    around_ = companion::lookAround(named_);
+}
+
+std::optional<std::string> DiskFile::read() { return companion::readFileBytes(path_); }
+
+companion::WriteResult DiskFile::write(const std::vector<companion::Setting>& settings) {
+    return companion::writeSettings(path_, settings);
+}
+
+std::string DiskFile::restore(const std::optional<std::string>& bytes) {
+    if (bytes) return companion::replaceFileBytes(path_, *bytes);
+    std::error_code error;
+    fs::remove(path_, error);
+    return error ? "Could not remove " + shown_ + ": " + error.message() + "." : "";
+}
+
+std::string DiskFile::verdict() {
+    return companion::reportAsText(
+        companion::reportNow(named_ ? lookupName_.c_str() : nullptr, shown_, around_));
+}
+
+bool DiskFile::lookAroundAgain() {
+    companion::Surroundings now = companion::lookAround(named_);
+    if (now == around_) return false;
+    around_ = std::move(now);
+    return true;
+}
+
+}  // namespace settings_window

@@ -1,0 +1,39 @@
+// The settings file on disk, as the window reads, writes and judges it: through the players'
+// tools library, the checker's writer and report.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "companion/watch.h"
+#include "tools/settings/session.h"
+
+namespace settings_window {
+
+class DiskFile : public FilePort {
+  public:
+    // The file at `path`; `named` when the player named it, which leaves the folder around it
+    // unchecked, as the checker leaves it for a named FILE.
+    DiskFile(std::filesystem::path path, bool named);
+
+    std::optional<std::string> read() override;
+    companion::WriteResult write(const std::vector<companion::Setting>& settings) override;
+    std::string restore(const std::optional<std::string>& bytes) override;
+    // The checker's text report, with the game folder and the running game for Dwindler.ini in
+    // the current folder.
+    std::string verdict() override;
+
+    // Looks at the game folder and the running game again; true when they changed.
+    bool lookAroundAgain();
+
+  private:
+    std::filesystem::path path_;
+    bool named_;
+    std::string shown_;       // how the report names the file
+    std::string lookupName_;  // the file's name as the lookup takes it
+    companion::Surroundings around_;
+};
+
+}  // namespace settings_window

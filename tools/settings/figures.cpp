@@ -1,0 +1,162 @@
+#include "tools/settings/figures.h"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "tools/settings/picture.h"
+
+namespace settings_window {
+
+namespace {
+
+// A point of a figure: x from its middle, y up from the ground, in units of its height at 1.0.
+struct Point {
+    float x, y;
+};
+
+// A figure is lines (each a run of points) and ellipses (a middle and two radii).
+struct Circle {
+    Point middle;
+    float radiusX, radiusY;
+};
+struct Figure {
+    std::vector<std::vector<Point>> lines;
+    std::vector<Circle> circles;
+};
+
+Figure man() {
+    return {{{{0.0f, 0.82f}, {0.0f, 0.45f}},
+             {{-0.2f, 0.5f}, {0.0f, 0.76f}, {0.2f, 0.5f}},
+             {{-0.14f, 0.0f}, {0.0f, 0.45f}, {0.14f, 0.0f}}},
+            {{{0.0f, 0.905f}, 0.085f, 0.085f}}};
+}
+
+Figure woman() {
+    return {{{{0.0f, 0.82f}, {0.0f, 0.7f}},
+             {{-0.19f, 0.48f}, {0.0f, 0.75f}, {0.19f, 0.48f}},
+             {{0.0f, 0.7f}, {-0.2f, 0.14f}, {0.2f, 0.14f}, {0.0f, 0.7f}},
+             {{-0.07f, 0.14f}, {-0.07f, 0.0f}},
+             {{0.07f, 0.14f}, {0.07f, 0.0f}}},
+            {{{0.0f, 0.905f}, 0.085f, 0.085f}}};
+}
+
+// A horse, facing right.
+Figure animal() {
+    return {{{{0.22f, 0.68f}, {0.38f, 0.9f}},
+             {{0.3f, 0.58f}, {0.46f, 0.85f}},
+             {{-0.3f, 0.56f}, {-0.32f, 0.0f}},
+             {{-0.2f, 0.52f}, {-0.2f, 0.0f}},
+             {{0.12f, 0.52f}, {0.12f, 0.0f}},
+             {{0.24f, 0.56f}, {0.26f, 0.0f}},
+             {{-0.4f, 0.66f}, {-0.5f, 0.4f}},
+             {{0.38f, 0.93f}, {0.4f, 1.0f}}},
+            {{{-0.04f, 0.63f}, 0.37f, 0.12f}, {{0.47f, 0.89f}, 0.1f, 0.045f}}};
+}
+
+Figure player() {
+    Figure figure = man();
+    figure.lines.push_back({{-0.15f, 0.975f}, {0.15f, 0.975f}});
+    figure.lines.push_back({{-0.07f, 0.975f}, {-0.07f, 1.06f}, {0.07f, 1.06f}, {0.07f, 0.975f}});
+    return figure;
+}
+
+struct Placement {
+    float middleX, groundY, size;  // pixels; size: pixels of the figure's 1.0 at its scale
+};
+
+POINT onScreen(Point point, const Placement& at) {
+    return {static_cast<LONG>(std::lround(at.middleX + point.x * at.size)),
+            static_cast<LONG>(std::lround(at.groundY - point.y * at.size))};
+}
+
+void drawFigure(HDC dc, const Figure& figure, const Placement& at) {
+    for (const std::vector<Point>& line : figure.lines) {
+        std::vector<POINT> points;
+        for (Point point : line) points.push_back(onScreen(point, at));
+        Polyline(dc, points.data(), static_cast<int>(points.size()));
+    }
+    SelectObject(dc, GetStockObject(NULL_BRUSH));
+    for (const Circle& circle : figure.circles) {
+        const POINT top =
+            onScreen({circle.middle.x - circle.radiusX, circle.middle.y + circle.radiusY}, at);
+        const POINT bottom =
+            onScreen({circle.middle.x + circle.radiusX, circle.middle.y - circle.radiusY}, at);
+        Ellipse(dc, top.x, top.y, bottom.x + 1, bottom.y + 1);
+    }
+}
+
+int scaled(int pixels, unsigned dpi) { return MulDiv(pixels, static_cast<int>(dpi), 96); }
+
+std::wstring caption(const wchar_t* who, float scale) {
+    std::wstring text = who;
+    text += L"\n";
+    const std::string value = scaleText(scale);
+    text.append(value.begin(), value.end());
+    if (scale > kLargestDrawn) text += L" (drawn at 4)";
+    return text;
+}
+
+}  // namespace
+
+void drawPicture(HDC dc, const RECT& area, const View& view, unsigned dpi, HFONT font) {
+    FillRect(dc, &area, GetSysColorBrush(COLOR_WINDOW));
+    SelectObject(dc, font);
+    SetBkMode(dc, TRANSPARENT);
+
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    const int margin = scaled(8, dpi);
+    const int captionHeight = 2 * metrics.tmHeight + margin;
+    const int groundY = area.bottom - captionHeight;
+    const float width = static_cast<float>(area.right - area.left - 2 * margin);
+    const float height = static_cast<float>(groundY - area.top - 2 * margin);
+
+    std::array<float, kScaleCount> scales{};
+    for (std::size_t i = 0; i < kScaleCount; ++i) scales[i] = view.scales[i].value;
+    const float unit = pixelsPerUnit(scales, height, width);
+    const std::array<float, kScaleCount> middles = figureMiddles(scales, unit, width);
+
+    const Figure figures[kScaleCount] = {man(), woman(), animal(), player()};
+    const wchar_t* names[kScaleCount] = {L"Men", L"Women", L"Animals", L"Player"};
+    const COLORREF colours[kScaleCount] = {RGB(30, 80, 170), RGB(170, 40, 90), RGB(130, 80, 20),
+                                           RGB(20, 120, 60)};
+
+    HPEN faint = CreatePen(PS_SOLID, 1, RGB(200, 200, 200));
+    HPEN ground = CreatePen(PS_SOLID, scaled(1, dpi), GetSysColor(COLOR_WINDOWTEXT));
+    SelectObject(dc, ground);
+    MoveToEx(dc, area.left + margin, groundY, nullptr);
+    LineTo(dc, area.right - margin, groundY);
+
+    for (std::size_t i = 0; i < kScaleCount; ++i) {
+        const float middle = static_cast<float>(area.left + margin) + middles[i];
+        const float slot = width / static_cast<float>(kScaleCount);
+        SelectObject(dc, faint);
+        drawFigure(dc, figures[i], {middle, static_cast<float>(groundY), unit});
+
+        // Switched off, the plug-in leaves every size as it is: the figures are drawn grey.
+        const COLORREF colour = view.enabled ? colours[i] : RGB(140, 140, 140);
+        HPEN pen = CreatePen(PS_SOLID, scaled(2, dpi), colour);
+        SelectObject(dc, pen);
+        drawFigure(dc, figures[i], {middle, static_cast<float>(groundY), unit * drawnScale(scales[i])});
+        SelectObject(dc, ground);
+        DeleteObject(pen);
+
+        RECT text{static_cast<LONG>(middle - slot / 2), groundY + margin / 2,
+                  static_cast<LONG>(middle + slot / 2), area.bottom};
+        SetTextColor(dc, colour);
+        const std::wstring words = caption(names[i], scales[i]);
+        DrawTextW(dc, words.c_str(), -1, &text, DT_CENTER | DT_NOPREFIX);
+    }
+    if (!view.enabled) {
+        RECT text{area.left + margin, area.top + margin, area.right - margin, area.bottom};
+        SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
+        DrawTextW(dc, L"Off: the game keeps the sizes it has.", -1, &text,
+                  DT_CENTER | DT_WORDBREAK | DT_NOPREFIX);
+    }
+    SelectObject(dc, GetStockObject(BLACK_PEN));
+    DeleteObject(faint);
+    DeleteObject(ground);
+}
+
+}  // namespace settings_window

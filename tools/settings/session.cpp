@@ -1,0 +1,188 @@
+#include "tools/settings/session.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+#include <variant>
+
+#include "companion/settings_report.h"
+#include "scale_text.h"
+
+namespace settings_window {
+
+namespace {
+
+// The row of a scale as the file holds it: the text the plug-in's lookup reads (empty when the
+// key is missing), its value when it has one, and the checker's sentence when the plug-in would
+// misread it.
+ScaleRow rowFromFile(const std::string& bytes, const ScaleKey& scale, float previous) {
+    ScaleRow row;
+    const std::optional<std::string> text =
+        companion::lookupInBytes(bytes, scale.key, kScaleBufferSize);
+    row.text = text.value_or("");
+    const ScaleConversion conversion = convertScale(row.text);
+    row.value = conversion.error == ScaleError::None ? conversion.value : previous;
+    if (!text) {
+        row.note = std::string(scale.key) + " is missing: the plug-in uses its fallback set.";
+    } else if (const auto parsed = companion::parseSetting(std::string(scale.key) + "=" + row.text);
+               std::holds_alternative<std::string>(parsed)) {
+        row.note = std::get<std::string>(parsed);
+    }
+    return row;
+}
+
+bool enabledIn(const std::string& bytes) {
+    const std::optional<std::string> text =
+        companion::lookupInBytes(bytes, kEnabledKey, kEnabledBufferSize);
+    return isEnabledText(text.value_or("TRUE").c_str());
+}
+
+std::string joined(const std::vector<std::string>& sentences) {
+    std::string text;
+    for (const std::string& sentence : sentences) text += (text.empty() ? "" : " ") + sentence;
+    return text;
+}
+
+}  // namespace
+
+std::string scaleText(float value) { return companion::shortestDecimal(value); }
+
+Session::Session(FilePort& file) : file_(file) {}
+
+void Session::open() {
+    original_ = file_.read();
+    takeFile(original_);
+}
+
+void Session::takeFile(const std::optional<std::string>& bytes) {
+    showFile(bytes, pending_);
+    previewRepairs();
+}
+
+void Session::showFile(const std::optional<std::string>& bytes,
+                       const std::vector<companion::Setting>& keep) {
+    seen_ = bytes;
+    const std::string content = bytes.value_or("");
+    auto kept = [&](const char* key) {
+        return std::any_of(keep.begin(), keep.end(),
+                           [&](const companion::Setting& s) { return std::strcmp(s.key, key) == 0; });
+    };
+    if (!kept(kEnabledKey)) view_.enabled = bytes ? enabledIn(content) : kFallbackSettings.enabled;
+    for (std::size_t i = 0; i < kScaleCount; ++i) {
+        if (kept(kScaleKeys[i].key)) continue;
+        if (bytes) {
+            view_.scales[i] = rowFromFile(content, kScaleKeys[i], view_.scales[i].value);
+        } else {
+            view_.scales[i] = ScaleRow{scaleText(kScaleKeys[i].fallback()),
+                                       kScaleKeys[i].fallback(), ""};
+        }
+    }
+    ++fileRevision_;
+    reviewVerdict();
+}
+
+void Session::previewRepairs() {
+    if (!seen_) {
+        view_.status = "There is no settings file yet: the first change makes it, with every key.";
+        return;
+    }
+    const companion::Edit edit = companion::set(*seen_, std::vector<companion::Setting>{});
+    view_.status = edit.repairs.empty()
+                       ? std::string()
+                       : "Before writing the first change, this window will also do this. " +
+                             joined(edit.repairs);
+}
+
+void Session::reviewVerdict() { view_.verdict = file_.verdict(); }
+
+void Session::change(companion::Setting setting, Clock::time_point now) {
+    pending_.erase(std::remove_if(pending_.begin(), pending_.end(),
+                                  [&](const companion::Setting& s) {
+                                      return std::strcmp(s.key, setting.key) == 0;
+                                  }),
+                   pending_.end());
+    pending_.push_back(std::move(setting));
+    writeAt_ = now + kWriteDelay;
+}
+
+void Session::setEnabled(bool on, Clock::time_point now) {
+    view_.enabled = on;
+    change(companion::enabledSetting(on ? "TRUE" : "false"), now);
+}
+
+void Session::moveScale(std::size_t index, float value, Clock::time_point now) {
+    ScaleRow& row = view_.scales.at(index);
+    row = ScaleRow{scaleText(value), value, ""};
+    change(companion::scaleSetting(kScaleKeys[index].key, value), now);
+}
+
+void Session::typeScale(std::size_t index, std::string text, Clock::time_point now) {
+    ScaleRow& row = view_.scales.at(index);
+    const char* key = kScaleKeys[index].key;
+    row.text = std::move(text);
+    auto parsed = companion::parseSetting(std::string(key) + "=" + row.text);
+    if (auto* refusal = std::get_if<std::string>(&parsed)) {
+        // Text the plug-in would misread is never written; an earlier change of this key that
+        // still waits is dropped with it, as the box no longer shows it.
+        row.note = *refusal + " It is not written until it reads as a number.";
+        // The trackbar and the picture go back to what the file holds.
+        if (seen_) row.value = rowFromFile(*seen_, kScaleKeys[index], row.value).value;
+        pending_.erase(std::remove_if(pending_.begin(), pending_.end(),
+                                      [&](const companion::Setting& s) {
+                                          return std::strcmp(s.key, key) == 0;
+                                      }),
+                       pending_.end());
+        return;
+    }
+    row.note.clear();
+    row.value = std::get<companion::Setting>(parsed).scale;
+    change(std::get<companion::Setting>(std::move(parsed)), now);
+}
+
+void Session::tick(Clock::time_point now) {
+    if (!pending_.empty() && now >= writeAt_) write();
+    if (now < nextLook_) return;
+    nextLook_ = now + kLookInterval;
+    const std::optional<std::string> bytes = file_.read();
+    if (bytes != seen_) takeFile(bytes);
+}
+
+void Session::flush() {
+    if (!pending_.empty()) write();
+}
+
+void Session::write() {
+    const companion::WriteResult result = file_.write(pending_);
+    if (!result.written) {
+        // The values stay in the controls and in the change that waits; the next change tries
+        // again with all of them.
+        view_.status = result.problem;
+        return;
+    }
+    std::string status = result.created ? "Created the settings file with " : "Wrote ";
+    for (std::size_t i = 0; i < pending_.size(); ++i) {
+        status += (i == 0 ? "" : ", ") + std::string(pending_[i].key) + "=" + pending_[i].text();
+    }
+    status += ".";
+    if (!result.repairs.empty()) status += " " + joined(result.repairs);
+    // The keys just written keep the player's text; a repaired key shows what it now holds.
+    const std::vector<companion::Setting> written = std::move(pending_);
+    pending_.clear();
+    showFile(file_.read(), written);
+    view_.status = std::move(status);
+}
+
+void Session::revert() {
+    const std::string problem = file_.restore(original_);
+    if (!problem.empty()) {
+        view_.status = problem;
+        return;
+    }
+    pending_.clear();
+    takeFile(file_.read());
+    view_.status = original_ ? "Put the settings file back as it was when this window opened."
+                             : "Removed the settings file, which was not there when this window "
+                               "opened.";
+}
+
+}  // namespace settings_window

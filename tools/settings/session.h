@@ -1,0 +1,113 @@
+// What the settings window does, apart from the window: the values its controls show, the
+// change waiting to be written, the file changing under it, Revert and the sentences it shows.
+// The window binds its controls to this and draws what it holds; tests drive it with events.
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <cstddef>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "companion/settings_file.h"
+#include "companion/settings_writer.h"
+#include "settings.h"
+
+namespace settings_window {
+
+using Clock = std::chrono::steady_clock;
+
+// A change is written this long after the last movement: a drag writes once it pauses.
+inline constexpr std::chrono::milliseconds kWriteDelay{300};
+// How often the file is looked at for an edit made elsewhere.
+inline constexpr std::chrono::milliseconds kLookInterval{250};
+
+// What the session needs of the settings file; the window's goes to the disk, the tests' to
+// memory.
+class FilePort {
+  public:
+    virtual ~FilePort() = default;
+    // The file's bytes, or nothing when there is no file to read.
+    virtual std::optional<std::string> read() = 0;
+    // Sets the values through the one writer.
+    virtual companion::WriteResult write(const std::vector<companion::Setting>& settings) = 0;
+    // Puts the file back as it was: these bytes, or no file at all. "" when done, else why not.
+    virtual std::string restore(const std::optional<std::string>& bytes) = 0;
+    // The verdict on the file as it is now, for the read-only pane.
+    virtual std::string verdict() = 0;
+};
+
+inline constexpr std::size_t kScaleCount = std::size(kScaleKeys);
+
+// One scale's row: the edit box's text, the value the trackbar and the picture show, and the
+// sentence beside the box.
+struct ScaleRow {
+    std::string text;
+    float value = 1.0f;  // the last value that reads as its text
+    std::string note;    // why the text is not written, or what the plug-in makes of it
+};
+
+struct View {
+    bool enabled = true;
+    std::array<ScaleRow, kScaleCount> scales;
+    std::string status;   // what was written, why nothing could be, or what the first write repairs
+    std::string verdict;  // the checker's report on the file as it is now
+};
+
+class Session {
+  public:
+    explicit Session(FilePort& file);
+
+    // Reads the file as it is when the window opens: what Revert puts back.
+    void open();
+
+    // The player's changes. Each is written kWriteDelay after the last of them.
+    void setEnabled(bool on, Clock::time_point now);
+    void moveScale(std::size_t index, float value, Clock::time_point now);  // a trackbar
+    void typeScale(std::size_t index, std::string text, Clock::time_point now);  // an edit box
+
+    // Called often: writes a change that is due, and takes in an edit made elsewhere.
+    void tick(Clock::time_point now);
+    // Writes a change that is still waiting, as the window closes.
+    void flush();
+    // Puts the file back exactly as it was when the window opened.
+    void revert();
+
+    // Makes the verdict anew, for a change around the file (the game started, a file of the
+    // folder appeared).
+    void reviewVerdict();
+
+    const View& view() const { return view_; }
+    // Changes each time the controls must be set anew from the view: the file was read (at
+    // open, after an edit elsewhere, after Revert). A player's own change does not count.
+    unsigned fileRevision() const { return fileRevision_; }
+    // Whether a change waits to be written.
+    bool pending() const { return !pending_.empty(); }
+
+  private:
+    void change(companion::Setting setting, Clock::time_point now);
+    // Shows the file in the controls, but for a change still waiting, and says what the first
+    // write will repair.
+    void takeFile(const std::optional<std::string>& bytes);
+    // Shows the file in the controls, but for the keys in `keep`.
+    void showFile(const std::optional<std::string>& bytes,
+                  const std::vector<companion::Setting>& keep);
+    void write();
+    void previewRepairs();
+
+    FilePort& file_;
+    View view_;
+    std::optional<std::string> original_;  // the file as the window opened it
+    std::optional<std::string> seen_;      // the file as last read or written
+    std::vector<companion::Setting> pending_;
+    Clock::time_point writeAt_{};
+    Clock::time_point nextLook_{};
+    unsigned fileRevision_ = 0;
+};
+
+// The shown text of a scale's value: the shortest that reads back as it.
+std::string scaleText(float value);
+
+}  // namespace settings_window

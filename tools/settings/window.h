@@ -1,0 +1,21 @@
+// The settings window: standard controls bound to the session, and the picture.
+#pragma once
+
+#include <windows.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "tools/settings/session.h"
+
+namespace settings_window {
+
+// Registers the window classes; false when the system refused.
+bool registerClasses(HINSTANCE instance);
+
+// Creates the window for the settings file at `path` (null: Dwindler.ini in the current folder)
+// and shows it; null when the system refused.
+HWND createSettingsWindow(HINSTANCE instance, const std::filesystem::path* path, int show);
+
+}  // namespace settings_window
