@@ -1,17 +1,19 @@
 #!/usr/bin/env bash
 # Makes the release from the built binaries, the same bytes from the same source wherever and
 # whenever it runs:
-#   OUT/Dwindler-VERSION-win64.zip    Dwindler.asi, Dwindler.ini, dwindler-check.exe, INSTALL.txt,
-#                                     LICENSE.txt, THIRD-PARTY-NOTICES.txt and SHA256SUMS.txt
-#   OUT/Dwindler.asi.debug            debug information of the two binaries, for crash reports
+#   OUT/Dwindler-VERSION-win64.zip    Dwindler.asi, Dwindler.ini, DwindlerSettings.exe,
+#                                     dwindler-check.exe, INSTALL.txt, LICENSE.txt,
+#                                     THIRD-PARTY-NOTICES.txt and SHA256SUMS.txt
+#   OUT/Dwindler.asi.debug            debug information of the three binaries, for crash reports
+#   OUT/DwindlerSettings.exe.debug
 #   OUT/dwindler-check.exe.debug
 #   OUT/SHA256SUMS                    checksums of the ZIP and the debug files
 # Every file gets the time of the last commit (or $SOURCE_DATE_EPOCH) and fixed permissions, and
 # the ZIP lists its entries in a fixed order with no extra attributes.
 #
-#   make-release.sh OUT VERSION SOURCE_DIR PLUGIN_DLL CHECKER_EXE RUNTIME_COMPILER
+#   make-release.sh OUT VERSION SOURCE_DIR PLUGIN_DLL CHECKER_EXE SETTINGS_EXE RUNTIME_COMPILER
 set -euo pipefail
-out=$1 version=$2 source_dir=$3 plugin=$4 checker=$5 runtime_compiler=$6
+out=$1 version=$2 source_dir=$3 plugin=$4 checker=$5 window=$6 runtime_compiler=$7
 
 if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
   SOURCE_DATE_EPOCH=$(git -C "$source_dir" log -1 --format=%ct 2>/dev/null || echo 315532800)
@@ -23,8 +25,10 @@ staging="$out/Dwindler-$version-win64"
 mkdir -p "$staging"
 cp "$plugin" "$staging/Dwindler.asi"
 cp "$checker" "$staging/dwindler-check.exe"
+cp "$window" "$staging/DwindlerSettings.exe"
 cp "$(dirname "$plugin")/Dwindler.asi.debug" "$out/"
 cp "$(dirname "$checker")/dwindler-check.exe.debug" "$out/"
+cp "$(dirname "$window")/DwindlerSettings.exe.debug" "$out/"
 cp "$source_dir/package/Dwindler.ini" "$source_dir/package/INSTALL.txt" "$staging/"
 cp "$source_dir/LICENSE" "$staging/LICENSE.txt"
 
@@ -35,8 +39,8 @@ notices="$staging/THIRD-PARTY-NOTICES.txt"
   echo "Third-party notices"
   echo "==================="
   echo
-  echo "Dwindler.asi and dwindler-check.exe are built with MinGW-w64's GCC and contain parts of"
-  echo "these libraries, linked statically:"
+  echo "Dwindler.asi, dwindler-check.exe and DwindlerSettings.exe are built with MinGW-w64's GCC"
+  echo "and contain parts of these libraries, linked statically:"
   echo
   packages=()
   for library in libstdc++.a libgcc.a libgcc_eh.a libmingw32.a libmingwex.a libmsvcrt.a; do
@@ -61,7 +65,7 @@ for text in Dwindler.ini INSTALL.txt LICENSE.txt THIRD-PARTY-NOTICES.txt; do
   sed -i 's/\r$//; s/$/\r/' "$staging/$text"
 done
 
-contents=(Dwindler.asi Dwindler.ini dwindler-check.exe INSTALL.txt LICENSE.txt THIRD-PARTY-NOTICES.txt)
+contents=(Dwindler.asi Dwindler.ini DwindlerSettings.exe dwindler-check.exe INSTALL.txt LICENSE.txt THIRD-PARTY-NOTICES.txt)
 (cd "$staging" && sha256sum "${contents[@]}" >SHA256SUMS.txt)
 contents+=(SHA256SUMS.txt)
 
@@ -72,4 +76,5 @@ zip_name="Dwindler-$version-win64.zip"
 chmod 644 "$out/$zip_name"
 touch -d "@$SOURCE_DATE_EPOCH" "$out/$zip_name"
 rm -rf "$staging"
-(cd "$out" && sha256sum "$zip_name" Dwindler.asi.debug dwindler-check.exe.debug >SHA256SUMS)
+(cd "$out" && sha256sum "$zip_name" Dwindler.asi.debug DwindlerSettings.exe.debug dwindler-check.exe.debug \
+  >SHA256SUMS)

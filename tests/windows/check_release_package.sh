@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Checks the release as a player and a modder get it: the ZIP, the debug files and SHA256SUMS
-# beside it; in the ZIP exactly its seven files, with SHA256SUMS.txt; Dwindler.asi byte for byte
-# the DLL the other tests load, stripped, at most 256 KiB, naming its debug file; both binaries
+# beside it; in the ZIP exactly its eight files, with SHA256SUMS.txt; Dwindler.asi byte for byte
+# the DLL the other tests load, stripped, at most 256 KiB, naming its debug file; the three binaries
 # of one thread model (win32) throughout; the notices of the statically linked runtime.
 set -euo pipefail
+export LC_ALL=C  # the lists below are in the C locale's order
 package=$1 dll=$2 version=$3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -13,25 +14,25 @@ objdump=x86_64-w64-mingw32-objdump
 
 zip="Dwindler-$version-win64.zip"
 published=$(cd "$package" && ls | sort | tr '\n' ' ')
-[ "$published" = "Dwindler-$version-win64.zip Dwindler.asi.debug SHA256SUMS dwindler-check.exe.debug " ] ||
+[ "$published" = "Dwindler-$version-win64.zip Dwindler.asi.debug DwindlerSettings.exe.debug SHA256SUMS dwindler-check.exe.debug " ] ||
   fail "the release folder holds: $published"
 (cd "$package" && sha256sum --quiet -c SHA256SUMS) || fail "SHA256SUMS does not match"
 [ "$(awk '{print $2}' "$package/SHA256SUMS" | sort | tr '\n' ' ')" = \
-  "$zip Dwindler.asi.debug dwindler-check.exe.debug " ] || fail "SHA256SUMS covers: $(cat "$package/SHA256SUMS")"
+  "$zip Dwindler.asi.debug DwindlerSettings.exe.debug dwindler-check.exe.debug " ] || fail "SHA256SUMS covers: $(cat "$package/SHA256SUMS")"
 
 mkdir "$work/unpacked"
 (cd "$work/unpacked" && unzip -q "$package/$zip")
 contents=$(cd "$work/unpacked" && find . -mindepth 1 | sort | tr '\n' ' ')
-want="./Dwindler.asi ./Dwindler.ini ./INSTALL.txt ./LICENSE.txt ./SHA256SUMS.txt ./THIRD-PARTY-NOTICES.txt ./dwindler-check.exe "
+want="./Dwindler.asi ./Dwindler.ini ./DwindlerSettings.exe ./INSTALL.txt ./LICENSE.txt ./SHA256SUMS.txt ./THIRD-PARTY-NOTICES.txt ./dwindler-check.exe "
 [ "$contents" = "$want" ] || fail "the ZIP holds: $contents"
 (cd "$work/unpacked" && sha256sum --quiet -c SHA256SUMS.txt) || fail "SHA256SUMS.txt does not match"
-[ "$(wc -l <"$work/unpacked/SHA256SUMS.txt")" -eq 6 ] || fail "SHA256SUMS.txt covers: $(cat "$work/unpacked/SHA256SUMS.txt")"
+[ "$(wc -l <"$work/unpacked/SHA256SUMS.txt")" -eq 7 ] || fail "SHA256SUMS.txt covers: $(cat "$work/unpacked/SHA256SUMS.txt")"
 
 cmp -s "$work/unpacked/Dwindler.asi" "$dll" || fail "Dwindler.asi is not the tested DLL"
 size=$(stat -c %s "$work/unpacked/Dwindler.asi")
 [ "$size" -le 262144 ] || fail "Dwindler.asi is $size bytes, more than 256 KiB"
 
-for binary in Dwindler.asi dwindler-check.exe; do
+for binary in Dwindler.asi dwindler-check.exe DwindlerSettings.exe; do
   sections=$("$objdump" -h "$work/unpacked/$binary")
   ! grep -q '\.debug_' <<<"$sections" || fail "$binary still has debug sections"
   grep -q '\.gnu_debuglink' <<<"$sections" || fail "$binary names no debug file"

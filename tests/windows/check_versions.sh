@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Reads the version resources of Dwindler.asi and dwindler-check.exe from the release ZIP under
+# Reads the version resources of the three binaries from the release ZIP under
 # Wine and compares them with the project version; runs the packaged checker as a player would:
 # --version, and with standard input closed (it must never wait for a key then).
 set -euo pipefail
@@ -8,7 +8,7 @@ wine_run=$(dirname "$0")/../../scripts/wine-run.sh
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
-unzip -q "$zip" Dwindler.asi dwindler-check.exe
+unzip -q "$zip" Dwindler.asi dwindler-check.exe DwindlerSettings.exe
 failures=0
 fail() { echo "FAIL $*"; failures=$((failures + 1)); }
 
@@ -23,6 +23,7 @@ expect_resource() {  # file description
 }
 expect_resource Dwindler.asi "Dwindler: sizes every character of the game by kind"
 expect_resource dwindler-check.exe "Dwindler settings checker"
+expect_resource DwindlerSettings.exe "Dwindler settings window"
 
 shown=$("$wine_run" dwindler-check.exe --version | tr -d '\r')
 [ "$shown" = "dwindler-check $version" ] || fail "--version says: $shown"
@@ -34,5 +35,5 @@ timeout 60 "$wine_run" dwindler-check.exe <&- >out.txt 2>&1 || status=$?
 grep -q "There is no settings file" out.txt || fail "with standard input closed: $(cat out.txt)"
 ! grep -q "Press Enter" out.txt || fail "asked for Enter though nobody can press it"
 
-echo "version $version in both resources and --version; $failures failures"
+echo "version $version in the three resources and --version; $failures failures"
 [ "$failures" -eq 0 ]

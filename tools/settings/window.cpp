@@ -170,7 +170,7 @@ class SettingsWindow {
     // The controls, in the order Tab visits them; each label just before its control.
     void create() {
         enabledBox_ = add(WC_BUTTONW, L"&Enabled: the plug-in sizes the characters",
-                          WS_TABSTOP | BS_AUTOCHECKBOX, kEnabledBox);
+                          WS_TABSTOP | BS_CHECKBOX, kEnabledBox);
         for (std::size_t i = 0; i < kScaleCount; ++i) {
             const int id = static_cast<int>(i);
             Row& row = rows_[i];
@@ -298,8 +298,9 @@ class SettingsWindow {
         if (id == IDCANCEL) {
             close();
         } else if (id == kEnabledBox && code == BN_CLICKED) {
-            session_.setEnabled(SendMessageW(enabledBox_, BM_GETCHECK, 0, 0) == BST_CHECKED,
-                                Clock::now());
+            // The box does not check itself (BS_CHECKBOX): each click, from the mouse, the
+            // keyboard or a program, switches the value once, and the box shows the value.
+            session_.setEnabled(!session_.view().enabled, Clock::now());
             show();
         } else if (id == kRevert && code == BN_CLICKED) {
             session_.revert();

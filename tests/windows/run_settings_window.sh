@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Runs the settings window's driver on a virtual display, in a Wine prefix of its own whose
+# display scaling is DPI (96 for 100 %), made here and removed afterwards, its server stopped.
+#   run_settings_window.sh DRIVER DWINDLERSETTINGS_EXE DPI
+set -euo pipefail
+driver=$1 program=$2 dpi=$3
+prefix=$(mktemp -d "${TMPDIR:-/tmp}/dwindler-window-wine.XXXXXX")
+export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+cleanup() {
+  WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
+  rm -rf "$prefix"
+}
+trap cleanup EXIT
+
+# The program, as Wine names a file of this system: Z: is the root folder.
+windows_path() { printf 'Z:%s' "$(readlink -f "$1" | tr / '\\')"; }
+
+inner=$(mktemp "${TMPDIR:-/tmp}/dwindler-window-run.XXXXXX")
+trap 'cleanup; rm -f "$inner"' EXIT
+cat >"$inner" <<SCRIPT
+set -e
+wineboot --init >/dev/null 2>&1
+wine reg add 'HKCU\\Control Panel\\Desktop' /v LogPixels /t REG_DWORD /d $dpi /f >/dev/null 2>&1
+wineserver -w
+wine $(printf '%q' "$driver") $(printf '%q' "$(windows_path "$program")") $dpi
+SCRIPT
+xvfb-run -a -s "-screen 0 2048x1600x24" bash "$inner" 2>&1 | tr -d '\r'
+exit "${PIPESTATUS[0]}"

@@ -1,0 +1,354 @@
+// Drives the shipped DwindlerSettings.exe as a player and a screen reader do, through its
+// standard controls with window messages only, and checks the settings file after each step:
+// its bytes, and what the plug-in's own reading (Windows' lookup) makes of them.
+//
+//   settings_window_test DWINDLERSETTINGS_EXE DPI
+//
+// Runs on a display (Xvfb under Wine); DPI is the display's scaling, 96 for 100 %.
+#include <windows.h>
+
+#include <commctrl.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "settings.h"
+#include "tools/settings/control_ids.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace settings_window;
+using Clock = std::chrono::steady_clock;
+
+std::wstring gProgram;
+int gDpi = 96;
+
+// Longer than any wait the window may take; the steps wait for what they expect, never a set time.
+constexpr auto kPatience = std::chrono::seconds(20);
+
+std::string bytesOf(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+void writeBytes(const fs::path& path, const std::string& bytes) {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file << bytes;
+}
+
+// The bytes as a C string literal, for the log.
+std::string shown(const std::string& bytes) {
+    std::string text;
+    for (unsigned char c : bytes) {
+        if (c == '\r') text += "\\r";
+        else if (c == '\n') text += "\\n";
+        else if (c == '"') text += "\\\"";
+        else if (c < 0x20 || c > 0x7e) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02x", c);
+            text += hex;
+        } else text += static_cast<char>(c);
+    }
+    return "\"" + text + "\"";
+}
+
+std::wstring textOf(HWND control) {
+    wchar_t text[2048] = L"";
+    SendMessageW(control, WM_GETTEXT, std::size(text), reinterpret_cast<LPARAM>(text));
+    return text;
+}
+
+std::string narrow(const std::wstring& text) {
+    std::string bytes;
+    for (wchar_t c : text) bytes += c < 0x80 ? static_cast<char>(c) : '?';
+    return bytes;
+}
+
+// Waits until `done` holds; false when it never did. Returns how long it took in `waited`.
+bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds* waited = nullptr) {
+    const auto start = Clock::now();
+    while (!done()) {
+        if (Clock::now() - start > kPatience) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (waited) {
+        *waited = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
+    }
+    return true;
+}
+
+struct FindWindow {
+    DWORD pid;
+    HWND found;
+};
+
+// The settings window, started in a fresh folder on a settings file.
+class SettingsWindowTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        wchar_t temp[MAX_PATH];
+        GetTempPathW(MAX_PATH, temp);
+        folder_ = fs::path(temp) / ("dwindler-window-" + std::to_string(GetCurrentProcessId()) + "-" +
+                                    testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+        ini_ = folder_ / "Dwindler.ini";
+    }
+
+    void TearDown() override {
+        if (process_.hProcess) {
+            if (WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT) {
+                TerminateProcess(process_.hProcess, 99);
+            }
+            CloseHandle(process_.hProcess);
+            CloseHandle(process_.hThread);
+        }
+        SetFileAttributesW(ini_.c_str(), FILE_ATTRIBUTE_NORMAL);
+        std::error_code ignored;
+        fs::remove_all(folder_, ignored);
+    }
+
+    // Starts the window as a double-click in the folder does: no argument, the folder current.
+    void start() {
+        std::wstring command = L"\"" + gProgram + L"\"";
+        STARTUPINFOW startup{};
+        startup.cb = sizeof(startup);
+        ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                                   folder_.c_str(), &startup, &process_))
+            << GetLastError();
+        FindWindow find{process_.dwProcessId, nullptr};
+        ASSERT_TRUE(waitFor([&] {
+            EnumWindows(
+                [](HWND window, LPARAM data) -> BOOL {
+                    auto* wanted = reinterpret_cast<FindWindow*>(data);
+                    DWORD pid = 0;
+                    GetWindowThreadProcessId(window, &pid);
+                    wchar_t name[64];
+                    GetClassNameW(window, name, 64);
+                    // Shown once its controls hold the file's values.
+                    if (pid == wanted->pid && std::wstring(name) == kWindowClass &&
+                        IsWindowVisible(window)) {
+                        wanted->found = window;
+                        return FALSE;
+                    }
+                    return TRUE;
+                },
+                reinterpret_cast<LPARAM>(&find));
+            return find.found != nullptr;
+        })) << "no settings window appeared";
+        window_ = find.found;
+    }
+
+    HWND control(int id) const { return GetDlgItem(window_, id); }
+
+    // The trackbar moved as a drag ends: the new position, then the scroll notifications.
+    void drag(std::size_t row, int position) {
+        HWND trackbar = control(kScaleTrackbar + static_cast<int>(row));
+        SendMessageW(trackbar, TBM_SETPOS, TRUE, position);
+        SendMessageW(window_, WM_HSCROLL, MAKEWPARAM(TB_THUMBPOSITION, position),
+                     reinterpret_cast<LPARAM>(trackbar));
+        SendMessageW(window_, WM_HSCROLL, MAKEWPARAM(TB_ENDTRACK, 0),
+                     reinterpret_cast<LPARAM>(trackbar));
+    }
+
+    void type(std::size_t row, const wchar_t* text) {
+        SendMessageW(control(kScaleEdit + static_cast<int>(row)), WM_SETTEXT, 0,
+                     reinterpret_cast<LPARAM>(text));
+    }
+
+    void click(int id) { SendMessageW(control(id), BM_CLICK, 0, 0); }
+
+    // Waits for the file to hold `expected`, and logs the step with the bytes before and after.
+    void expectFile(const char* step, const std::string& before, const std::string& expected) {
+        std::chrono::milliseconds waited{};
+        const bool arrived = waitFor([&] { return bytesOf(ini_) == expected; }, &waited);
+        std::printf("%s\n  before: %s\n  after:  %s\n  (written %lld ms after the message)\n",
+                    step, shown(before).c_str(), shown(bytesOf(ini_)).c_str(),
+                    static_cast<long long>(waited.count()));
+        EXPECT_TRUE(arrived) << step << ": the file holds " << shown(bytesOf(ini_))
+                             << ", not " << shown(expected);
+    }
+
+    Settings pluginReads() const { return readSettings(ini_.string().c_str()); }
+
+    DWORD closeWithEscape() {
+        // Esc as the keyboard sends it, to the control that has the focus.
+        PostMessageW(control(kScaleTrackbar), WM_KEYDOWN, VK_ESCAPE, 0x00010001);
+        PostMessageW(control(kScaleTrackbar), WM_KEYUP, VK_ESCAPE, 0xC0010001);
+        if (WaitForSingleObject(process_.hProcess, 20000) != WAIT_OBJECT_0) return 259;
+        DWORD status = 0;
+        GetExitCodeProcess(process_.hProcess, &status);
+        return status;
+    }
+
+    fs::path folder_, ini_;
+    PROCESS_INFORMATION process_{};
+    HWND window_ = nullptr;
+};
+
+const std::string kOpened =
+    "; Dwindler settings\r\n[SETTINGS]\r\nEnabled=TRUE ; on\r\nPedScaleMale=0.8 ; men\r\n"
+    "PedScaleFemale=0.7\r\nPedScaleAnimals=1.5 ; beasts\r\nPlayerScale=1.0\r\n";
+
+TEST_F(SettingsWindowTest, DrivenThroughItsControls) {
+    writeBytes(ini_, kOpened);
+    start();
+    ASSERT_TRUE(window_);
+    EXPECT_EQ(textOf(window_), L"Dwindler settings - " + folder_.wstring());
+    EXPECT_EQ(textOf(control(kScaleEdit)), L"0.8 ; men");
+    EXPECT_EQ(textOf(control(kScaleEdit + 3)), L"1.0");
+    EXPECT_EQ(SendMessageW(control(kScaleTrackbar), TBM_GETPOS, 0, 0), 80);
+    // "TRUE ; on" is not TRUE: the plug-in reads it as off, and so does the box.
+    EXPECT_EQ(SendMessageW(control(kEnabledBox), BM_GETCHECK, 0, 0), BST_UNCHECKED);
+    EXPECT_FALSE(pluginReads().enabled);
+    EXPECT_EQ(textOf(control(kScaleNote)),
+              L"PedScaleMale is \"0.8 ; men\": the text after the number is ignored, so it reads "
+              L"as 0.8.");
+    const std::wstring verdict = textOf(control(kVerdict));
+    EXPECT_EQ(verdict.rfind(L"Settings file: Dwindler.ini\r\nThe plug-in uses the values in the file.", 0), 0u)
+        << narrow(verdict);
+
+    std::string before = bytesOf(ini_);
+    drag(0, 60);
+    const std::string step1 =
+        "; Dwindler settings\r\n[SETTINGS]\r\nEnabled=TRUE ; on\r\nPedScaleMale=0.6 ; men\r\n"
+        "PedScaleFemale=0.7\r\nPedScaleAnimals=1.5 ; beasts\r\nPlayerScale=1.0\r\n";
+    expectFile("1. Men's trackbar to 0.60 (TBM_SETPOS, WM_HSCROLL)", before, step1);
+    EXPECT_EQ(pluginReads().pedScaleMale, 0.6f);
+    EXPECT_EQ(textOf(control(kScaleEdit)), L"0.6");
+
+    before = bytesOf(ini_);
+    type(1, L"0.45");
+    const std::string step2 =
+        "; Dwindler settings\r\n[SETTINGS]\r\nEnabled=TRUE ; on\r\nPedScaleMale=0.6 ; men\r\n"
+        "PedScaleFemale=0.45\r\nPedScaleAnimals=1.5 ; beasts\r\nPlayerScale=1.0\r\n";
+    expectFile("2. Women's box: 0.45 (WM_SETTEXT)", before, step2);
+    EXPECT_EQ(pluginReads().pedScaleFemale, 0.45f);
+    EXPECT_EQ(SendMessageW(control(kScaleTrackbar + 1), TBM_GETPOS, 0, 0), 45);
+
+    type(2, L"1000");
+    expectFile("3. Animals' box: 1000, beyond the trackbar (WM_SETTEXT)", step2,
+               "; Dwindler settings\r\n[SETTINGS]\r\nEnabled=TRUE ; on\r\nPedScaleMale=0.6 ; men\r\n"
+               "PedScaleFemale=0.45\r\nPedScaleAnimals=1000 ; beasts\r\nPlayerScale=1.0\r\n");
+    EXPECT_EQ(pluginReads().pedScaleAnimals, 1000.0f);
+    EXPECT_EQ(SendMessageW(control(kScaleTrackbar + 2), TBM_GETPOS, 0, 0), 300)
+        << "the trackbar stays at its end";
+
+    before = bytesOf(ini_);
+    type(2, L"0,8");
+    EXPECT_TRUE(waitFor([&] {
+        return textOf(control(kScaleNote + 2)) ==
+               L"PedScaleAnimals is \"0,8\": the decimal comma ends the number, so it reads as 0. "
+               L"Use a period, as in 0.8. It is not written until it reads as a number.";
+    })) << narrow(textOf(control(kScaleNote + 2)));
+    // What is never written cannot be waited for: the window writes within half a second, so a
+    // second and a half without a change shows that it did not.
+    Sleep(1500);
+    std::printf("4. Animals' box: 0,8, which the plug-in would read as 0 (WM_SETTEXT)\n"
+                "  before: %s\n  after:  %s\n", shown(before).c_str(), shown(bytesOf(ini_)).c_str());
+    EXPECT_EQ(bytesOf(ini_), before) << "misread text was written";
+
+    before = bytesOf(ini_);
+    click(kEnabledBox);
+    const std::string step5 =
+        "; Dwindler settings\r\n[SETTINGS]\r\n; on\r\nEnabled=TRUE\r\nPedScaleMale=0.6 ; men\r\n"
+        "PedScaleFemale=0.45\r\nPedScaleAnimals=1000 ; beasts\r\nPlayerScale=1.0\r\n";
+    expectFile("5. Enabled checked (BM_CLICK): the comment moves to its own line", before, step5);
+    EXPECT_TRUE(pluginReads().enabled);
+    EXPECT_EQ(SendMessageW(control(kEnabledBox), BM_GETCHECK, 0, 0), BST_CHECKED);
+
+    // Notepad saves its own edit: the whole file rewritten in place.
+    const std::string notepad =
+        "[SETTINGS]\r\nEnabled=false\r\nPedScaleMale=0.9 ; notepad\r\nPedScaleFemale=0.45\r\n"
+        "PedScaleAnimals=2\r\nPlayerScale=1.0\r\n";
+    writeBytes(ini_, notepad);
+    std::chrono::milliseconds shownAfter{};
+    EXPECT_TRUE(waitFor(
+        [&] {
+            return textOf(control(kScaleEdit)) == L"0.9 ; notepad" &&
+                   textOf(control(kScaleEdit + 2)) == L"2" &&
+                   SendMessageW(control(kEnabledBox), BM_GETCHECK, 0, 0) == BST_UNCHECKED;
+        },
+        &shownAfter))
+        << narrow(textOf(control(kScaleEdit)));
+    std::printf("6. Notepad rewrites the file\n  before: %s\n  after:  %s\n"
+                "  (in the boxes %lld ms later: \"%s\", \"%s\")\n",
+                shown(step5).c_str(), shown(notepad).c_str(),
+                static_cast<long long>(shownAfter.count()), narrow(textOf(control(kScaleEdit))).c_str(),
+                narrow(textOf(control(kScaleEdit + 2))).c_str());
+    EXPECT_EQ(SendMessageW(control(kScaleTrackbar), TBM_GETPOS, 0, 0), 90);
+
+    drag(3, 150);
+    expectFile("7. Player's trackbar to 1.50: the Notepad edit stays", notepad,
+               "[SETTINGS]\r\nEnabled=false\r\nPedScaleMale=0.9 ; notepad\r\nPedScaleFemale=0.45\r\n"
+               "PedScaleAnimals=2\r\nPlayerScale=1.5\r\n");
+    EXPECT_EQ(pluginReads().playerScale, 1.5f);
+
+    before = bytesOf(ini_);
+    click(kRevert);
+    expectFile("8. Revert (BM_CLICK)", before, kOpened);
+    EXPECT_TRUE(waitFor([&] { return textOf(control(kScaleEdit)) == L"0.8 ; men"; }));
+    EXPECT_EQ(SendMessageW(control(kEnabledBox), BM_GETCHECK, 0, 0), BST_UNCHECKED);
+
+    EXPECT_EQ(closeWithEscape(), 0u) << "Esc";
+    EXPECT_EQ(bytesOf(ini_), kOpened);
+}
+
+TEST_F(SettingsWindowTest, AReadOnlyFileGetsASentenceAndKeepsItsBytes) {
+    writeBytes(ini_, kOpened);
+    SetFileAttributesW(ini_.c_str(), FILE_ATTRIBUTE_READONLY);
+    start();
+    ASSERT_TRUE(window_);
+    drag(0, 60);
+    const std::wstring sentence =
+        L"Dwindler.ini is read-only, so nothing was changed. Clear its Read-only box (right-click "
+        L"the file, Properties) and try again.";
+    EXPECT_TRUE(waitFor([&] { return textOf(control(kStatus)) == sentence; }))
+        << narrow(textOf(control(kStatus)));
+    std::printf("Read-only: Men's trackbar to 0.60\n  before: %s\n  after:  %s\n  status: %s\n",
+                shown(kOpened).c_str(), shown(bytesOf(ini_)).c_str(),
+                narrow(textOf(control(kStatus))).c_str());
+    EXPECT_EQ(bytesOf(ini_), kOpened);
+    EXPECT_EQ(textOf(control(kScaleEdit)), L"0.6") << "the control keeps its value";
+    EXPECT_EQ(closeWithEscape(), 0u);
+}
+
+// At every scaling the controls grow with it: the trackbars are 200 pixels wide at 100 %.
+TEST_F(SettingsWindowTest, ControlsScaleWithTheDisplay) {
+    writeBytes(ini_, kOpened);
+    start();
+    ASSERT_TRUE(window_);
+    RECT trackbar{}, window{};
+    GetClientRect(control(kScaleTrackbar), &trackbar);
+    GetClientRect(window_, &window);
+    EXPECT_EQ(trackbar.right, MulDiv(200, gDpi, 96));
+    EXPECT_EQ(window.right, MulDiv(800, gDpi, 96));
+    EXPECT_EQ(window.bottom, MulDiv(640, gDpi, 96));
+    std::printf("At %d dpi: client area %ldx%ld, trackbar %ld wide\n", gDpi, window.right,
+                window.bottom, trackbar.right);
+    EXPECT_EQ(closeWithEscape(), 0u);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    SetProcessDPIAware();  // sizes as the window has them, not scaled for an unaware reader
+    testing::InitGoogleTest(&argc, argv);
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: settings_window_test DWINDLERSETTINGS_EXE DPI\n");
+        return 2;
+    }
+    const std::string program = argv[1];
+    gProgram.assign(program.begin(), program.end());
+    gDpi = std::stoi(argv[2]);
+    return RUN_ALL_TESTS();
+}
