@@ -23,8 +23,8 @@ Surroundings lookAround(bool namedFile) {
 }
 
 SettingsReport reportNow(const char* file, const std::string& shown, const Surroundings& around) {
-    SettingsReport report = file ? checkSettings(lookupPath(file).c_str(), shown)
-                                 : checkSettings(kSettingsPath, shown);
+    SettingsReport report =
+        file ? checkSettings(lookupPath(file).c_str(), shown) : checkSettings(kSettingsPath, shown);
     report.install = around.install;
     report.game = around.game;
     return report;

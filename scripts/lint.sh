@@ -11,6 +11,8 @@ echo "clang-format: $(git ls-files '*.cpp' '*.h' | wc -l) files in layout"
 cmake -S . -B build/lint -DCMAKE_EXPORT_COMPILE_COMMANDS=ON -DDWINDLER_TESTS=OFF >/dev/null
 # Generated headers (version.h) must exist before clang-tidy reads the sources.
 cmake --build build/lint --target dwindler_core >/dev/null
-sources=$(git ls-files 'src/*.cpp' 'platform/*.cpp' 'companion/*.cpp' 'tools/*.cpp')
+# The settings window's Win32 part builds only for Windows, so a native build has no commands for it.
+win32_only=(':!tools/settings/main.cpp' ':!tools/settings/window.cpp' ':!tools/settings/figures.cpp')
+sources=$(git ls-files 'src/*.cpp' 'platform/*.cpp' 'companion/*.cpp' 'tools/*.cpp' "${win32_only[@]}")
 printf '%s\n' $sources | xargs -P "$(nproc)" -n 4 clang-tidy-14 -p build/lint --quiet 2> >(grep -v 'warnings generated' >&2)
 echo "clang-tidy: $(wc -w <<<"$sources") files clean"

@@ -28,16 +28,14 @@ TEST_P(DrawnScale, IsTheScaleWithinWhatCanBeDrawn) {
     EXPECT_EQ(drawnScale(GetParam().scale), GetParam().drawn);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, DrawnScale,
-                         testing::Values(DrawnCase{"Half", 0.5f, 0.5f},
-                                         DrawnCase{"One", 1.0f, 1.0f},
-                                         DrawnCase{"Large", 3.5f, 3.5f},
-                                         DrawnCase{"TooLarge", 1000.0f, 4.0f},
-                                         DrawnCase{"Infinite", std::numeric_limits<float>::infinity(), 4.0f},
-                                         DrawnCase{"Zero", 0.0f, 0.0f},
-                                         DrawnCase{"Negative", -2.0f, 0.0f},
-                                         DrawnCase{"NotANumber", std::nanf(""), 0.0f}),
-                         test_support::CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    Table, DrawnScale,
+    testing::Values(DrawnCase{"Half", 0.5f, 0.5f}, DrawnCase{"One", 1.0f, 1.0f},
+                    DrawnCase{"Large", 3.5f, 3.5f}, DrawnCase{"TooLarge", 1000.0f, 4.0f},
+                    DrawnCase{"Infinite", std::numeric_limits<float>::infinity(), 4.0f},
+                    DrawnCase{"Zero", 0.0f, 0.0f}, DrawnCase{"Negative", -2.0f, 0.0f},
+                    DrawnCase{"NotANumber", std::nanf(""), 0.0f}),
+    test_support::CaseName());
 
 // Drawn at the same unit, sizes keep their ratios: a figure at 0.5 is half its outline's height.
 TEST(Picture, OneUnitForEveryFigureSoSizesCompare) {
@@ -56,7 +54,8 @@ TEST(Picture, TheOutlineAtOneFitsWhenEveryScaleIsSmaller) {
 TEST(Picture, ANarrowPictureShrinksTheUnitSoTheFiguresFitSideBySide) {
     const std::array<float, 4> scales{1.0f, 1.0f, 2.0f, 1.0f};
     const float unit = pixelsPerUnit(scales, 1000.0f, 300.0f);
-    const float widths = kFigureWidths[0] + kFigureWidths[1] + 2.0f * kFigureWidths[2] + kFigureWidths[3];
+    const float widths =
+        kFigureWidths[0] + kFigureWidths[1] + 2.0f * kFigureWidths[2] + kFigureWidths[3];
     EXPECT_FLOAT_EQ(unit, 300.0f / widths);
 
     // Side by side, in order, none overlapping, all within the width.

@@ -70,15 +70,33 @@ class Window {
     void play(const Event& event) {
         const Clock::time_point now = opened_ + milliseconds(event.at);
         switch (event.kind) {
-            case Event::Move: session_.moveScale(event.row, event.value, now); break;
-            case Event::Type: session_.typeScale(event.row, event.text, now); break;
-            case Event::Enable: session_.setEnabled(event.value != 0.0f, now); break;
-            case Event::Tick: session_.tick(now); break;
-            case Event::Edit: folder_.write(kIniName, event.text); break;
-            case Event::Revert: session_.revert(); break;
-            case Event::Close: session_.flush(); break;
-            case Event::ReadOnly: ::chmod(kIniName, 0444); break;
-            case Event::Writable: ::chmod(kIniName, 0644); break;
+            case Event::Move:
+                session_.moveScale(event.row, event.value, now);
+                break;
+            case Event::Type:
+                session_.typeScale(event.row, event.text, now);
+                break;
+            case Event::Enable:
+                session_.setEnabled(event.value != 0.0f, now);
+                break;
+            case Event::Tick:
+                session_.tick(now);
+                break;
+            case Event::Edit:
+                folder_.write(kIniName, event.text);
+                break;
+            case Event::Revert:
+                session_.revert();
+                break;
+            case Event::Close:
+                session_.flush();
+                break;
+            case Event::ReadOnly:
+                ::chmod(kIniName, 0444);
+                break;
+            case Event::Writable:
+                ::chmod(kIniName, 0644);
+                break;
         }
     }
     const Session& session() const { return session_; }
@@ -151,13 +169,17 @@ INSTANTIATE_TEST_SUITE_P(
                   "; sizes\r\n[SETTINGS]\r\nEnabled=false\r\nPedScaleMale=0.8 ; men\r\n"
                   "PedScaleFemale=0.7\r\nPedScaleAnimals=1.5\r\nPlayerScale=1.0\r\n",
                   "Wrote Enabled=false."},
-        WriteCase{"ClosingWritesWhatWaits", {move(0, 0, 0.6f), closeWindow()}, kMale06,
+        WriteCase{"ClosingWritesWhatWaits",
+                  {move(0, 0, 0.6f), closeWindow()},
+                  kMale06,
                   "Wrote PedScaleMale=0.6."},
         WriteCase{"RevertPutsBackTheFirstBytes",
                   {move(0, 0, 0.6f), tick(300), enable(400, false), tick(700), revert()},
                   kFile,
                   "Put the settings file back as it was when this window opened."},
-        WriteCase{"RevertDropsWhatWaits", {move(0, 0, 0.6f), revert(), tick(1000)}, kFile,
+        WriteCase{"RevertDropsWhatWaits",
+                  {move(0, 0, 0.6f), revert(), tick(1000)},
+                  kFile,
                   "Put the settings file back as it was when this window opened."}),
     test_support::CaseName());
 
@@ -166,8 +188,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Session, AnEditElsewhereShowsAndIsKept) {
     Window window(kFile);
     const unsigned opened = window.session().fileRevision();
-    window.play({tick(0), editElsewhere("[SETTINGS]\r\nEnabled=false\r\nPedScaleMale=0.5 ; notepad\r\n"
-                                        "PedScaleFemale=0,9\r\nPedScaleAnimals=2\r\nPlayerScale=1\r\n"),
+    window.play({tick(0),
+                 editElsewhere("[SETTINGS]\r\nEnabled=false\r\nPedScaleMale=0.5 ; notepad\r\n"
+                               "PedScaleFemale=0,9\r\nPedScaleAnimals=2\r\nPlayerScale=1\r\n"),
                  tick(250)});
     const settings_window::View& view = window.session().view();
     EXPECT_NE(window.session().fileRevision(), opened);
@@ -186,8 +209,9 @@ TEST(Session, AnEditElsewhereShowsAndIsKept) {
     EXPECT_NE(view.verdict.find("PedScaleMale     0.5"), std::string::npos) << view.verdict;
 
     window.play({move(300, 2, 1.25f), tick(600)});
-    EXPECT_EQ(fileBytes(), "[SETTINGS]\r\nEnabled=false\r\nPedScaleMale=0.5 ; notepad\r\n"
-                           "PedScaleFemale=0,9\r\nPedScaleAnimals=1.25\r\nPlayerScale=1\r\n");
+    EXPECT_EQ(fileBytes(),
+              "[SETTINGS]\r\nEnabled=false\r\nPedScaleMale=0.5 ; notepad\r\n"
+              "PedScaleFemale=0,9\r\nPedScaleAnimals=1.25\r\nPlayerScale=1\r\n");
 }
 
 // A change that waits keeps the player's value when the file changes under it.
@@ -200,8 +224,9 @@ TEST(Session, AWaitingChangeOutlivesAnEditElsewhere) {
     EXPECT_EQ(window.session().view().scales[0].text, "0.6");
     EXPECT_EQ(window.session().view().scales[1].text, "0.4");
     window.play(tick(400));
-    EXPECT_EQ(fileBytes(), "[SETTINGS]\r\nPedScaleMale=0.6\r\nPedScaleFemale=0.4\r\n"
-                           "PedScaleAnimals=1.5\r\nPlayerScale=1.0\r\n");
+    EXPECT_EQ(fileBytes(),
+              "[SETTINGS]\r\nPedScaleMale=0.6\r\nPedScaleFemale=0.4\r\n"
+              "PedScaleAnimals=1.5\r\nPlayerScale=1.0\r\n");
 }
 
 TEST(Session, ARefusedTextSaysWhyInTheCheckersWords) {
@@ -231,14 +256,16 @@ TEST(Session, AReadOnlyFileKeepsItsBytesAndTheValuesWait) {
     EXPECT_EQ(window.session().view().scales[0].text, "0.6");
     EXPECT_TRUE(window.session().pending());
     window.play({makeWritable(), move(400, 3, 1.5f), tick(700)});
-    EXPECT_EQ(fileBytes(),
-              "; sizes\r\n[SETTINGS]\r\nEnabled=TRUE\r\nPedScaleMale=0.6 ; men\r\nPedScaleFemale=0.7\r\n"
-              "PedScaleAnimals=1.5\r\nPlayerScale=1.5\r\n");
+    EXPECT_EQ(
+        fileBytes(),
+        "; sizes\r\n[SETTINGS]\r\nEnabled=TRUE\r\nPedScaleMale=0.6 ; men\r\nPedScaleFemale=0.7\r\n"
+        "PedScaleAnimals=1.5\r\nPlayerScale=1.5\r\n");
 }
 
 TEST(Session, TheFirstWritesRepairsAreShownBeforeIt) {
-    Window window("[SETTINGS]\r\nPedScaleMale=0.8\r\nPedScaleFemale=\r\nPedScaleAnimals=1.5\r\n"
-                  "PlayerScale=1.0\r\n");
+    Window window(
+        "[SETTINGS]\r\nPedScaleMale=0.8\r\nPedScaleFemale=\r\nPedScaleAnimals=1.5\r\n"
+        "PlayerScale=1.0\r\n");
     const std::string repair =
         "Set PedScaleFemale=0.5 in place of \"\", the value the plug-in used: a scale it cannot "
         "read makes it ignore the whole file, the new value too.";
@@ -246,8 +273,9 @@ TEST(Session, TheFirstWritesRepairsAreShownBeforeIt) {
               "Before writing the first change, this window will also do this. " + repair);
     window.play({move(0, 0, 0.6f), tick(300)});
     EXPECT_EQ(window.session().view().status, "Wrote PedScaleMale=0.6. " + repair);
-    EXPECT_EQ(fileBytes(), "[SETTINGS]\r\nPedScaleMale=0.6\r\nPedScaleFemale=0.5\r\n"
-                           "PedScaleAnimals=1.5\r\nPlayerScale=1.0\r\n");
+    EXPECT_EQ(fileBytes(),
+              "[SETTINGS]\r\nPedScaleMale=0.6\r\nPedScaleFemale=0.5\r\n"
+              "PedScaleAnimals=1.5\r\nPlayerScale=1.0\r\n");
     EXPECT_EQ(window.session().view().scales[1].text, "0.5") << "the repaired key shows its value";
     EXPECT_EQ(window.session().view().scales[1].note, "");
 }
@@ -260,8 +288,9 @@ TEST(Session, NoFileAtOpenIsMadeByTheFirstChangeAndRevertRemovesIt) {
     EXPECT_EQ(view.scales[0].text, "0.5");
     EXPECT_TRUE(view.enabled);
     window.play({move(0, 3, 1.5f), tick(300)});
-    EXPECT_EQ(fileBytes(), "[SETTINGS]\r\nEnabled=TRUE\r\nPedScaleMale=0.5\r\nPedScaleFemale=0.5\r\n"
-                           "PedScaleAnimals=0.5\r\nPlayerScale=1.5\r\n");
+    EXPECT_EQ(fileBytes(),
+              "[SETTINGS]\r\nEnabled=TRUE\r\nPedScaleMale=0.5\r\nPedScaleFemale=0.5\r\n"
+              "PedScaleAnimals=0.5\r\nPlayerScale=1.5\r\n");
     EXPECT_EQ(view.status, "Created the settings file with PlayerScale=1.5.");
     window.play(revert());
     EXPECT_EQ(fileBytes(), std::nullopt);

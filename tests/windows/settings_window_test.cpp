@@ -6,7 +6,7 @@
 //
 // Runs on a display (Xvfb under Wine); DPI is the display's scaling, 96 for 100 %.
 #include <windows.h>
-
+// After windows.h, which it needs.
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
@@ -49,14 +49,18 @@ void writeBytes(const fs::path& path, const std::string& bytes) {
 std::string shown(const std::string& bytes) {
     std::string text;
     for (unsigned char c : bytes) {
-        if (c == '\r') text += "\\r";
-        else if (c == '\n') text += "\\n";
-        else if (c == '"') text += "\\\"";
+        if (c == '\r')
+            text += "\\r";
+        else if (c == '\n')
+            text += "\\n";
+        else if (c == '"')
+            text += "\\\"";
         else if (c < 0x20 || c > 0x7e) {
             char hex[8];
             std::snprintf(hex, sizeof hex, "\\x%02x", c);
             text += hex;
-        } else text += static_cast<char>(c);
+        } else
+            text += static_cast<char>(c);
     }
     return "\"" + text + "\"";
 }
@@ -97,8 +101,9 @@ class SettingsWindowTest : public testing::Test {
     void SetUp() override {
         wchar_t temp[MAX_PATH];
         GetTempPathW(MAX_PATH, temp);
-        folder_ = fs::path(temp) / ("dwindler-window-" + std::to_string(GetCurrentProcessId()) + "-" +
-                                    testing::UnitTest::GetInstance()->current_test_info()->name());
+        folder_ =
+            fs::path(temp) / ("dwindler-window-" + std::to_string(GetCurrentProcessId()) + "-" +
+                              testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(folder_);
         fs::create_directories(folder_);
         ini_ = folder_ / "Dwindler.ini";
@@ -171,11 +176,11 @@ class SettingsWindowTest : public testing::Test {
     void expectFile(const char* step, const std::string& before, const std::string& expected) {
         std::chrono::milliseconds waited{};
         const bool arrived = waitFor([&] { return bytesOf(ini_) == expected; }, &waited);
-        std::printf("%s\n  before: %s\n  after:  %s\n  (written %lld ms after the message)\n",
-                    step, shown(before).c_str(), shown(bytesOf(ini_)).c_str(),
+        std::printf("%s\n  before: %s\n  after:  %s\n  (written %lld ms after the message)\n", step,
+                    shown(before).c_str(), shown(bytesOf(ini_)).c_str(),
                     static_cast<long long>(waited.count()));
-        EXPECT_TRUE(arrived) << step << ": the file holds " << shown(bytesOf(ini_))
-                             << ", not " << shown(expected);
+        EXPECT_TRUE(arrived) << step << ": the file holds " << shown(bytesOf(ini_)) << ", not "
+                             << shown(expected);
     }
 
     Settings pluginReads() const { return readSettings(ini_.string().c_str()); }
@@ -214,7 +219,9 @@ TEST_F(SettingsWindowTest, DrivenThroughItsControls) {
               L"PedScaleMale is \"0.8 ; men\": the text after the number is ignored, so it reads "
               L"as 0.8.");
     const std::wstring verdict = textOf(control(kVerdict));
-    EXPECT_EQ(verdict.rfind(L"Settings file: Dwindler.ini\r\nThe plug-in uses the values in the file.", 0), 0u)
+    EXPECT_EQ(verdict.rfind(
+                  L"Settings file: Dwindler.ini\r\nThe plug-in uses the values in the file.", 0),
+              0u)
         << narrow(verdict);
 
     std::string before = bytesOf(ini_);
@@ -236,9 +243,10 @@ TEST_F(SettingsWindowTest, DrivenThroughItsControls) {
     EXPECT_EQ(SendMessageW(control(kScaleTrackbar + 1), TBM_GETPOS, 0, 0), 45);
 
     type(2, L"1000");
-    expectFile("3. Animals' box: 1000, beyond the trackbar (WM_SETTEXT)", step2,
-               "; Dwindler settings\r\n[SETTINGS]\r\nEnabled=TRUE ; on\r\nPedScaleMale=0.6 ; men\r\n"
-               "PedScaleFemale=0.45\r\nPedScaleAnimals=1000 ; beasts\r\nPlayerScale=1.0\r\n");
+    expectFile(
+        "3. Animals' box: 1000, beyond the trackbar (WM_SETTEXT)", step2,
+        "; Dwindler settings\r\n[SETTINGS]\r\nEnabled=TRUE ; on\r\nPedScaleMale=0.6 ; men\r\n"
+        "PedScaleFemale=0.45\r\nPedScaleAnimals=1000 ; beasts\r\nPlayerScale=1.0\r\n");
     EXPECT_EQ(pluginReads().pedScaleAnimals, 1000.0f);
     EXPECT_EQ(SendMessageW(control(kScaleTrackbar + 2), TBM_GETPOS, 0, 0), 300)
         << "the trackbar stays at its end";
@@ -253,8 +261,10 @@ TEST_F(SettingsWindowTest, DrivenThroughItsControls) {
     // What is never written cannot be waited for: the window writes within half a second, so a
     // second and a half without a change shows that it did not.
     Sleep(1500);
-    std::printf("4. Animals' box: 0,8, which the plug-in would read as 0 (WM_SETTEXT)\n"
-                "  before: %s\n  after:  %s\n", shown(before).c_str(), shown(bytesOf(ini_)).c_str());
+    std::printf(
+        "4. Animals' box: 0,8, which the plug-in would read as 0 (WM_SETTEXT)\n"
+        "  before: %s\n  after:  %s\n",
+        shown(before).c_str(), shown(bytesOf(ini_)).c_str());
     EXPECT_EQ(bytesOf(ini_), before) << "misread text was written";
 
     before = bytesOf(ini_);
@@ -280,17 +290,19 @@ TEST_F(SettingsWindowTest, DrivenThroughItsControls) {
         },
         &shownAfter))
         << narrow(textOf(control(kScaleEdit)));
-    std::printf("6. Notepad rewrites the file\n  before: %s\n  after:  %s\n"
-                "  (in the boxes %lld ms later: \"%s\", \"%s\")\n",
-                shown(step5).c_str(), shown(notepad).c_str(),
-                static_cast<long long>(shownAfter.count()), narrow(textOf(control(kScaleEdit))).c_str(),
-                narrow(textOf(control(kScaleEdit + 2))).c_str());
+    std::printf(
+        "6. Notepad rewrites the file\n  before: %s\n  after:  %s\n"
+        "  (in the boxes %lld ms later: \"%s\", \"%s\")\n",
+        shown(step5).c_str(), shown(notepad).c_str(), static_cast<long long>(shownAfter.count()),
+        narrow(textOf(control(kScaleEdit))).c_str(),
+        narrow(textOf(control(kScaleEdit + 2))).c_str());
     EXPECT_EQ(SendMessageW(control(kScaleTrackbar), TBM_GETPOS, 0, 0), 90);
 
     drag(3, 150);
-    expectFile("7. Player's trackbar to 1.50: the Notepad edit stays", notepad,
-               "[SETTINGS]\r\nEnabled=false\r\nPedScaleMale=0.9 ; notepad\r\nPedScaleFemale=0.45\r\n"
-               "PedScaleAnimals=2\r\nPlayerScale=1.5\r\n");
+    expectFile(
+        "7. Player's trackbar to 1.50: the Notepad edit stays", notepad,
+        "[SETTINGS]\r\nEnabled=false\r\nPedScaleMale=0.9 ; notepad\r\nPedScaleFemale=0.45\r\n"
+        "PedScaleAnimals=2\r\nPlayerScale=1.5\r\n");
     EXPECT_EQ(pluginReads().playerScale, 1.5f);
 
     before = bytesOf(ini_);

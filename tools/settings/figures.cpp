@@ -138,7 +138,8 @@ void drawPicture(HDC dc, const RECT& area, const View& view, unsigned dpi, HFONT
         const COLORREF colour = view.enabled ? colours[i] : RGB(140, 140, 140);
         HPEN pen = CreatePen(PS_SOLID, scaled(2, dpi), colour);
         SelectObject(dc, pen);
-        drawFigure(dc, figures[i], {middle, static_cast<float>(groundY), unit * drawnScale(scales[i])});
+        drawFigure(dc, figures[i],
+                   {middle, static_cast<float>(groundY), unit * drawnScale(scales[i])});
         SelectObject(dc, ground);
         DeleteObject(pen);
 

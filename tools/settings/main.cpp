@@ -6,7 +6,7 @@
 // Edits Dwindler.ini in the current folder (a double-click in the game folder), or FILE. Exit
 // status 0 when the window is closed, 1 when it could not be made.
 #include <windows.h>
-
+// After windows.h, which they need.
 #include <commctrl.h>
 #include <shellapi.h>
 

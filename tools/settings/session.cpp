@@ -64,8 +64,9 @@ void Session::showFile(const std::optional<std::string>& bytes,
     seen_ = bytes;
     const std::string content = bytes.value_or("");
     auto kept = [&](const char* key) {
-        return std::any_of(keep.begin(), keep.end(),
-                           [&](const companion::Setting& s) { return std::strcmp(s.key, key) == 0; });
+        return std::any_of(keep.begin(), keep.end(), [&](const companion::Setting& s) {
+            return std::strcmp(s.key, key) == 0;
+        });
     };
     if (!kept(kEnabledKey)) view_.enabled = bytes ? enabledIn(content) : kFallbackSettings.enabled;
     for (std::size_t i = 0; i < kScaleCount; ++i) {
@@ -73,8 +74,8 @@ void Session::showFile(const std::optional<std::string>& bytes,
         if (bytes) {
             view_.scales[i] = rowFromFile(content, kScaleKeys[i], view_.scales[i].value);
         } else {
-            view_.scales[i] = ScaleRow{scaleText(kScaleKeys[i].fallback()),
-                                       kScaleKeys[i].fallback(), ""};
+            view_.scales[i] =
+                ScaleRow{scaleText(kScaleKeys[i].fallback()), kScaleKeys[i].fallback(), ""};
         }
     }
     ++fileRevision_;

@@ -65,7 +65,7 @@ class Session {
 
     // The player's changes. Each is written kWriteDelay after the last of them.
     void setEnabled(bool on, Clock::time_point now);
-    void moveScale(std::size_t index, float value, Clock::time_point now);  // a trackbar
+    void moveScale(std::size_t index, float value, Clock::time_point now);       // a trackbar
     void typeScale(std::size_t index, std::string text, Clock::time_point now);  // an edit box
 
     // Called often: writes a change that is due, and takes in an edit made elsewhere.

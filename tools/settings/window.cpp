@@ -31,13 +31,16 @@ constexpr int kTrackMax = 300;
 constexpr int kTrackLine = 5;
 constexpr int kTrackPage = 25;
 
-constexpr const wchar_t* kScaleNames[kScaleCount] = {L"&Men", L"&Women", L"&Animals",
-                                                      L"&Player"};
+// The client area at 100 % scaling.
+constexpr int kClientWidth = 800;
+constexpr int kClientHeight = 640;
+
+constexpr const wchar_t* kScaleNames[kScaleCount] = {L"&Men", L"&Women", L"&Animals", L"&Player"};
 
 std::wstring wide(const std::string& utf8) {
     if (utf8.empty()) return {};
-    const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()),
-                                           nullptr, 0);
+    const int length =
+        MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
     std::wstring text(static_cast<std::size_t>(length), L'\0');
     MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), text.data(),
                         length);
@@ -66,16 +69,16 @@ std::wstring withWindowsLineEnds(const std::string& text) {
 
 std::wstring textOf(HWND control) {
     std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(control)) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(GetWindowTextW(control, text.data(),
-                                                        static_cast<int>(text.size()))));
+    text.resize(static_cast<std::size_t>(
+        GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
     return text;
 }
 
 int trackPosition(float value) {
     if (std::isnan(value)) return kTrackMin;
     const float hundredths = std::round(value * 100.0f);
-    return static_cast<int>(std::clamp(hundredths, static_cast<float>(kTrackMin),
-                                       static_cast<float>(kTrackMax)));
+    return static_cast<int>(
+        std::clamp(hundredths, static_cast<float>(kTrackMin), static_cast<float>(kTrackMax)));
 }
 
 unsigned dpiOf(HWND window) {
@@ -102,7 +105,8 @@ class SettingsWindow {
     static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM w, LPARAM l) {
         auto* self = reinterpret_cast<SettingsWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
         if (message == WM_NCCREATE) {
-            self = static_cast<SettingsWindow*>(reinterpret_cast<CREATESTRUCTW*>(l)->lpCreateParams);
+            self =
+                static_cast<SettingsWindow*>(reinterpret_cast<CREATESTRUCTW*>(l)->lpCreateParams);
             SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
             self->window_ = window;
         }
@@ -182,25 +186,40 @@ class SettingsWindow {
             SendMessageW(row.trackbar, TBM_SETLINESIZE, 0, kTrackLine);
             SendMessageW(row.trackbar, TBM_SETPAGESIZE, 0, kTrackPage);
             const std::wstring key = wide(kScaleKeys[i].key) + L" =";
-            row.keyLabel = add(WC_STATICW, key.c_str(), SS_RIGHT | SS_NOPREFIX, kScaleKeyLabel + id);
-            row.edit = add(WC_EDITW, L"", WS_TABSTOP | ES_AUTOHSCROLL, kScaleEdit + id,
-                           WS_EX_CLIENTEDGE);
+            row.keyLabel =
+                add(WC_STATICW, key.c_str(), SS_RIGHT | SS_NOPREFIX, kScaleKeyLabel + id);
+            row.edit =
+                add(WC_EDITW, L"", WS_TABSTOP | ES_AUTOHSCROLL, kScaleEdit + id, WS_EX_CLIENTEDGE);
             row.note = add(WC_STATICW, L"", SS_LEFT | SS_NOPREFIX, kScaleNote + id);
         }
         picture_ = add(kPictureClass, L"Sizes", 0, kPicture);
-        verdictLabel_ = add(WC_STATICW, L"&Verdict: what the plug-in reads", SS_LEFT, kVerdictLabel);
+        verdictLabel_ =
+            add(WC_STATICW, L"&Verdict: what the plug-in reads", SS_LEFT, kVerdictLabel);
         verdict_ = add(WC_EDITW, L"",
                        WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL,
                        kVerdict, WS_EX_CLIENTEDGE);
         status_ = add(WC_STATICW, L"", SS_LEFT | SS_NOPREFIX, kStatus);
         revert_ = add(WC_BUTTONW, L"&Revert", WS_TABSTOP | BS_PUSHBUTTON, kRevert);
 
+        // The window was sized for the system's scaling; the monitor it opened on may have
+        // another.
+        const unsigned created = dpi_;
         dpi_ = dpiOf(window_);
+        if (dpi_ != created) fitClientArea();
         layout();
         session_.open();
         show();
         SetTimer(window_, kTickTimer, kTickMilliseconds, nullptr);
         SetTimer(window_, kSurroundingsTimer, kSurroundingsMilliseconds, nullptr);
+    }
+
+    void fitClientArea() {
+        RECT size{0, 0, px(kClientWidth), px(kClientHeight)};
+        const DWORD style = static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_STYLE));
+        const DWORD extended = static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_EXSTYLE));
+        AdjustWindowRectEx(&size, style, FALSE, extended);
+        SetWindowPos(window_, nullptr, 0, 0, size.right - size.left, size.bottom - size.top,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
 
     int px(int pixels) const { return MulDiv(pixels, static_cast<int>(dpi_), 96); }
@@ -217,21 +236,21 @@ class SettingsWindow {
                             CLEARTYPE_QUALITY, DEFAULT_PITCH, L"Segoe UI");
         if (verdictFont_) DeleteObject(verdictFont_);
         // The report lines up its columns with spaces: a font of one width for every letter.
-        verdictFont_ = CreateFontW(-MulDiv(9, static_cast<int>(dpi_), 72), 0, 0, 0, FW_NORMAL,
-                                   FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                                   CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, FIXED_PITCH | FF_MODERN,
-                                   L"Consolas");
-        place(enabledBox_, 12, 12, 460, 24);
+        verdictFont_ =
+            CreateFontW(-MulDiv(9, static_cast<int>(dpi_), 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE,
+                        FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                        CLEARTYPE_QUALITY, FIXED_PITCH | FF_MODERN, L"Consolas");
+        place(enabledBox_, 12, 12, 488, 24);
         for (std::size_t i = 0; i < kScaleCount; ++i) {
             const int y = 48 + static_cast<int>(i) * 76;
             place(rows_[i].label, 12, y + 6, 64, 20);
             place(rows_[i].trackbar, 76, y, 200, 32);
-            place(rows_[i].keyLabel, 280, y + 6, 110, 20);
-            place(rows_[i].edit, 394, y + 3, 78, 24);
-            place(rows_[i].note, 12, y + 34, 460, 36);
+            place(rows_[i].keyLabel, 280, y + 6, 130, 20);
+            place(rows_[i].edit, 414, y + 3, 86, 24);
+            place(rows_[i].note, 12, y + 34, 488, 36);
         }
-        place(picture_, 488, 12, 300, 340);
-        place(verdictLabel_, 12, 360, 460, 20);
+        place(picture_, 512, 12, 276, 340);
+        place(verdictLabel_, 12, 360, 488, 20);
         place(verdict_, 12, 382, 776, 190);
         place(status_, 12, 580, 660, 50);
         place(revert_, 688, 580, 100, 28);
@@ -335,16 +354,16 @@ class SettingsWindow {
     std::array<Row, kScaleCount> rows_{};
     HFONT font_ = nullptr;
     HFONT verdictFont_ = nullptr;
-    unsigned dpi_ = 96;
+    unsigned dpi_ = dpiOf(nullptr);
     unsigned shownRevision_ = 0;
     bool updating_ = false;
 };
 
 LRESULT CALLBACK pictureProcedure(HWND picture, UINT message, WPARAM w, LPARAM l) {
     if (message == WM_NCCREATE) {
-        SetWindowLongPtrW(picture, GWLP_USERDATA,
-                          reinterpret_cast<LONG_PTR>(
-                              reinterpret_cast<CREATESTRUCTW*>(l)->lpCreateParams));
+        SetWindowLongPtrW(
+            picture, GWLP_USERDATA,
+            reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(l)->lpCreateParams));
     }
     if (message == WM_ERASEBKGND) return 1;
     if (message != WM_PAINT) return DefWindowProcW(picture, message, w, l);
@@ -395,8 +414,8 @@ HWND createSettingsWindow(HINSTANCE instance, const fs::path* path, int show) {
     const std::wstring title = L"Dwindler settings - " + folder.wstring();
 
     auto* owner = new SettingsWindow(file, named);
-    const unsigned dpi = dpiOf(nullptr);
-    RECT size{0, 0, MulDiv(800, static_cast<int>(dpi), 96), MulDiv(640, static_cast<int>(dpi), 96)};
+    const int dpi = static_cast<int>(dpiOf(nullptr));
+    RECT size{0, 0, MulDiv(kClientWidth, dpi, 96), MulDiv(kClientHeight, dpi, 96)};
     const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
     AdjustWindowRectEx(&size, style, FALSE, WS_EX_CONTROLPARENT);
     HWND window = CreateWindowExW(WS_EX_CONTROLPARENT, kWindowClass, title.c_str(), style,
