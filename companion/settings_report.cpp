@@ -188,6 +188,18 @@ std::vector<std::string> diagnoseScaleText(const char* key, const std::string& t
     return out;
 }
 
+std::vector<std::string> diagnoseEnabledText(const std::string& text, bool fallback) {
+    std::vector<std::string> out;
+    diagnoseEnabled(KeyReading{kEnabledKey, true, text}, fallback, out);
+    return out;
+}
+
+std::string missingScaleSentence(const char* key) {
+    std::vector<std::string> out;
+    diagnoseScale(ScaleReading{KeyReading{key, false, ""}, ScaleStatus::Missing}, out);
+    return out.front();
+}
+
 const char* keyCountWord() {
     static constexpr const char* kWords[] = {"no",  "one",   "two",   "three", "four", "five",
                                              "six", "seven", "eight", "nine",  "ten"};

@@ -59,6 +59,14 @@ SettingsReport checkSettings(const char* path, const std::string& shownPath);
 // The diagnosis of a scale whose key holds `text`, one sentence each, as the report gives it.
 std::vector<std::string> diagnoseScaleText(const char* key, const std::string& text);
 
+// The report's sentence on an Enabled key that holds `text`, when the plug-in would read it other
+// than as written (any text but TRUE or true switches it off); `fallback` when the file falls
+// back. Nothing when it reads as written.
+std::vector<std::string> diagnoseEnabledText(const std::string& text, bool fallback);
+
+// The report's sentence on a scale key that is missing.
+std::string missingScaleSentence(const char* key);
+
 // How many keys the plug-in reads (Enabled and every scale), as a word for sentences: "five".
 const char* keyCountWord();
 

@@ -40,7 +40,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Drawn at the same unit, sizes keep their ratios: a figure at 0.5 is half its outline's height.
 TEST(Picture, OneUnitForEveryFigureSoSizesCompare) {
     const std::array<float, 4> scales{0.8f, 0.7f, 1.5f, 1.0f};
-    const float unit = pixelsPerUnit(scales, 300.0f, 1000.0f);
+    const float unit = pixelsPerUnit(scales, 300.0f, 1000.0f, 0.0f);
     // The animal at 1.5 is the tallest and fills the height: 1.5 times a figure at 1.0, whose
     // hat makes 1.08.
     EXPECT_FLOAT_EQ(unit, 300.0f / (1.5f * 1.08f));
@@ -48,18 +48,19 @@ TEST(Picture, OneUnitForEveryFigureSoSizesCompare) {
 
 TEST(Picture, TheOutlineAtOneFitsWhenEveryScaleIsSmaller) {
     const std::array<float, 4> scales{0.2f, 0.2f, 0.2f, 0.2f};
-    EXPECT_FLOAT_EQ(pixelsPerUnit(scales, 300.0f, 1000.0f), 300.0f / 1.08f);
+    EXPECT_FLOAT_EQ(pixelsPerUnit(scales, 300.0f, 1000.0f, 0.0f), 300.0f / 1.08f);
 }
 
 TEST(Picture, ANarrowPictureShrinksTheUnitSoTheFiguresFitSideBySide) {
     const std::array<float, 4> scales{1.0f, 1.0f, 2.0f, 1.0f};
-    const float unit = pixelsPerUnit(scales, 1000.0f, 300.0f);
+    const float unit = pixelsPerUnit(scales, 1000.0f, 300.0f, 0.0f);
     const float widths =
         kFigureWidths[0] + kFigureWidths[1] + 2.0f * kFigureWidths[2] + kFigureWidths[3];
-    EXPECT_FLOAT_EQ(unit, 300.0f / widths);
+    EXPECT_NEAR(unit, 300.0f / widths, 0.01f);
+    EXPECT_LE(unit, 300.0f / widths) << "never wider than the picture";
 
     // Side by side, in order, none overlapping, all within the width.
-    const std::array<float, 4> middles = figureMiddles(scales, unit, 300.0f);
+    const std::array<float, 4> middles = figureMiddles(scales, unit, 300.0f, 0.0f);
     float right = 0.0f;
     for (std::size_t i = 0; i < 4; ++i) {
         const float half = kFigureWidths[i] * std::max(1.0f, scales[i]) * unit / 2.0f;
@@ -67,6 +68,22 @@ TEST(Picture, ANarrowPictureShrinksTheUnitSoTheFiguresFitSideBySide) {
         right = middles[i] + half;
     }
     EXPECT_LE(right, 300.0f + 1e-3f);
+}
+
+// Captions wider than small figures keep them apart: each figure stands as wide as its caption,
+// and the unit shrinks until all four fit.
+TEST(Picture, CaptionsKeepSmallFiguresApart) {
+    const std::array<float, 4> scales{0.3f, 0.3f, 3.0f, 0.3f};
+    const float caption = 60.0f;
+    const float unit = pixelsPerUnit(scales, 1000.0f, 300.0f, caption);
+    // The animal at 3 and three captions fill the width, to a hundredth of a pixel.
+    EXPECT_NEAR(3.0f * kFigureWidths[2] * unit + 3.0f * caption, 300.0f, 0.05f);
+    const std::array<float, 4> middles = figureMiddles(scales, unit, 300.0f, caption);
+    for (std::size_t i = 0; i + 1 < 4; ++i) {
+        const float halfHere = i == 2 ? 3.0f * kFigureWidths[2] * unit / 2.0f : caption / 2.0f;
+        const float halfNext = i + 1 == 2 ? 3.0f * kFigureWidths[2] * unit / 2.0f : caption / 2.0f;
+        EXPECT_GE(middles[i + 1] - middles[i], halfHere + halfNext - 0.05f) << "figures " << i;
+    }
 }
 
 }  // namespace

@@ -195,6 +195,7 @@ TEST(Session, AnEditElsewhereShowsAndIsKept) {
     const settings_window::View& view = window.session().view();
     EXPECT_NE(window.session().fileRevision(), opened);
     EXPECT_FALSE(view.enabled);
+    EXPECT_EQ(view.enabledNote, "") << "false says what it means";
     EXPECT_EQ(view.scales[0].text, "0.5 ; notepad");
     EXPECT_EQ(view.scales[0].value, 0.5f);
     EXPECT_EQ(view.scales[0].note,
@@ -227,6 +228,28 @@ TEST(Session, AWaitingChangeOutlivesAnEditElsewhere) {
     EXPECT_EQ(fileBytes(),
               "[SETTINGS]\r\nPedScaleMale=0.6\r\nPedScaleFemale=0.4\r\n"
               "PedScaleAnimals=1.5\r\nPlayerScale=1.0\r\n");
+}
+
+// The box shows what the plug-in reads, and the note beside it why that differs from the text.
+TEST(Session, WhatThePlugInMisreadsIsShownAsItReadsIt) {
+    Window window(
+        "[SETTINGS]\r\nEnabled=TRUE ; on\r\nPedScaleMale=0.8\r\nPedScaleAnimals=1.5\r\n"
+        "PlayerScale=1.0\r\n");
+    const settings_window::View& view = window.session().view();
+    EXPECT_FALSE(view.enabled);
+    EXPECT_EQ(view.enabledNote,
+              "Enabled is \"TRUE ; on\", and only TRUE or true switch the plug-in on: it would be "
+              "off, but the fallback set switches it on. A comment on the same line is part of the "
+              "value: put comments on a line of their own.");
+    EXPECT_EQ(view.scales[1].text, "");
+    EXPECT_EQ(view.scales[1].note,
+              "PedScaleFemale is missing: this alone makes the plug-in use the fallback set "
+              "(Enabled=TRUE, PedScaleMale=0.5, PedScaleFemale=0.5, PedScaleAnimals=0.5, "
+              "PlayerScale=1), whatever Enabled says.");
+    EXPECT_EQ(view.scales[1].value, 0.5f) << "the fallback value, which the plug-in uses now";
+    window.play(enable(0, true));
+    EXPECT_TRUE(view.enabled);
+    EXPECT_EQ(view.enabledNote, "");
 }
 
 TEST(Session, ARefusedTextSaysWhyInTheCheckersWords) {

@@ -183,12 +183,27 @@ class SettingsWindowTest : public testing::Test {
                              << shown(expected);
     }
 
+    // The control that has the keyboard in the window's thread.
+    HWND focus() const {
+        GUITHREADINFO info{};
+        info.cbSize = sizeof(info);
+        return GetGUIThreadInfo(process_.dwThreadId, &info) ? info.hwndFocus : nullptr;
+    }
+
+    // A key pressed and let go, as the keyboard sends it to the control that has the focus.
+    void press(UINT key) {
+        HWND target = focus();
+        PostMessageW(target, WM_KEYDOWN, key, 1);
+        PostMessageW(target, WM_KEYUP, key, 0xC0000001);
+    }
+
     Settings pluginReads() const { return readSettings(ini_.string().c_str()); }
 
     DWORD closeWithEscape() {
         // Esc as the keyboard sends it, to the control that has the focus.
-        PostMessageW(control(kScaleTrackbar), WM_KEYDOWN, VK_ESCAPE, 0x00010001);
-        PostMessageW(control(kScaleTrackbar), WM_KEYUP, VK_ESCAPE, 0xC0010001);
+        HWND target = focus() ? focus() : control(kScaleTrackbar);
+        PostMessageW(target, WM_KEYDOWN, VK_ESCAPE, 0x00010001);
+        PostMessageW(target, WM_KEYUP, VK_ESCAPE, 0xC0010001);
         if (WaitForSingleObject(process_.hProcess, 20000) != WAIT_OBJECT_0) return 259;
         DWORD status = 0;
         GetExitCodeProcess(process_.hProcess, &status);
@@ -334,6 +349,37 @@ TEST_F(SettingsWindowTest, AReadOnlyFileGetsASentenceAndKeepsItsBytes) {
     EXPECT_EQ(closeWithEscape(), 0u);
 }
 
+// The keyboard, as a player without a mouse uses it: Tab through the controls in order, a
+// mnemonic, the arrow keys on a trackbar.
+TEST_F(SettingsWindowTest, KeyboardAlone) {
+    writeBytes(ini_, kOpened);
+    start();
+    ASSERT_TRUE(window_);
+    ASSERT_TRUE(waitFor([&] { return focus() == control(kEnabledBox); }))
+        << "the first control has the keyboard when the window opens";
+
+    const int order[] = {kScaleTrackbar,     kScaleEdit,     kScaleTrackbar + 1, kScaleEdit + 1,
+                         kScaleTrackbar + 2, kScaleEdit + 2, kScaleTrackbar + 3, kScaleEdit + 3,
+                         kVerdict,           kRevert,        kEnabledBox};
+    for (int id : order) {
+        press(VK_TAB);
+        EXPECT_TRUE(waitFor([&] { return focus() == control(id); }))
+            << "Tab should reach control " << id << ", not " << GetDlgCtrlID(focus());
+    }
+
+    // Alt+W: the Women label's mnemonic gives the keyboard to its trackbar.
+    PostMessageW(focus(), WM_SYSCHAR, 'w', 0x20110001);
+    EXPECT_TRUE(waitFor([&] { return focus() == control(kScaleTrackbar + 1); }))
+        << GetDlgCtrlID(focus());
+    press(VK_RIGHT);
+    expectFile(
+        "Keyboard: Alt+W, then the right arrow on the Women's trackbar", kOpened,
+        "; Dwindler settings\r\n[SETTINGS]\r\nEnabled=TRUE ; on\r\nPedScaleMale=0.8 ; men\r\n"
+        "PedScaleFemale=0.75\r\nPedScaleAnimals=1.5 ; beasts\r\nPlayerScale=1.0\r\n");
+    EXPECT_EQ(textOf(control(kScaleEdit + 1)), L"0.75");
+    EXPECT_EQ(closeWithEscape(), 0u);
+}
+
 // At every scaling the controls grow with it: the trackbars are 200 pixels wide at 100 %.
 TEST_F(SettingsWindowTest, ControlsScaleWithTheDisplay) {
     writeBytes(ini_, kOpened);
@@ -343,8 +389,8 @@ TEST_F(SettingsWindowTest, ControlsScaleWithTheDisplay) {
     GetClientRect(control(kScaleTrackbar), &trackbar);
     GetClientRect(window_, &window);
     EXPECT_EQ(trackbar.right, MulDiv(200, gDpi, 96));
-    EXPECT_EQ(window.right, MulDiv(800, gDpi, 96));
-    EXPECT_EQ(window.bottom, MulDiv(640, gDpi, 96));
+    EXPECT_EQ(window.right, MulDiv(840, gDpi, 96));
+    EXPECT_EQ(window.bottom, MulDiv(664, gDpi, 96));
     std::printf("At %d dpi: client area %ldx%ld, trackbar %ld wide\n", gDpi, window.right,
                 window.bottom, trackbar.right);
     EXPECT_EQ(closeWithEscape(), 0u);

@@ -5,6 +5,7 @@
 namespace settings_window {
 
 inline constexpr int kEnabledBox = 100;
+inline constexpr int kEnabledNote = 101;
 // One row a scale, in the order of kScaleKeys: label, trackbar, key label, edit box, note.
 inline constexpr int kScaleLabel = 110;
 inline constexpr int kScaleTrackbar = 120;

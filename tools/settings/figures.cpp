@@ -1,5 +1,6 @@
 #include "tools/settings/figures.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -41,17 +42,16 @@ Figure woman() {
             {{{0.0f, 0.905f}, 0.085f, 0.085f}}};
 }
 
-// A horse, facing right.
+// A horse in profile, facing right: one outline, and its tail.
 Figure animal() {
-    return {{{{0.22f, 0.68f}, {0.38f, 0.9f}},
-             {{0.3f, 0.58f}, {0.46f, 0.85f}},
-             {{-0.3f, 0.56f}, {-0.32f, 0.0f}},
-             {{-0.2f, 0.52f}, {-0.2f, 0.0f}},
-             {{0.12f, 0.52f}, {0.12f, 0.0f}},
-             {{0.24f, 0.56f}, {0.26f, 0.0f}},
-             {{-0.4f, 0.66f}, {-0.5f, 0.4f}},
-             {{0.38f, 0.93f}, {0.4f, 1.0f}}},
-            {{{-0.04f, 0.63f}, 0.37f, 0.12f}, {{0.47f, 0.89f}, 0.1f, 0.045f}}};
+    return {{{{-0.42f, 0.68f}, {-0.2f, 0.7f},   {0.2f, 0.72f},   {0.32f, 0.88f},  {0.38f, 0.99f},
+              {0.4f, 0.93f},   {0.55f, 0.78f},  {0.52f, 0.74f},  {0.4f, 0.78f},   {0.3f, 0.62f},
+              {0.3f, 0.52f},   {0.28f, 0.0f},   {0.24f, 0.0f},   {0.22f, 0.45f},  {0.12f, 0.45f},
+              {0.14f, 0.0f},   {0.1f, 0.0f},    {0.08f, 0.46f},  {-0.22f, 0.46f}, {-0.22f, 0.0f},
+              {-0.26f, 0.0f},  {-0.28f, 0.42f}, {-0.32f, 0.42f}, {-0.34f, 0.0f},  {-0.38f, 0.0f},
+              {-0.4f, 0.5f},   {-0.44f, 0.6f},  {-0.42f, 0.68f}},
+             {{-0.43f, 0.66f}, {-0.52f, 0.55f}, {-0.5f, 0.36f}}},
+            {}};
 }
 
 Figure player() {
@@ -88,13 +88,29 @@ void drawFigure(HDC dc, const Figure& figure, const Placement& at) {
 
 int scaled(int pixels, unsigned dpi) { return MulDiv(pixels, static_cast<int>(dpi), 96); }
 
+// A figure's caption: who, the scale, and how it is drawn when not to scale.
 std::wstring caption(const wchar_t* who, float scale) {
     std::wstring text = who;
     text += L"\n";
     const std::string value = scaleText(scale);
     text.append(value.begin(), value.end());
-    if (scale > kLargestDrawn) text += L" (drawn at 4)";
+    if (scale > kLargestDrawn) {
+        text += L"\n(drawn at 4)";
+    } else if (drawnScale(scale) == 0.0f) {
+        text += L"\n(not drawn)";
+    }
     return text;
+}
+
+// The width of the widest line of the captions, with room around it.
+float captionWidth(HDC dc, const std::wstring (&captions)[kScaleCount], int margin) {
+    int widest = 0;
+    for (const std::wstring& text : captions) {
+        RECT box{0, 0, 0, 0};
+        DrawTextW(dc, text.c_str(), -1, &box, DT_CALCRECT | DT_NOPREFIX);
+        widest = std::max(widest, static_cast<int>(box.right));
+    }
+    return static_cast<float>(widest + margin);
 }
 
 }  // namespace
@@ -107,18 +123,23 @@ void drawPicture(HDC dc, const RECT& area, const View& view, unsigned dpi, HFONT
     TEXTMETRICW metrics{};
     GetTextMetricsW(dc, &metrics);
     const int margin = scaled(8, dpi);
-    const int captionHeight = 2 * metrics.tmHeight + margin;
+    const int captionHeight = 3 * metrics.tmHeight + margin;
     const int groundY = area.bottom - captionHeight;
     const float width = static_cast<float>(area.right - area.left - 2 * margin);
     const float height = static_cast<float>(groundY - area.top - 2 * margin);
 
     std::array<float, kScaleCount> scales{};
     for (std::size_t i = 0; i < kScaleCount; ++i) scales[i] = view.scales[i].value;
-    const float unit = pixelsPerUnit(scales, height, width);
-    const std::array<float, kScaleCount> middles = figureMiddles(scales, unit, width);
+    const wchar_t* names[kScaleCount] = {L"Men", L"Women", L"Animals", L"Player"};
+    std::wstring captions[kScaleCount];
+    for (std::size_t i = 0; i < kScaleCount; ++i) captions[i] = caption(names[i], scales[i]);
+    // Each caption under its figure, none over another; a caption too wide is cut at its sides.
+    const float slot =
+        std::min(captionWidth(dc, captions, margin), width / static_cast<float>(kScaleCount));
+    const float unit = pixelsPerUnit(scales, height, width, slot);
+    const std::array<float, kScaleCount> middles = figureMiddles(scales, unit, width, slot);
 
     const Figure figures[kScaleCount] = {man(), woman(), animal(), player()};
-    const wchar_t* names[kScaleCount] = {L"Men", L"Women", L"Animals", L"Player"};
     const COLORREF colours[kScaleCount] = {RGB(30, 80, 170), RGB(170, 40, 90), RGB(130, 80, 20),
                                            RGB(20, 120, 60)};
 
@@ -130,7 +151,6 @@ void drawPicture(HDC dc, const RECT& area, const View& view, unsigned dpi, HFONT
 
     for (std::size_t i = 0; i < kScaleCount; ++i) {
         const float middle = static_cast<float>(area.left + margin) + middles[i];
-        const float slot = width / static_cast<float>(kScaleCount);
         SelectObject(dc, faint);
         drawFigure(dc, figures[i], {middle, static_cast<float>(groundY), unit});
 
@@ -146,8 +166,7 @@ void drawPicture(HDC dc, const RECT& area, const View& view, unsigned dpi, HFONT
         RECT text{static_cast<LONG>(middle - slot / 2), groundY + margin / 2,
                   static_cast<LONG>(middle + slot / 2), area.bottom};
         SetTextColor(dc, colour);
-        const std::wstring words = caption(names[i], scales[i]);
-        DrawTextW(dc, words.c_str(), -1, &text, DT_CENTER | DT_NOPREFIX);
+        DrawTextW(dc, captions[i].c_str(), -1, &text, DT_CENTER | DT_NOPREFIX);
     }
     if (!view.enabled) {
         RECT text{area.left + margin, area.top + margin, area.right - margin, area.bottom};

@@ -18,13 +18,15 @@ float drawnScale(float scale);
 inline constexpr std::array<float, kScaleCount> kFigureWidths = {0.45f, 0.45f, 1.1f, 0.45f};
 
 // How many pixels 1.0 takes in a picture of this height and width for these scales: the
-// tallest figure (1.0 at least) fills the height, and the four, each as wide as the wider of
-// it and its outline at 1.0, fit side by side in the width.
-float pixelsPerUnit(const std::array<float, kScaleCount>& scales, float height, float width);
+// tallest figure (1.0 at least) fills the height, and the four fit side by side in the width,
+// each as wide as the widest of itself, its outline at 1.0 and `captionWidth` pixels, the room
+// its caption takes.
+float pixelsPerUnit(const std::array<float, kScaleCount>& scales, float height, float width,
+                    float captionWidth);
 
-// Where each figure's middle stands, from the picture's left: the room left over is shared
-// evenly between and around them.
+// Where each figure's middle stands, from the picture's left, each as wide as above: the room
+// left over is shared evenly between and around them.
 std::array<float, kScaleCount> figureMiddles(const std::array<float, kScaleCount>& scales,
-                                             float unit, float width);
+                                             float unit, float width, float captionWidth);
 
 }  // namespace settings_window

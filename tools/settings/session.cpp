@@ -15,15 +15,17 @@ namespace {
 // The row of a scale as the file holds it: the text the plug-in's lookup reads (empty when the
 // key is missing), its value when it has one, and the checker's sentence when the plug-in would
 // misread it.
-ScaleRow rowFromFile(const std::string& bytes, const ScaleKey& scale, float previous) {
+ScaleRow rowFromFile(const std::string& bytes, const ScaleKey& scale) {
     ScaleRow row;
     const std::optional<std::string> text =
         companion::lookupInBytes(bytes, scale.key, kScaleBufferSize);
     row.text = text.value_or("");
     const ScaleConversion conversion = convertScale(row.text);
-    row.value = conversion.error == ScaleError::None ? conversion.value : previous;
+    // A scale with no value makes the plug-in fall back, and the first write repairs it to
+    // its fallback value, the one the plug-in uses now.
+    row.value = conversion.error == ScaleError::None ? conversion.value : scale.fallback();
     if (!text) {
-        row.note = std::string(scale.key) + " is missing: the plug-in uses its fallback set.";
+        row.note = companion::missingScaleSentence(scale.key);
     } else if (const auto parsed = companion::parseSetting(std::string(scale.key) + "=" + row.text);
                std::holds_alternative<std::string>(parsed)) {
         row.note = std::get<std::string>(parsed);
@@ -31,10 +33,14 @@ ScaleRow rowFromFile(const std::string& bytes, const ScaleKey& scale, float prev
     return row;
 }
 
-bool enabledIn(const std::string& bytes) {
-    const std::optional<std::string> text =
-        companion::lookupInBytes(bytes, kEnabledKey, kEnabledBufferSize);
-    return isEnabledText(text.value_or("TRUE").c_str());
+// Whether the plug-in falls back on these bytes: a scale it cannot read.
+bool fallsBack(const std::string& bytes) {
+    for (const ScaleKey& scale : kScaleKeys) {
+        const std::optional<std::string> text =
+            companion::lookupInBytes(bytes, scale.key, kScaleBufferSize);
+        if (!text || convertScale(*text).error != ScaleError::None) return true;
+    }
+    return false;
 }
 
 std::string joined(const std::vector<std::string>& sentences) {
@@ -68,11 +74,11 @@ void Session::showFile(const std::optional<std::string>& bytes,
             return std::strcmp(s.key, key) == 0;
         });
     };
-    if (!kept(kEnabledKey)) view_.enabled = bytes ? enabledIn(content) : kFallbackSettings.enabled;
+    if (!kept(kEnabledKey)) showEnabled(bytes);
     for (std::size_t i = 0; i < kScaleCount; ++i) {
         if (kept(kScaleKeys[i].key)) continue;
         if (bytes) {
-            view_.scales[i] = rowFromFile(content, kScaleKeys[i], view_.scales[i].value);
+            view_.scales[i] = rowFromFile(content, kScaleKeys[i]);
         } else {
             view_.scales[i] =
                 ScaleRow{scaleText(kScaleKeys[i].fallback()), kScaleKeys[i].fallback(), ""};
@@ -80,6 +86,22 @@ void Session::showFile(const std::optional<std::string>& bytes,
     }
     ++fileRevision_;
     reviewVerdict();
+}
+
+void Session::showEnabled(const std::optional<std::string>& bytes) {
+    view_.enabledNote.clear();
+    if (!bytes) {
+        view_.enabled = kFallbackSettings.enabled;
+        return;
+    }
+    const std::optional<std::string> text =
+        companion::lookupInBytes(*bytes, kEnabledKey, kEnabledBufferSize);
+    // A missing Enabled means on.
+    view_.enabled = isEnabledText(text.value_or("TRUE").c_str());
+    // FALSE and false say what they mean; any other text the plug-in reads as off gets a word.
+    if (text && *text != "FALSE" && *text != "false") {
+        view_.enabledNote = joined(companion::diagnoseEnabledText(*text, fallsBack(*bytes)));
+    }
 }
 
 void Session::previewRepairs() {
@@ -108,6 +130,7 @@ void Session::change(companion::Setting setting, Clock::time_point now) {
 
 void Session::setEnabled(bool on, Clock::time_point now) {
     view_.enabled = on;
+    view_.enabledNote.clear();
     change(companion::enabledSetting(on ? "TRUE" : "false"), now);
 }
 
@@ -127,7 +150,7 @@ void Session::typeScale(std::size_t index, std::string text, Clock::time_point n
         // still waits is dropped with it, as the box no longer shows it.
         row.note = *refusal + " It is not written until it reads as a number.";
         // The trackbar and the picture go back to what the file holds.
-        if (seen_) row.value = rowFromFile(*seen_, kScaleKeys[index], row.value).value;
+        if (seen_) row.value = rowFromFile(*seen_, kScaleKeys[index]).value;
         pending_.erase(std::remove_if(pending_.begin(), pending_.end(),
                                       [&](const companion::Setting& s) {
                                           return std::strcmp(s.key, key) == 0;

@@ -51,6 +51,7 @@ struct ScaleRow {
 
 struct View {
     bool enabled = true;
+    std::string enabledNote;  // what the plug-in makes of an Enabled it reads other than written
     std::array<ScaleRow, kScaleCount> scales;
     std::string status;   // what was written, why nothing could be, or what the first write repairs
     std::string verdict;  // the checker's report on the file as it is now
@@ -95,6 +96,7 @@ class Session {
     void showFile(const std::optional<std::string>& bytes,
                   const std::vector<companion::Setting>& keep);
     void write();
+    void showEnabled(const std::optional<std::string>& bytes);
     void previewRepairs();
 
     FilePort& file_;

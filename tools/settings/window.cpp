@@ -32,8 +32,8 @@ constexpr int kTrackLine = 5;
 constexpr int kTrackPage = 25;
 
 // The client area at 100 % scaling.
-constexpr int kClientWidth = 800;
-constexpr int kClientHeight = 640;
+constexpr int kClientWidth = 840;
+constexpr int kClientHeight = 664;
 
 constexpr const wchar_t* kScaleNames[kScaleCount] = {L"&Men", L"&Women", L"&Animals", L"&Player"};
 
@@ -94,6 +94,15 @@ unsigned dpiOf(HWND window) {
     return dpi > 0 ? static_cast<unsigned>(dpi) : 96;
 }
 
+// The verdict pane is a multi-line edit, which keeps Tab and Esc for itself; a read-only one has
+// no use for them, so they move on to the next control and close the window, as in the rest.
+LRESULT CALLBACK verdictProcedure(HWND pane, UINT message, WPARAM w, LPARAM l, UINT_PTR,
+                                  DWORD_PTR) {
+    const LRESULT result = DefSubclassProc(pane, message, w, l);
+    if (message == WM_GETDLGCODE) return result & ~(DLGC_WANTTAB | DLGC_WANTALLKEYS);
+    return result;
+}
+
 struct Row {
     HWND label, trackbar, keyLabel, edit, note;
 };
@@ -151,6 +160,22 @@ class SettingsWindow {
             }
             case WM_CTLCOLORSTATIC:
                 return coloured(reinterpret_cast<HDC>(w), reinterpret_cast<HWND>(l));
+            case WM_NEXTDLGCTL: {
+                // What a dialog does, asked by the dialog keyboard handling for a label's
+                // mnemonic: the control given, or the next (or previous) one Tab reaches.
+                HWND target = LOWORD(l) ? reinterpret_cast<HWND>(w)
+                                        : GetNextDlgTabItem(window_, GetFocus(), w != 0);
+                if (target) SetFocus(target);
+                return 0;
+            }
+            case WM_ACTIVATE:
+                // The control that had the keyboard gets it back when the window does.
+                if (LOWORD(w) == WA_INACTIVE) {
+                    focused_ = GetFocus();
+                } else {
+                    SetFocus(focused_ && IsChild(window_, focused_) ? focused_ : enabledBox_);
+                }
+                return 0;
             case WM_CLOSE:
                 close();
                 return 0;
@@ -173,8 +198,8 @@ class SettingsWindow {
 
     // The controls, in the order Tab visits them; each label just before its control.
     void create() {
-        enabledBox_ = add(WC_BUTTONW, L"&Enabled: the plug-in sizes the characters",
-                          WS_TABSTOP | BS_CHECKBOX, kEnabledBox);
+        enabledBox_ = add(WC_BUTTONW, L"&Enabled", WS_TABSTOP | BS_CHECKBOX, kEnabledBox);
+        enabledNote_ = add(WC_STATICW, L"", SS_LEFT | SS_NOPREFIX, kEnabledNote);
         for (std::size_t i = 0; i < kScaleCount; ++i) {
             const int id = static_cast<int>(i);
             Row& row = rows_[i];
@@ -198,6 +223,7 @@ class SettingsWindow {
         verdict_ = add(WC_EDITW, L"",
                        WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL,
                        kVerdict, WS_EX_CLIENTEDGE);
+        SetWindowSubclass(verdict_, verdictProcedure, 0, 0);
         status_ = add(WC_STATICW, L"", SS_LEFT | SS_NOPREFIX, kStatus);
         revert_ = add(WC_BUTTONW, L"&Revert", WS_TABSTOP | BS_PUSHBUTTON, kRevert);
 
@@ -240,20 +266,21 @@ class SettingsWindow {
             CreateFontW(-MulDiv(9, static_cast<int>(dpi_), 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE,
                         FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
                         CLEARTYPE_QUALITY, FIXED_PITCH | FF_MODERN, L"Consolas");
-        place(enabledBox_, 12, 12, 488, 24);
+        place(enabledBox_, 12, 12, 80, 24);
+        place(enabledNote_, 96, 8, 404, 64);
         for (std::size_t i = 0; i < kScaleCount; ++i) {
-            const int y = 48 + static_cast<int>(i) * 76;
+            const int y = 76 + static_cast<int>(i) * 84;
             place(rows_[i].label, 12, y + 6, 64, 20);
             place(rows_[i].trackbar, 76, y, 200, 32);
             place(rows_[i].keyLabel, 280, y + 6, 130, 20);
             place(rows_[i].edit, 414, y + 3, 86, 24);
-            place(rows_[i].note, 12, y + 34, 488, 36);
+            place(rows_[i].note, 12, y + 34, 488, 48);
         }
-        place(picture_, 512, 12, 276, 340);
-        place(verdictLabel_, 12, 360, 488, 20);
-        place(verdict_, 12, 382, 776, 190);
-        place(status_, 12, 580, 660, 50);
-        place(revert_, 688, 580, 100, 28);
+        place(picture_, 512, 12, 316, 396);
+        place(verdictLabel_, 12, 416, 488, 20);
+        place(verdict_, 12, 438, 816, 160);
+        place(status_, 12, 606, 700, 48);
+        place(revert_, 728, 606, 100, 28);
         EnumChildWindows(
             window_,
             [](HWND child, LPARAM font) -> BOOL {
@@ -276,6 +303,7 @@ class SettingsWindow {
         if (SendMessageW(enabledBox_, BM_GETCHECK, 0, 0) != static_cast<LRESULT>(check)) {
             SendMessageW(enabledBox_, BM_SETCHECK, check, 0);
         }
+        setText(enabledNote_, wide(view.enabledNote), true);
         for (std::size_t i = 0; i < kScaleCount; ++i) {
             const ScaleRow& row = view.scales[i];
             setText(rows_[i].edit, wide(row.text), fromFile || GetFocus() != rows_[i].edit);
@@ -334,6 +362,7 @@ class SettingsWindow {
     LRESULT coloured(HDC dc, HWND control) {
         LRESULT brush = DefWindowProcW(window_, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
                                        reinterpret_cast<LPARAM>(control));
+        if (control == enabledNote_) SetTextColor(dc, RGB(170, 30, 30));
         for (const Row& row : rows_) {
             if (row.note == control) SetTextColor(dc, RGB(170, 30, 30));
         }
@@ -349,9 +378,10 @@ class SettingsWindow {
     DiskFile file_;
     Session session_;
     HWND window_ = nullptr;
-    HWND enabledBox_ = nullptr, picture_ = nullptr, verdictLabel_ = nullptr, verdict_ = nullptr,
-         status_ = nullptr, revert_ = nullptr;
+    HWND enabledBox_ = nullptr, enabledNote_ = nullptr, picture_ = nullptr, verdictLabel_ = nullptr,
+         verdict_ = nullptr, status_ = nullptr, revert_ = nullptr;
     std::array<Row, kScaleCount> rows_{};
+    HWND focused_ = nullptr;
     HFONT font_ = nullptr;
     HFONT verdictFont_ = nullptr;
     unsigned dpi_ = dpiOf(nullptr);
