@@ -278,7 +278,9 @@ TEST(Session, AReadOnlyFileKeepsItsBytesAndTheValuesWait) {
               "(right-click the file, Properties) and try again.");
     EXPECT_EQ(window.session().view().scales[0].text, "0.6");
     EXPECT_TRUE(window.session().pending());
-    window.play({makeWritable(), move(400, 3, 1.5f), tick(700)});
+    window.play({makeWritable(), tick(1000)});
+    EXPECT_EQ(fileBytes(), kFile) << "only a change tries again";
+    window.play({move(1000, 3, 1.5f), tick(1300)});
     EXPECT_EQ(
         fileBytes(),
         "; sizes\r\n[SETTINGS]\r\nEnabled=TRUE\r\nPedScaleMale=0.6 ; men\r\nPedScaleFemale=0.7\r\n"

@@ -179,8 +179,9 @@ void Session::write() {
     const companion::WriteResult result = file_.write(pending_);
     if (!result.written) {
         // The values stay in the controls and in the change that waits; the next change tries
-        // again with all of them.
+        // again with all of them, and nothing does before it.
         view_.status = result.problem;
+        writeAt_ = Clock::time_point::max();
         return;
     }
     std::string status = result.created ? "Created the settings file with " : "Wrote ";
