@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <ostream>
 
 #include "tests/support/case_name.h"
 
@@ -21,6 +22,8 @@ struct DrawnCase {
     float scale;
     float drawn;
 };
+
+void PrintTo(const DrawnCase& c, std::ostream* out) { *out << c.name; }
 
 class DrawnScale : public testing::TestWithParam<DrawnCase> {};
 

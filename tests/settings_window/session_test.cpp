@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -114,6 +115,8 @@ struct WriteCase {
     std::optional<std::string> after;  // the file's bytes after the events (nothing: no file)
     std::string status;
 };
+
+void PrintTo(const WriteCase& c, std::ostream* out) { *out << c.name; }
 
 class SessionWrites : public testing::TestWithParam<WriteCase> {};
 
