@@ -238,6 +238,9 @@ TEST_F(SettingsWindowTest, DrivenThroughItsControls) {
                   L"Settings file: Dwindler.ini\r\nThe plug-in uses the values in the file.", 0),
               0u)
         << narrow(verdict);
+    // The checker's look into the running game closes the verdict, as it closes its report.
+    EXPECT_TRUE(verdict.ends_with(L"\r\nRunning game:\r\n  - RDR2.exe is not running.\r\n"))
+        << narrow(verdict);
 
     std::string before = bytesOf(ini_);
     drag(0, 60);
