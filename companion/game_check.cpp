@@ -148,6 +148,14 @@ std::string wineOverrideFor(const std::string& loader) {
     return "WINEDLLOVERRIDES=\"" + stem + "=n,b\" %command%";
 }
 
+bool gameNeedsAction(const GameReport& game) {
+    return std::any_of(game.processes.begin(), game.processes.end(),
+                       [](const GameProcessReport& process) {
+                           return !(process.readable && process.plugin && process.thisFolder &&
+                                    !process.pluginNewerThanGame);
+                       });
+}
+
 GameReport judgeGame(const GameFacts& facts, const std::vector<std::string>& folderLoaders) {
     GameReport report;
     report.checked = facts.checked;

@@ -73,6 +73,11 @@ struct GameReport {
 // checked folder ("dinput8.dll", "version.dll", ...): a module of the same name is the loader.
 GameReport judgeGame(const GameFacts& facts, const std::vector<std::string>& folderLoaders);
 
+// Whether the running game asks something of the player: a game that runs but has not loaded
+// this folder's Dwindler.asi (or loaded it from elsewhere, or before it was replaced), or one
+// that could not be looked into. A game that is not running asks nothing.
+bool gameNeedsAction(const GameReport& game);
+
 // The facts of the running system, for the checked folder (Windows; elsewhere not checked).
 GameFacts lookAtRunningGame(const std::filesystem::path& checkedFolder);
 

@@ -253,8 +253,8 @@ std::string reportAsText(const SettingsReport& report) {
         out += "Diagnosis:\n";
         for (const std::string& note : report.diagnosis) out += "  - " + printable(note) + "\n";
     }
-    out += surroundingsAsText(report.install, report.game);
-    if (report.diagnosis.empty() && report.install.problems.empty()) out += "No problems found.\n";
+    out += surroundingsAsText(report.around.install, report.around.game);
+    if (noProblems(report)) out += "No problems found.\n";
     return out;
 }
 
@@ -298,7 +298,7 @@ std::string reportAsJson(const SettingsReport& report) {
 
     member("diagnosis", jsonArray(report.diagnosis));
 
-    const InstallReport& install = report.install;
+    const InstallReport& install = report.around.install;
     member("install", "{");
     member("checked", boolean(install.checked));
     if (install.checked) {
@@ -313,7 +313,7 @@ std::string reportAsJson(const SettingsReport& report) {
     }
     out += '}';
 
-    const GameReport& game = report.game;
+    const GameReport& game = report.around.game;
     member("game", "{");
     member("checked", boolean(game.checked));
     member("running", boolean(game.running));

@@ -9,7 +9,6 @@
 #include <system_error>
 
 #include "companion/file_access.h"
-#include "companion/settings_report.h"
 #include "settings.h"
 
 #ifdef _WIN32
@@ -40,7 +39,7 @@ std::vector<Setting> withEveryKey(const std::vector<Setting>& settings) {
     auto given = [&](const char* key) -> const Setting* {
         const Setting* last = nullptr;
         for (const Setting& setting : settings) {
-            if (std::strcmp(setting.key, key) == 0) last = &setting;
+            if (setting.isFor(key)) last = &setting;
         }
         return last;
     };

@@ -1,30 +1,17 @@
 #include "companion/settings_report.h"
 
 #include <algorithm>
-#include <charconv>
-#include <cmath>
 #include <cstdio>
 #include <string_view>
-#include <system_error>
 #include <utility>
 
 #include "companion/ascii.h"
-#include "scale_text.h"
+#include "platform/profile/profile_syntax.h"
 #include "windows_api.h"
 
 namespace companion {
 
 namespace {
-
-// "this alone makes the plug-in use the fallback set (Enabled=TRUE, PedScaleMale=0.5, ...)".
-std::string fallbackText() {
-    std::string text = "this alone makes the plug-in use the fallback set (";
-    text += std::string(kEnabledKey) + "=" + (kFallbackSettings.enabled ? "TRUE" : "false");
-    for (const ScaleKey& scale : kScaleKeys) {
-        text += std::string(", ") + scale.key + "=" + shortestDecimal(scale.fallback());
-    }
-    return text + "), whatever Enabled says.";
-}
 
 std::string lookup(const char* path, const char* key, const char* defaultText, DWORD size) {
     std::string text(size, '\0');
@@ -52,182 +39,153 @@ std::FILE* openFile(const char* path) {
 #endif
 }
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\v'; }
-
-// Whether the file begins with a UTF-8 byte-order mark directly followed by a [SETTINGS]
-// header: Windows reads the mark as part of that line, which then is no header.
-bool bomHidesHeader(std::FILE* file) {
-    char line[64] = {};
-    const std::size_t got = std::fread(line, 1, sizeof line - 1, file);
-    const std::string start(line, got);
-    if (start.rfind("\xEF\xBB\xBF", 0) != 0) return false;
-    std::size_t i = 3;
-    while (i < start.size() && isBlank(start[i])) ++i;
-    if (i >= start.size() || start[i] != '[') return false;
-    const std::size_t close = start.find(']', i);
-    std::string name =
-        start.substr(i + 1, close == std::string::npos ? std::string::npos : close - i - 1);
-    name.erase(0, name.find_first_not_of(" \t\v"));
-    name.erase(name.find_last_not_of(" \t\v") + 1);
-    return equalsIgnoringAsciiCase(name, kSettingsSection);
-}
-
-// What the plug-in makes of the text its own lookup gave for a scale.
-ScaleReading scaleReadingOf(KeyReading reading) {
-    ScaleReading scale{std::move(reading)};
-    const std::string& text = scale.reading.text;
-    if (!scale.reading.found) return scale;  // Missing
-    if (text.find_first_not_of(" \t\v\f\r\n") == std::string::npos) {
-        scale.status = ScaleStatus::Empty;
-        return scale;
+// The bytes of a file, streamed for the profile syntax's questions; a file that cannot be
+// opened has none.
+class FileBytes {
+  public:
+    explicit FileBytes(const char* path) : file_(openFile(path)) {}
+    FileBytes(FileBytes&& other) noexcept
+        : file_(std::exchange(other.file_, nullptr)),
+          position_(other.position_),
+          length_(other.length_) {
+        std::copy(other.buffer_, other.buffer_ + length_, buffer_);
     }
-    // The plug-in's own conversion of the text its own lookup gave.
-    const ScaleConversion conversion = convertScale(text);
-    switch (conversion.error) {
-        case ScaleError::None:
-            scale.status = ScaleStatus::Ok;
-            scale.value = conversion.value;
-            scale.numberLength = conversion.end;
-            break;
-        case ScaleError::NotANumber:
-            scale.status = ScaleStatus::NotANumber;
-            break;
-        case ScaleError::OutOfRange:
-            scale.status = ScaleStatus::OutOfRange;
-            break;
+    FileBytes(const FileBytes&) = delete;
+    FileBytes& operator=(const FileBytes&) = delete;
+    FileBytes& operator=(FileBytes&&) = delete;
+    ~FileBytes() {
+        if (file_) std::fclose(file_);
     }
-    return scale;
-}
 
-ScaleReading readScale(const char* path, const char* key) {
-    return scaleReadingOf(readKey(path, key, "", kScaleBufferSize));
-}
+    bool isOpen() const { return file_ != nullptr; }
 
-// Whether a number out of the float range is too small rather than too large: its magnitude as
-// a double, or, beyond even a double's range, the sign of its exponent.
-bool isTooSmall(const std::string& text) {
-    const std::size_t start = text.find_first_not_of(" \t\v\f\r\n+-");
-    if (start == std::string::npos) return false;
-    const char* first = text.data() + start;
-    const char* last = text.data() + text.size();
-    const bool hex = last - first > 2 && first[0] == '0' && (first[1] == 'x' || first[1] == 'X');
-    double magnitude = 0.0;
-    const auto result = std::from_chars(hex ? first + 2 : first, last, magnitude,
-                                        hex ? std::chars_format::hex : std::chars_format::general);
-    if (result.ec == std::errc{}) return std::fabs(magnitude) < 1.0;
-    const std::string_view number(first, static_cast<std::size_t>(last - first));
-    const std::size_t exponent = number.find_first_of(hex ? "pP" : "eE");
-    return exponent != std::string_view::npos && exponent + 1 < number.size() &&
-           number[exponent + 1] == '-';
-}
+    int next() {
+        if (position_ == length_) {
+            length_ = file_ ? std::fread(buffer_, 1, sizeof buffer_, file_) : 0;
+            position_ = 0;
+            if (length_ == 0) return -1;
+        }
+        return buffer_[position_++];
+    }
+
+  private:
+    std::FILE* file_;
+    unsigned char buffer_[4096];
+    std::size_t position_ = 0;
+    std::size_t length_ = 0;
+};
 
 std::string quoted(const std::string& text) { return "\"" + text + "\""; }
 
-void diagnoseEnabled(const KeyReading& enabled, bool fallback, std::vector<std::string>& out) {
-    if (!enabled.found) return;  // a missing Enabled means on, which is what most want
-    if (isEnabledText(enabled.text.c_str())) return;
-    std::string note =
-        "Enabled is " + quoted(enabled.text) + ", and only TRUE or true switch the plug-in on: " +
-        (fallback ? "it would be off, but the fallback set switches it on." : "it is off.");
-    if (enabled.text.find(';') != std::string::npos) {
-        note +=
-            " A comment on the same line is part of the value: put comments on a line of "
-            "their own.";
-    } else if (equalsIgnoringAsciiCase(enabled.text, "true")) {
-        note += " Write it as TRUE or true.";
+// "3 and 7", "3, 5 and 7".
+std::string lineList(const std::vector<std::size_t>& lines) {
+    std::string out;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0) out += i + 1 == lines.size() ? " and " : ", ";
+        out += std::to_string(lines[i]);
     }
-    out.push_back(note);
+    return out;
 }
 
-void diagnoseScale(const ScaleReading& scale, std::vector<std::string>& out) {
-    const std::string key = scale.reading.key;
-    const std::string& text = scale.reading.text;
-    switch (scale.status) {
-        case ScaleStatus::Missing:
-            out.push_back(key + " is missing: " + fallbackText());
-            return;
-        case ScaleStatus::Empty:
-            out.push_back(key + " is empty: " + fallbackText());
-            return;
-        case ScaleStatus::NotANumber:
-            out.push_back(key + " is " + quoted(text) +
-                          ", which does not begin with a number: " + fallbackText());
-            return;
-        case ScaleStatus::OutOfRange:
-            out.push_back(key + " is " + quoted(text) + ", which is " +
-                          (isTooSmall(text) ? "so small that it reads as 0" : "too large") +
-                          " for a 32-bit float: " + fallbackText());
-            return;
-        case ScaleStatus::Ok:
-            break;
+// A key name as a player may have meant it: letters and digits alone, in lower case.
+std::string folded(std::string_view name) {
+    std::string out;
+    for (char c : name) {
+        if (c == ' ' || c == '_' || c == '-' || c == '.' || c == '\t' || c == '\v') continue;
+        out += lowerAscii(c);
     }
-    const std::string value = shortestDecimal(scale.value);
-    const std::string rest = text.substr(scale.numberLength);
-    const bool decimalComma = rest.size() > 1 && rest[0] == ',' && rest[1] >= '0' && rest[1] <= '9';
-    if (decimalComma) {
-        out.push_back(key + " is " + quoted(text) + ": the decimal comma ends the number, so it " +
-                      "reads as " + value + ". Use a period, as in 0.8.");
-    } else if (rest.find_first_not_of(" \t\v\f\r\n") != std::string::npos) {
-        out.push_back(key + " is " + quoted(text) + ": the text after the number is ignored, " +
-                      "so it reads as " + value + ".");
+    return out;
+}
+
+// How many single-character edits turn one name into the other.
+std::size_t editDistance(std::string_view a, std::string_view b) {
+    std::vector<std::size_t> row(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        std::size_t diagonal = row[0];
+        row[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t above = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] != b[j - 1])});
+            diagonal = above;
+        }
     }
-    if (!std::isfinite(scale.value)) {
-        out.push_back(key + " is " + value + ", which is not a finite number.");
-    } else if (scale.value == 0.0f) {
-        out.push_back(key + " is 0: characters of this kind are given no size at all.");
-    } else if (scale.value < 0.0f) {
-        out.push_back(key + " is negative (" + value + "): it is passed to the game as it is.");
+    return row[b.size()];
+}
+
+// Our keys, Enabled first.
+std::vector<const char*> ourKeys() {
+    std::vector<const char*> keys{kEnabledKey};
+    for (const ScaleKey& scale : kScaleKeys) keys.push_back(scale.key);
+    return keys;
+}
+
+// The key of ours that a key name not ours was probably meant to be, if any is close enough.
+const char* meantKey(const std::string& name) {
+    const std::string written = folded(name);
+    if (written.size() < 4) return nullptr;
+    const char* best = nullptr;
+    std::size_t bestDistance = 3;  // at most two edits
+    for (const char* key : ourKeys()) {
+        const std::size_t distance = editDistance(written, folded(key));
+        if (distance < bestDistance) {
+            best = key;
+            bestDistance = distance;
+        }
     }
+    return best;
+}
+
+// What the key lines of the section say beyond the values: a key given more than once, and a
+// line whose key is close to one of ours but is none of them.
+void diagnoseKeyLines(const char* path, std::vector<std::string>& out) {
+    const std::vector<const char*> keys = ourKeys();
+    std::vector<std::vector<std::size_t>> linesOf(keys.size());
+    std::vector<std::string> misspelt;
+    FileBytes bytes(path);
+    profile::forEachKeyLine(bytes, kSettingsSection, [&](const profile::KeyLine& line) {
+        for (std::size_t k = 0; k < keys.size(); ++k) {
+            if (equalsIgnoringAsciiCase(line.name, keys[k])) {
+                linesOf[k].push_back(line.line);
+                return;
+            }
+        }
+        if (const char* meant = meantKey(line.name)) {
+            misspelt.push_back("Line " + std::to_string(line.line) + " has the key " +
+                               quoted(line.name) +
+                               ", which the plug-in does not read, so it ignores the line. Did "
+                               "you mean " +
+                               meant + "?");
+        }
+    });
+    for (std::size_t k = 0; k < keys.size(); ++k) {
+        const std::vector<std::size_t>& lines = linesOf[k];
+        if (lines.size() < 2) continue;
+        const bool two = lines.size() == 2;
+        out.push_back(std::string(keys[k]) + " is given " +
+                      (two ? "twice" : std::to_string(lines.size()) + " times") + ", on lines " +
+                      lineList(lines) + ": the plug-in reads the first, on line " +
+                      std::to_string(lines.front()) + ", and ignores the " +
+                      (two ? "other" : "others") + ".");
+    }
+    out.insert(out.end(), misspelt.begin(), misspelt.end());
+}
+
+bool markHidesSection(const char* path) {
+    return profile::utf8MarkHidesSectionOf([path] { return FileBytes(path); }, kSettingsSection);
 }
 
 }  // namespace
 
-std::vector<std::string> diagnoseScaleText(const char* key, const std::string& text) {
-    std::vector<std::string> out;
-    diagnoseScale(scaleReadingOf(KeyReading{key, true, text}), out);
-    return out;
-}
-
-std::vector<std::string> diagnoseEnabledText(const std::string& text, bool fallback) {
-    std::vector<std::string> out;
-    diagnoseEnabled(KeyReading{kEnabledKey, true, text}, fallback, out);
-    return out;
-}
-
-std::string missingScaleSentence(const char* key) {
-    std::vector<std::string> out;
-    diagnoseScale(ScaleReading{KeyReading{key, false, ""}, ScaleStatus::Missing}, out);
-    return out.front();
-}
-
-const char* keyCountWord() {
-    static constexpr const char* kWords[] = {"no",  "one",   "two",   "three", "four", "five",
-                                             "six", "seven", "eight", "nine",  "ten"};
-    constexpr std::size_t count = 1 + std::size(kScaleKeys);
-    static_assert(count < std::size(kWords), "a word for the number of keys");
-    return kWords[count];
-}
-
-std::string shortestDecimal(float value) {
-    if (std::isnan(value)) return "nan";
-    if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
-    char text[32];
-    const auto result = std::to_chars(text, text + sizeof text, value);
-    return std::string(text, result.ptr);
-}
-
 SettingsReport checkSettings(const char* path, const std::string& shownPath) {
     SettingsReport report;
     report.shownPath = shownPath;
-    if (std::FILE* file = openFile(path)) {
-        report.fileFound = true;
-        report.utf8BomBeforeHeader = bomHidesHeader(file);
-        std::fclose(file);
-    }
+    report.fileFound = FileBytes(path).isOpen();
+    report.utf8BomBeforeHeader = report.fileFound && markHidesSection(path);
 
     report.enabled = readKey(path, kEnabledKey, "TRUE", kEnabledBufferSize);
     for (std::size_t i = 0; i < report.scales.size(); ++i) {
-        report.scales[i] = readScale(path, kScaleKeys[i].key);
+        report.scales[i] = readScaleText(readKey(path, kScaleKeys[i].key, "", kScaleBufferSize));
         if (report.scales[i].status != ScaleStatus::Ok) report.fallback = true;
     }
 
@@ -253,10 +211,20 @@ SettingsReport checkSettings(const char* path, const std::string& shownPath) {
                                    "fallback set.");
     }
     if (anyKeyFound) {
-        diagnoseEnabled(report.enabled, report.fallback, report.diagnosis);
-        for (const ScaleReading& scale : report.scales) diagnoseScale(scale, report.diagnosis);
+        for (std::string& note : diagnoseEnabled(report.enabled, report.fallback))
+            report.diagnosis.push_back(std::move(note));
+        for (const ScaleReading& scale : report.scales) {
+            for (std::string& note : diagnoseScale(scale))
+                report.diagnosis.push_back(std::move(note));
+        }
     }
+    if (report.fileFound) diagnoseKeyLines(path, report.diagnosis);
     return report;
+}
+
+bool noProblems(const SettingsReport& report) {
+    return report.diagnosis.empty() && report.around.install.problems.empty() &&
+           !gameNeedsAction(report.around.game);
 }
 
 }  // namespace companion

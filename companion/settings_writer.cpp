@@ -10,7 +10,7 @@
 #include <stdexcept>
 
 #include "companion/ascii.h"
-#include "companion/settings_report.h"
+#include "companion/scale_reading.h"
 #include "platform/profile/profile_syntax.h"
 #include "scale_text.h"
 #include "settings.h"
@@ -18,21 +18,6 @@
 namespace companion {
 
 namespace {
-
-constexpr char kUtf8Mark[] = "\xEF\xBB\xBF";
-
-// The bytes of a file in memory, as the profile syntax reads them.
-class MemoryBytes {
-  public:
-    explicit MemoryBytes(std::string_view bytes) : bytes_(bytes) {}
-    int next() {
-        return position_ < bytes_.size() ? static_cast<unsigned char>(bytes_[position_++]) : -1;
-    }
-
-  private:
-    std::string_view bytes_;
-    std::size_t position_ = 0;
-};
 
 // Where the lookup finds one key of [SETTINGS], and where a missing one would go.
 struct KeyLayout {
@@ -73,8 +58,8 @@ struct KeyLayout {
 };
 
 KeyLayout layoutOf(std::string_view bytes, const char* key, std::size_t bufferSize) {
-    MemoryBytes source(bytes);
-    profile::Characters<MemoryBytes> characters(source);
+    profile::MemoryBytes source(bytes);
+    profile::Characters<profile::MemoryBytes> characters(source);
     KeyLayout layout;
     layout.utf16 = characters.isUtf16();
     std::string buffer(bufferSize, '\0');
@@ -88,14 +73,10 @@ KeyLayout layoutOf(std::string_view bytes, const char* key, std::size_t bufferSi
     return layout;
 }
 
-std::size_t bufferSizeOf(const char* key) {
-    return std::strcmp(key, kEnabledKey) == 0 ? kEnabledBufferSize : kScaleBufferSize;
-}
-
 // The file's own line end: the first one in it, CRLF when it has none.
 std::string lineEndOf(std::string_view bytes) {
-    MemoryBytes source(bytes);
-    profile::Characters<MemoryBytes> characters(source);
+    profile::MemoryBytes source(bytes);
+    profile::Characters<profile::MemoryBytes> characters(source);
     for (int c = characters.next(); c >= 0; c = characters.next()) {
         if (c == '\n') return "\n";
         if (c == '\r') return characters.next() == '\n' ? "\r\n" : "\r";
@@ -196,18 +177,11 @@ std::string insertKey(std::string_view bytes, const KeyLayout& layout, const cha
     if (layout.sectionFound) {
         return replaced(bytes, layout.anchor, layout.anchor, encoded(lineEnd + keyLine, utf16));
     }
-    // Where the file's text ends: in UTF-16, a last odd byte is part of no character and stays
-    // last.
-    const std::string_view content =
-        utf16 && bytes.size() % 2 != 0 ? bytes.substr(0, bytes.size() - 1) : bytes;
+    // Where the file's text ends (in UTF-16, a last odd byte is part of no character and stays
+    // last), and whether its last character already ends a line.
+    const profile::TextEnd textEnd = profile::textEndOf(bytes);
     std::string added;
-    // The last character: a byte, or the last UTF-16 code unit after the byte-order mark.
-    const std::size_t unit = utf16 ? 2 : 1;
-    const bool noText = content.size() < (utf16 ? 4 : 1);
-    const char last = noText ? '\n' : content[content.size() - unit];
-    const bool lastIsAscii = !utf16 || (!noText && content.back() == '\0');
-    const bool endsLine = noText || (lastIsAscii && (last == '\n' || last == '\r'));
-    if (!endsLine) added += lineEnd;
+    if (textEnd.lastCharacter >= 0 && !profile::isLineEnd(textEnd.lastCharacter)) added += lineEnd;
     // Appended piece by piece: GCC 12 warns falsely about "[" + std::string(...) at -O3.
     added += '[';
     added += kSettingsSection;
@@ -215,13 +189,12 @@ std::string insertKey(std::string_view bytes, const KeyLayout& layout, const cha
     added += lineEnd;
     added += keyLine;
     added += lineEnd;
-    return replaced(bytes, content.size(), content.size(), encoded(added, utf16));
+    return replaced(bytes, textEnd.end, textEnd.end, encoded(added, utf16));
 }
 
 // Whether the key reads as the setting's value: a scale bit for bit, Enabled as its text.
 bool holds(std::string_view bytes, const Setting& setting) {
-    const std::optional<std::string> text =
-        lookupInBytes(bytes, setting.key, bufferSizeOf(setting.key));
+    const std::optional<std::string> text = lookupInBytes(bytes, setting.key);
     if (!text) return false;
     if (setting.isEnabled()) return *text == setting.enabledText;
     const ScaleConversion conversion = convertScale(*text);
@@ -235,7 +208,7 @@ std::string setKey(std::string_view bytes, const char* key, const std::string& t
     const bool utf16 = layout.utf16;
     if (!layout.keyFound) return insertKey(bytes, layout, key, text, utf16);
     // Any text after TRUE turns the plug-in off: Enabled's whole value is replaced.
-    if (std::strcmp(key, kEnabledKey) == 0) {
+    if (sameKey(key, kEnabledKey)) {
         return setWholeValue(bytes, layout, text, utf16, Comment::Above);
     }
     std::string out = setScaleValue(bytes, layout, text, utf16);
@@ -246,38 +219,22 @@ std::string setKey(std::string_view bytes, const char* key, const std::string& t
     return out;
 }
 
-bool sectionFound(std::string_view bytes) {
-    return layoutOf(bytes, kEnabledKey, kEnabledBufferSize).sectionFound;
-}
-
-// A UTF-8 byte-order mark is three characters of the first line for Windows: before a
-// [SETTINGS] header, it hides the section.
-bool markHidesSection(std::string_view bytes) {
-    return bytes.substr(0, 3) == kUtf8Mark && !sectionFound(bytes) && sectionFound(bytes.substr(3));
-}
-
-bool scaleReads(std::string_view bytes, const char* key) {
-    const std::optional<std::string> text = lookupInBytes(bytes, key, kScaleBufferSize);
-    return text && convertScale(*text).error == ScaleError::None;
-}
-
 std::string quotedText(const std::optional<std::string>& text) {
     return text ? "\"" + *text + "\"" : "missing";
 }
 
 // What the plug-in reads for every key, to compare before and after an edit.
 std::vector<std::optional<std::string>> everyKeyText(std::string_view bytes) {
-    std::vector<std::optional<std::string>> texts{
-        lookupInBytes(bytes, kEnabledKey, kEnabledBufferSize)};
-    for (const ScaleKey& scale : kScaleKeys) {
-        texts.push_back(lookupInBytes(bytes, scale.key, kScaleBufferSize));
-    }
+    std::vector<std::optional<std::string>> texts{lookupInBytes(bytes, kEnabledKey)};
+    for (const ScaleKey& scale : kScaleKeys) texts.push_back(lookupInBytes(bytes, scale.key));
     return texts;
 }
 
 }  // namespace
 
-bool Setting::isEnabled() const { return std::strcmp(key, kEnabledKey) == 0; }
+bool Setting::isEnabled() const { return isFor(kEnabledKey); }
+
+bool Setting::isFor(std::string_view other) const { return sameKey(key, other); }
 
 std::string Setting::text() const { return isEnabled() ? enabledText : shortestDecimal(scale); }
 
@@ -318,13 +275,6 @@ std::variant<Setting, std::string> parseSetting(std::string_view assignment) {
     return "There is no key \"" + key + "\" in the settings file: the keys are " + keys + ".";
 }
 
-std::optional<std::string> lookupInBytes(std::string_view bytes, const char* key,
-                                         std::size_t size) {
-    KeyLayout layout = layoutOf(bytes, key, size);
-    if (!layout.keyFound) return std::nullopt;
-    return std::move(layout.text);
-}
-
 Edit set(std::string_view bytes, const Setting& setting) {
     return set(bytes, std::vector<Setting>{setting});
 }
@@ -332,18 +282,17 @@ Edit set(std::string_view bytes, const Setting& setting) {
 Edit set(std::string_view bytes, const std::vector<Setting>& settings) {
     auto isSet = [&](const char* key) {
         return std::any_of(settings.begin(), settings.end(),
-                           [&](const Setting& s) { return std::strcmp(s.key, key) == 0; });
+                           [&](const Setting& s) { return s.isFor(key); });
     };
     Edit edit;
     edit.bytes = std::string(bytes);
-    if (markHidesSection(edit.bytes)) {
+    if (profile::utf8MarkHidesSection(edit.bytes, kSettingsSection)) {
         edit.bytes.erase(0, 3);
         edit.repairs.push_back(
             "Removed the UTF-8 byte-order mark at the start of the file: Windows reads it as part "
             "of the first line, which hid the [SETTINGS] header.");
     }
-    const bool fellBack = std::any_of(std::begin(kScaleKeys), std::end(kScaleKeys),
-                                      [&](const ScaleKey& s) { return !scaleReads(bytes, s.key); });
+    const bool fellBack = fallsBack(bytes);
     const std::string unrepaired = edit.bytes;
     const std::vector<std::optional<std::string>> before = everyKeyText(unrepaired);
 
@@ -355,8 +304,7 @@ Edit set(std::string_view bytes, const std::vector<Setting>& settings) {
     // gets the value the plug-in uses now, its fallback.
     for (const ScaleKey& scale : kScaleKeys) {
         if (isSet(scale.key) || scaleReads(edit.bytes, scale.key)) continue;
-        const std::optional<std::string> was =
-            lookupInBytes(edit.bytes, scale.key, kScaleBufferSize);
+        const std::optional<std::string> was = lookupInBytes(edit.bytes, scale.key);
         const std::string value = shortestDecimal(scale.fallback());
         edit.bytes = setKey(edit.bytes, scale.key, value);
         edit.repairs.push_back(
@@ -365,8 +313,7 @@ Edit set(std::string_view bytes, const std::vector<Setting>& settings) {
             ", the value the plug-in used: a scale it cannot read makes it ignore the whole "
             "file, the new value too.");
     }
-    const std::optional<std::string> enabledText =
-        lookupInBytes(edit.bytes, kEnabledKey, kEnabledBufferSize);
+    const std::optional<std::string> enabledText = lookupInBytes(edit.bytes, kEnabledKey);
     if (fellBack && !isSet(kEnabledKey) && enabledText && !isEnabledText(enabledText->c_str())) {
         edit.repairs.push_back("Enabled is \"" + *enabledText +
                                "\": now that the file is read, the plug-in follows it and is "
@@ -384,9 +331,8 @@ Edit set(std::string_view bytes, const std::vector<Setting>& settings) {
         }
     }
     for (auto setting = settings.rbegin(); setting != settings.rend(); ++setting) {
-        const bool lastForItsKey = std::none_of(settings.rbegin(), setting, [&](const Setting& s) {
-            return std::strcmp(s.key, setting->key) == 0;
-        });
+        const bool lastForItsKey = std::none_of(
+            settings.rbegin(), setting, [&](const Setting& s) { return s.isFor(setting->key); });
         if (lastForItsKey && !holds(edit.bytes, *setting)) {
             throw std::logic_error(std::string("the edit of ") + setting->key +
                                    " would not read back as meant");

@@ -17,6 +17,8 @@ struct Setting {
     float scale = 0.0f;       // for a scale
 
     bool isEnabled() const;
+    // Whether this is the setting of `key`, as the plug-in spells it.
+    bool isFor(std::string_view key) const;
     // The text written for the value: Enabled's as given, a scale's in the shortest decimal
     // that reads back as the same float.
     std::string text() const;
@@ -47,9 +49,5 @@ Edit set(std::string_view bytes, const Setting& setting);
 // The same for several keys at once, in order; a key given twice takes the last value. The
 // repairs are made once, after all of them.
 Edit set(std::string_view bytes, const std::vector<Setting>& settings);
-
-// The text the plug-in's lookup gives for `key` in the [SETTINGS] section of these bytes, with
-// a buffer of `size`, or nothing when the key is not there.
-std::optional<std::string> lookupInBytes(std::string_view bytes, const char* key, std::size_t size);
 
 }  // namespace companion

@@ -25,8 +25,7 @@ Surroundings lookAround(bool namedFile) {
 SettingsReport reportNow(const char* file, const std::string& shown, const Surroundings& around) {
     SettingsReport report =
         file ? checkSettings(lookupPath(file).c_str(), shown) : checkSettings(kSettingsPath, shown);
-    report.install = around.install;
-    report.game = around.game;
+    report.around = around;
     return report;
 }
 

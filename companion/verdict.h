@@ -5,7 +5,7 @@
 #include <string>
 
 #include "companion/settings_report.h"
-#include "companion/watch.h"
+#include "companion/surroundings.h"
 
 namespace companion {
 

@@ -4,6 +4,7 @@
 #include <ctime>
 #include <fstream>
 #include <system_error>
+#include <vector>
 
 namespace companion {
 
@@ -46,15 +47,43 @@ std::string gameChange(const GameReport& before, const GameReport& now) {
     return "the running game changed";
 }
 
+std::size_t countMissing(const std::vector<std::string>& from, const std::vector<std::string>& in) {
+    return static_cast<std::size_t>(std::count_if(from.begin(), from.end(), [&](const auto& item) {
+        return std::find(in.begin(), in.end(), item) == in.end();
+    }));
+}
+
+std::string problemCount(std::size_t count, const char* what) {
+    return (count == 1 ? std::string("1 problem") : std::to_string(count) + " problems") + what;
+}
+
+// What changed in the folder: a file Notepad saved that appeared or is gone, and how many of
+// its problems were fixed and how many are new.
 std::string installChange(const InstallReport& before, const InstallReport& now) {
     if (before == now) return "";
+    std::vector<std::string> parts;
     for (const std::string& name : now.notepadFiles) {
         if (std::find(before.notepadFiles.begin(), before.notepadFiles.end(), name) ==
             before.notepadFiles.end()) {
-            return name + " appeared: Notepad saved your edit under that name";
+            parts.push_back(name + " appeared: Notepad saved your edit under that name");
         }
     }
-    return "the game folder changed";
+    for (const std::string& name : before.notepadFiles) {
+        if (std::find(now.notepadFiles.begin(), now.notepadFiles.end(), name) ==
+            now.notepadFiles.end()) {
+            parts.push_back(name + " is gone");
+        }
+    }
+    if (const std::size_t fixed = countMissing(before.problems, now.problems)) {
+        parts.push_back(problemCount(fixed, " of the game folder fixed"));
+    }
+    if (const std::size_t added = countMissing(now.problems, before.problems)) {
+        parts.push_back(problemCount(added, " new in the game folder"));
+    }
+    if (parts.empty()) return "the game folder changed";
+    std::string out;
+    for (const std::string& part : parts) out += (out.empty() ? "" : "; ") + part;
+    return out;
 }
 
 }  // namespace
@@ -69,22 +98,27 @@ std::string changeBetween(const Surroundings& before, const Surroundings& now) {
 
 void watchFile(WatchPort& port, FileSnapshot seen, Surroundings around, bool json,
                const std::string& shownPath) {
-    for (int looks = 1; !port.waitForStop(); ++looks) {
-        if (looks % kLooksPerSurroundings == 0) {
-            Surroundings now = port.lookAround();
-            if (!(now == around)) {
-                const std::string change = changeBetween(around, now);
-                around = std::move(now);
-                if (json) {
-                    port.show(port.report(around));
-                } else {
-                    port.show("\n--- " + port.timeOfDay() + "  " + change + " ---\n");
-                    port.show(port.findings(around));
-                }
-            }
+    // Takes in the surroundings as they are now; says what changed, unless a report follows
+    // that shows it anyway (in JSON, the report is all that is shown).
+    auto takeSurroundings = [&](bool reportFollows) {
+        Surroundings now = port.lookAround();
+        if (now == around) return;
+        const std::string change = changeBetween(around, now);
+        around = std::move(now);
+        if (json) {
+            if (!reportFollows) port.show(port.report(around));
+            return;
         }
+        port.show("\n--- " + port.timeOfDay() + "  " + change + " ---\n");
+        if (!reportFollows) port.show(port.findings(around));
+    };
+    for (int looks = 1; !port.waitForStop(); ++looks) {
         FileSnapshot now = port.look();
-        if (now == seen) continue;
+        const bool fileChanged = !(now == seen);
+        // A report of the file shows the folder as it is now: a file renamed into place must
+        // not be reported under the name it had.
+        if (fileChanged || looks % kLooksPerSurroundings == 0) takeSurroundings(fileChanged);
+        if (!fileChanged) continue;
         seen = std::move(now);
         if (!json) port.show("\n--- " + port.timeOfDay() + "  " + shownPath + " changed ---\n");
         port.show(port.report(around));

@@ -6,8 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "companion/game_check.h"
-#include "companion/install_check.h"
+#include "companion/surroundings.h"
 
 namespace companion {
 
@@ -26,14 +25,6 @@ inline constexpr std::size_t kSnapshotBytes = 1u << 20;
 
 // The file at `path` (a path of this system) as it is now.
 FileSnapshot snapshotOf(const std::filesystem::path& path);
-
-// What lies around the settings file, which the watch looks at again every few looks: the game
-// folder and the running game (neither is checked for a named FILE).
-struct Surroundings {
-    InstallReport install;
-    GameReport game;
-    bool operator==(const Surroundings&) const = default;
-};
 
 // Looks at the surroundings once every this many looks at the file: about every two seconds.
 inline constexpr int kLooksPerSurroundings = 4;

@@ -18,13 +18,17 @@
 //   ANSI code page;
 // - a NUL character ends a value.
 //
-// Everything here streams: a character at a time, in fixed storage, so the lookup allocates
-// nothing whatever the size of the file or the length of a line.
+// Everything the lookup uses streams: a character at a time, in fixed storage, so the lookup
+// allocates nothing whatever the size of the file or the length of a line. The questions the
+// players' tools ask of a file (at the end of this header) are answered by the same scan.
 #pragma once
 
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <optional>
+#include <string>
+#include <string_view>
 
 namespace profile {
 
@@ -318,6 +322,179 @@ bool scanForKey(Chars& chars, const char* section, const char* key, Value& value
     }
     lineEnded(chars.end());
     return state == LineState::Value;
+}
+
+// ---- Questions the players' tools ask of a file, answered by the same scan ----
+
+// The bytes of a file held in memory, as the scan reads them.
+class MemoryBytes {
+  public:
+    explicit MemoryBytes(std::string_view bytes) : bytes_(bytes) {}
+    int next() {
+        return position_ < bytes_.size() ? static_cast<unsigned char>(bytes_[position_++]) : -1;
+    }
+
+  private:
+    std::string_view bytes_;
+    std::size_t position_ = 0;
+};
+
+// A value listener that keeps nothing.
+struct NoValue {
+    void add(int /*c*/) {}
+};
+
+// Notes whether the wanted section's header was read.
+struct SectionSeen : NoLayout {
+    bool found = false;
+    void sectionHeader(std::size_t /*contentEnd*/) { found = true; }
+};
+
+// Whether the lookup finds a section named `section` in these bytes.
+template <class Bytes>
+bool hasSection(Bytes& bytes, const char* section) {
+    Characters<Bytes> chars(bytes);
+    NoValue value;
+    SectionSeen seen;
+    // No key has this name: a key name never holds a line end.
+    scanForKey(chars, section, "\n", value, seen);
+    return seen.found;
+}
+
+inline constexpr unsigned char kUtf8Mark[] = {0xEF, 0xBB, 0xBF};
+
+// Whether a UTF-8 byte-order mark at the start of the file hides the section: the lookup reads
+// the mark as three characters of the first line, so a header there is no header, and no later
+// header of that name stands in for it. `open()` gives the file's bytes from the start, anew at
+// each call.
+template <class Open>
+bool utf8MarkHidesSectionOf(Open open, const char* section) {
+    {
+        auto start = open();
+        for (unsigned char mark : kUtf8Mark) {
+            if (start.next() != mark) return false;
+        }
+    }
+    auto afterMark = open();
+    for (std::size_t i = 0; i < sizeof kUtf8Mark; ++i) afterMark.next();
+    if (!hasSection(afterMark, section)) return false;
+    auto whole = open();
+    return !hasSection(whole, section);
+}
+
+inline bool utf8MarkHidesSection(std::string_view bytes, const char* section) {
+    return utf8MarkHidesSectionOf([bytes] { return MemoryBytes(bytes); }, section);
+}
+
+// The text the lookup gives for `key` in `section` of these bytes with a buffer of `size`, or
+// nothing when the key is not there.
+inline std::optional<std::string> lookup(std::string_view bytes, const char* section,
+                                         const char* key, std::size_t size) {
+    MemoryBytes source(bytes);
+    Characters<MemoryBytes> chars(source);
+    std::string text(size, '\0');
+    ValueText value(text.data(), size);
+    NoLayout layout;
+    if (!scanForKey(chars, section, key, value, layout)) return std::nullopt;
+    text.resize(value.finish());
+    return text;
+}
+
+// Where the file's text ends, and its last character as the lookup decodes it (-1 when it has
+// none): a UTF-16 file's last code unit is one character, and a last odd byte is part of none.
+struct TextEnd {
+    int lastCharacter = -1;
+    std::size_t end = 0;  // in bytes
+    bool utf16 = false;
+};
+
+inline TextEnd textEndOf(std::string_view bytes) {
+    MemoryBytes source(bytes);
+    Characters<MemoryBytes> chars(source);
+    TextEnd end;
+    for (int c = chars.next(); c >= 0; c = chars.next()) end.lastCharacter = c;
+    end.end = chars.end();
+    end.utf16 = chars.isUtf16();
+    return end;
+}
+
+// One key line of the wanted section, as a player wrote it.
+struct KeyLine {
+    std::string name;      // trimmed, as written (at most kKeyNameKept characters)
+    std::size_t line = 0;  // 1 for the file's first line
+};
+
+inline constexpr std::size_t kKeyNameKept = 64;
+
+// Calls `onKey(KeyLine)` for every key line of the first section named `section`, in order, as
+// the lookup sees them: a line with a '=' that is no comment. Lines are counted as an editor
+// counts them (CR LF, LF and a lone CR each end one).
+template <class Bytes, class OnKey>
+void forEachKeyLine(Bytes& bytes, const char* section, OnKey onKey) {
+    Characters<Bytes> chars(bytes);
+    NameMatcher sectionName(section);
+    bool inWanted = false;
+    bool wantedSeen = false;
+    std::size_t line = 1;
+    bool afterCr = false;
+    enum class State { Start, SectionName, Key, Rest } state = State::Start;
+    std::string name;
+    auto headerEnds = [&] {
+        if (wantedSeen) return false;  // only the first wanted section is read
+        inWanted = sectionName.matches();
+        wantedSeen = inWanted;
+        return true;
+    };
+    for (int c = chars.next(); c >= 0; c = chars.next()) {
+        if (isLineEnd(c)) {
+            if (state == State::SectionName && !headerEnds()) return;
+            if (c == '\n' && afterCr) {
+                afterCr = false;
+                continue;
+            }
+            afterCr = c == '\r';
+            ++line;
+            state = State::Start;
+            continue;
+        }
+        afterCr = false;
+        switch (state) {
+            case State::Start:
+                if (isBlank(c)) break;
+                if (c == '[') {
+                    sectionName.reset();
+                    state = State::SectionName;
+                } else if (c == ';' || !inWanted) {
+                    state = State::Rest;
+                } else {
+                    name.clear();
+                    name += static_cast<char>(c);
+                    state = c == '=' ? State::Rest : State::Key;
+                    if (c == '=') onKey(KeyLine{"", line});
+                }
+                break;
+            case State::Key:
+                if (c == '=') {
+                    const std::size_t last = name.find_last_not_of(" \t\v");
+                    name.erase(last == std::string::npos ? 0 : last + 1);
+                    onKey(KeyLine{name, line});
+                    state = State::Rest;
+                } else if (name.size() < kKeyNameKept) {
+                    name += static_cast<char>(c);
+                }
+                break;
+            case State::SectionName:
+                if (c == ']') {
+                    if (!headerEnds()) return;
+                    state = State::Rest;
+                } else {
+                    sectionName.add(c);
+                }
+                break;
+            case State::Rest:
+                break;
+        }
+    }
 }
 
 }  // namespace profile

@@ -168,6 +168,55 @@ INSTANTIATE_TEST_SUITE_P(
                       "\xEF\xBB\xBF  [SETTINGS]\n" + iniWith("").substr(11),
                       true,
                       {kBomNote}},
+        // A mark before the first header hides it, but not a second [SETTINGS] further down,
+        // which the plug-in reads: nothing to say.
+        DiagnosisCase{"Utf8BomHidesAHeaderWithASecondOneBelow",
+                      "\xEF\xBB\xBF[SETTINGS]\n" + iniWith("Enabled=TRUE"),
+                      false,
+                      {}},
+        DiagnosisCase{
+            "Utf8BomThenSeventyBlanksBeforeHeader",
+            "\xEF\xBB\xBF" + std::string(70, ' ') + "[SETTINGS]\n" + iniWith("").substr(11),
+            true,
+            {kBomNote}},
+        DiagnosisCase{"Utf8BomBeforeUnclosedHeader",
+                      "\xEF\xBB\xBF[SETTINGS\n" + iniWith("").substr(11),
+                      true,
+                      {kBomNote}},
+        DiagnosisCase{"KeyGivenTwice",
+                      iniWith("Enabled=TRUE") + "PedScaleMale=2\n",
+                      false,
+                      {"PedScaleMale is given twice, on lines 3 and 7: the plug-in reads the "
+                       "first, on line 3, and ignores the other."}},
+        DiagnosisCase{"KeyGivenThreeTimesInAnyCase",
+                      iniWith("Enabled=TRUE") + "pedscalemale=2\n PEDSCALEMALE = 3\n",
+                      false,
+                      {"PedScaleMale is given 3 times, on lines 3, 7 and 8: the plug-in reads "
+                       "the first, on line 3, and ignores the others."}},
+        DiagnosisCase{"KeyWithABlankInIt",
+                      iniWith("", {{"PlayerScale", std::nullopt}}) + "player scale=2\n",
+                      true,
+                      {"PlayerScale is missing: " + kFallbackNote,
+                       "Line 5 has the key \"player scale\", which the plug-in does not read, so "
+                       "it ignores the line. Did you mean PlayerScale?"}},
+        DiagnosisCase{"KeyWithALetterTooMany",
+                      iniWith("Enabled=TRUE") + "PedScaleMales=1\n",
+                      false,
+                      {"Line 7 has the key \"PedScaleMales\", which the plug-in does not read, "
+                       "so it ignores the line. Did you mean PedScaleMale?"}},
+        // Lines count as an editor counts them: CR LF is one line end, a blank line a line.
+        DiagnosisCase{"MisspeltKeyInACrLfFile",
+                      "[SETTINGS]\r\n\r\nPedScaleMale=0.8\r\nPedScaleFemale=0.7\r\n"
+                      "PedScaleAnimals=0.6\r\nPlayerScale=1.2\r\nEnabld=TRUE\r\n",
+                      false,
+                      {"Line 7 has the key \"Enabld\", which the plug-in does not read, so it "
+                       "ignores the line. Did you mean Enabled?"}},
+        // Only the section the plug-in reads counts; a key far from ours is just another key.
+        DiagnosisCase{"KeysElsewhereOrUnlikeOursAreLeftAlone",
+                      "PedScaleMales=1\n" + iniWith("Enabled=TRUE") +
+                          "Version=2\nScale=1\n[OTHER]\nPedScaleMale=3\nPlayerScales=1\n",
+                      false,
+                      {}},
         DiagnosisCase{"NoSection",
                       "PedScaleMale=0.8\n",
                       true,
@@ -229,11 +278,11 @@ TEST(CheckReport, TextKeepsProblemsApartFromNotes) {
     TempFolder folder;
     folder.write(kIniName, iniWith("Enabled=TRUE"));
     companion::SettingsReport report = companion::checkSettings(kSettingsPath, "Dwindler.ini");
-    report.install.checked = true;
-    report.install.problems = {"A problem."};
-    report.install.notes = {"A note."};
-    report.game.checked = true;
-    report.game.summary = "RDR2.exe is not running.";
+    report.around.install.checked = true;
+    report.around.install.problems = {"A problem."};
+    report.around.install.notes = {"A note."};
+    report.around.game.checked = true;
+    report.around.game.summary = "RDR2.exe is not running.";
     const std::string values =
         "Settings file: Dwindler.ini\n"
         "The plug-in uses the values in the file.\n"
@@ -249,7 +298,7 @@ TEST(CheckReport, TextKeepsProblemsApartFromNotes) {
                                                    "  - A note.\n"
                                                    "Running game:\n"
                                                    "  - RDR2.exe is not running.\n");
-    report.install.problems.clear();
+    report.around.install.problems.clear();
     EXPECT_EQ(companion::reportAsText(report), values +
                                                    "Notes (this folder):\n"
                                                    "  - A note.\n"
@@ -257,6 +306,55 @@ TEST(CheckReport, TextKeepsProblemsApartFromNotes) {
                                                    "  - RDR2.exe is not running.\n"
                                                    "No problems found.\n");
 }
+
+// "No problems found." weighs the running game too: a game that has not loaded this folder's
+// plug-in is a problem to fix, one that is not running is none.
+struct GameSummaryCase {
+    const char* name;
+    bool running;
+    bool plugin;
+    bool thisFolder;
+    bool pluginNewerThanGame;
+    bool readable;
+    bool noProblems;
+};
+
+void PrintTo(const GameSummaryCase& c, std::ostream* out) { *out << c.name; }
+
+class SummaryWeighsTheGame : public ::testing::TestWithParam<GameSummaryCase> {};
+
+TEST_P(SummaryWeighsTheGame, NoProblemsFoundOnlyWhenThePluginRunsHere) {
+    TempFolder folder;
+    folder.write(kIniName, iniWith("Enabled=TRUE"));
+    companion::SettingsReport report = companion::checkSettings(kSettingsPath, "Dwindler.ini");
+    const GameSummaryCase& c = GetParam();
+    report.around.game.checked = true;
+    report.around.game.running = c.running;
+    if (c.running) {
+        companion::GameProcessReport process;
+        process.pid = 42;
+        process.readable = c.readable;
+        process.plugin = c.plugin;
+        process.thisFolder = c.thisFolder;
+        process.pluginNewerThanGame = c.pluginNewerThanGame;
+        process.verdict = "The verdict.";
+        report.around.game.processes.push_back(process);
+    }
+    EXPECT_EQ(companion::noProblems(report), c.noProblems);
+    const std::string text = companion::reportAsText(report);
+    EXPECT_EQ(text.find("No problems found.") != std::string::npos, c.noProblems) << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Games, SummaryWeighsTheGame,
+    ::testing::Values(GameSummaryCase{"NotRunning", false, false, false, false, false, true},
+                      GameSummaryCase{"LoadedHere", true, true, true, false, true, true},
+                      GameSummaryCase{"NotLoaded", true, false, true, false, true, false},
+                      GameSummaryCase{"LoadedFromAnotherFolder", true, true, false, false, true,
+                                      false},
+                      GameSummaryCase{"LoadedBeforeTheCopy", true, true, true, true, true, false},
+                      GameSummaryCase{"CannotLookIn", true, false, true, false, false, false}),
+    CaseName{});
 
 TEST(CheckReport, JsonEscapesEveryControlByte) {
     TempFolder folder;

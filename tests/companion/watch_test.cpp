@@ -129,6 +129,23 @@ TEST(Watch, SurroundingsChangesInJsonAreWholeReports) {
     EXPECT_THAT(port.shown, ElementsAre("report of [a] with the game\n"));
 }
 
+// A file renamed into place is a change of the file and of the folder at once: the folder is
+// looked at anew before the file's report, which never shows the folder as it was.
+TEST(Watch, ReportOfAChangedFileShowsTheFolderAsItIsNow) {
+    ScriptedPort port({fileWith("b")}, {withGame(true)});
+    companion::watchFile(port, fileWith("a"), withoutGame(), false, "Dwindler.ini");
+    EXPECT_THAT(
+        port.shown,
+        ElementsAre("\n--- 12:00:01  the game started; Dwindler.asi is loaded in it ---\n",
+                    "\n--- 12:00:02  Dwindler.ini changed ---\n", "report of [b] with the game\n"));
+}
+
+TEST(Watch, JsonReportOfAChangedFileShowsTheFolderAsItIsNow) {
+    ScriptedPort port({fileWith("b")}, {withGame(true)});
+    companion::watchFile(port, fileWith("a"), withoutGame(), true, "Dwindler.ini");
+    EXPECT_THAT(port.shown, ElementsAre("report of [b] with the game\n"));
+}
+
 struct ChangeCase {
     const char* name;
     companion::Surroundings before;
@@ -152,6 +169,22 @@ companion::Surroundings withNotepadFileAndGame() {
     return around;
 }
 
+companion::Surroundings withProblems(std::vector<std::string> problems,
+                                     const std::string& note = "") {
+    companion::Surroundings around = withoutGame();
+    around.install.checked = true;
+    around.install.problems = std::move(problems);
+    if (!note.empty()) around.install.notes = {note};
+    return around;
+}
+
+// Notepad saved Dwindler.ini as Dwindler.ini.txt, which the folder check calls a problem.
+companion::Surroundings withRenameProblem() {
+    companion::Surroundings around = withNotepadFile();
+    around.install.problems = {"Rename it to Dwindler.ini."};
+    return around;
+}
+
 const ChangeCase kChanges[] = {
     {"GameStartsWithPlugin", withoutGame(), withGame(true),
      "the game started; Dwindler.asi is loaded in it"},
@@ -161,7 +194,13 @@ const ChangeCase kChanges[] = {
     {"PluginArrives", withGame(false), withGame(true), "Dwindler.asi is loaded in the game"},
     {"NotepadFileAppears", withoutGame(), withNotepadFile(),
      "Dwindler.ini.txt appeared: Notepad saved your edit under that name"},
-    {"NotepadFileGoes", withNotepadFile(), withoutGame(), "the game folder changed"},
+    {"NotepadFileGoes", withNotepadFile(), withoutGame(), "Dwindler.ini.txt is gone"},
+    {"RenamedIntoPlace", withRenameProblem(), withoutGame(),
+     "Dwindler.ini.txt is gone; 1 problem of the game folder fixed"},
+    {"ProblemsFixedAndNew", withProblems({"a", "b", "c"}), withProblems({"c", "d"}),
+     "2 problems of the game folder fixed; 1 problem new in the game folder"},
+    {"OnlyANoteChanged", withProblems({"a"}, "one note"), withProblems({"a"}, "another note"),
+     "the game folder changed"},
     {"Both", withoutGame(), withNotepadFileAndGame(),
      "Dwindler.ini.txt appeared: Notepad saved your edit under that name; the game started; "
      "Dwindler.asi is not loaded in it"},

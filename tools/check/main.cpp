@@ -21,6 +21,7 @@
 #include "companion/game_check.h"
 #include "companion/install_check.h"
 #include "companion/report_output.h"
+#include "companion/scale_reading.h"
 #include "companion/settings_file.h"
 #include "companion/settings_report.h"
 #include "companion/verdict.h"
@@ -34,6 +35,14 @@
 #endif
 
 namespace {
+
+// The exit statuses, as --help lists them.
+enum ExitStatus : int {
+    kFileValuesUsed = 0,  // also the end of a watch, and --help and --version
+    kFallbackUsed = 1,
+    kRefused = 2,  // a usage error, a file that cannot be read, a --set refused or not written,
+                   // or something that went wrong unforeseen
+};
 
 constexpr char kUsage[] = "usage: dwindler-check [--json] [--watch] [--set KEY=VALUE ...] [FILE]\n";
 
@@ -103,6 +112,14 @@ void showText(const std::string& text) { show(companion::wrapText(text, check::t
 
 void showReport(const std::string& text, bool json) { json ? show(text) : showText(text); }
 
+// A sentence on standard error, wrapped like the report.
+void showError(const std::string& sentence) {
+    const std::string text =
+        companion::wrapText("dwindler-check: " + sentence + "\n", check::textWidth());
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    std::fflush(stderr);
+}
+
 // The watch as it runs for a player: real waits, the real file, folder and game, the local time.
 class ConsoleWatch : public companion::WatchPort {
   public:
@@ -132,7 +149,7 @@ std::optional<companion::EditSummary> writeSettings(const Options& options,
                                                     const std::string& shown) {
     const companion::WriteResult result = companion::writeSettings(shown, options.settings);
     if (!result.written) {
-        std::fprintf(stderr, "dwindler-check: %s\n", result.problem.c_str());
+        showError(result.problem);
         return std::nullopt;
     }
     companion::EditSummary edit;
@@ -151,17 +168,16 @@ int runCheck(const Options& options, const check::ConsoleFacts& facts) {
     std::optional<companion::EditSummary> edit;
     if (!options.settings.empty()) {
         edit = writeSettings(options, shown);
-        if (!edit) return 2;
+        if (!edit) return kRefused;
     }
     // A missing Dwindler.ini in the current folder is a finding of the report; anything else
     // that cannot be read is an error.
     if (const auto reason = companion::unreadableReason(shown);
         reason &&
         (options.file || std::filesystem::exists(std::filesystem::symlink_status(shown)))) {
-        std::fprintf(stderr, "dwindler-check: cannot read %s: %s\n", shown.c_str(),
-                     reason->c_str());
+        showError("cannot read " + shown + ": " + *reason);
         if (check::shouldWaitBeforeExit(facts, options.json)) check::waitForEnter(stdin, stdout);
-        return 2;
+        return kRefused;
     }
 
     companion::Surroundings around = lookAround(options);
@@ -172,7 +188,7 @@ int runCheck(const Options& options, const check::ConsoleFacts& facts) {
 
     // A window that closes with the checker keeps a live verdict open instead of closing.
     const bool ownsWindow = check::shouldWaitBeforeExit(facts, options.json);
-    if (!options.watch && !ownsWindow) return report.fallback ? 1 : 0;
+    if (!options.watch && !ownsWindow) return report.fallback ? kFallbackUsed : kFileValuesUsed;
 
     check::catchStopRequests();
     if (!options.json) {
@@ -185,7 +201,7 @@ int runCheck(const Options& options, const check::ConsoleFacts& facts) {
     }
     ConsoleWatch watch(options, shown, facts.stdinIsConsole);
     companion::watchFile(watch, std::move(seen), std::move(around), options.json, shown);
-    return 0;
+    return kFileValuesUsed;
 }
 
 // Reads the arguments; nothing when they are not understood (or were an answer of their own,
@@ -200,32 +216,32 @@ std::optional<Options> parseArguments(int argc, char** argv, int& status) {
         } else if (std::strcmp(argv[i], "--set") == 0) {
             if (i + 1 == argc) {
                 std::fputs(kUsage, stderr);
-                status = 2;
+                status = kRefused;
                 return std::nullopt;
             }
             auto parsed = companion::parseSetting(argv[++i]);
             if (const auto* refusal = std::get_if<std::string>(&parsed)) {
-                std::fprintf(stderr, "dwindler-check: %s Nothing was written.\n", refusal->c_str());
-                status = 2;
+                showError(*refusal + " Nothing was written.");
+                status = kRefused;
                 return std::nullopt;
             }
             options.settings.push_back(std::get<companion::Setting>(std::move(parsed)));
         } else if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
             std::printf(kHelp, companion::keyCountWord());
-            status = 0;
+            status = kFileValuesUsed;
             return std::nullopt;
         } else if (std::strcmp(argv[i], "--version") == 0) {
             std::printf("dwindler-check %s\n", kDwindlerVersion);
-            status = 0;
+            status = kFileValuesUsed;
             return std::nullopt;
         } else if (argv[i][0] == '-' && argv[i][1] != '\0') {
             std::fprintf(stderr, "dwindler-check: unknown option %s\n%s", argv[i], kUsage);
-            status = 2;
+            status = kRefused;
             return std::nullopt;
         } else if (options.file) {
             std::fprintf(stderr, "dwindler-check: one FILE at most, not %s and %s\n%s",
                          options.file, argv[i], kUsage);
-            status = 2;
+            status = kRefused;
             return std::nullopt;
         } else {
             options.file = argv[i];
@@ -235,7 +251,7 @@ std::optional<Options> parseArguments(int argc, char** argv, int& status) {
 }
 
 int run(int argc, char** argv) {
-    int status = 0;
+    int status = kFileValuesUsed;
     const std::optional<Options> options = parseArguments(argc, argv, status);
     if (!options) return status;
     return runCheck(*options, check::consoleFacts());
@@ -264,5 +280,5 @@ int main(int argc, char** argv) {
     if (check::shouldWaitBeforeExit(check::consoleFacts(), false)) {
         check::waitForEnter(stdin, stderr);
     }
-    return 2;
+    return kRefused;
 }

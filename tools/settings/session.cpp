@@ -1,11 +1,10 @@
 #include "tools/settings/session.h"
 
 #include <algorithm>
-#include <cstring>
 #include <utility>
 #include <variant>
 
-#include "companion/settings_report.h"
+#include "companion/scale_reading.h"
 #include "scale_text.h"
 
 namespace settings_window {
@@ -17,8 +16,7 @@ namespace {
 // misread it.
 ScaleRow rowFromFile(const std::string& bytes, const ScaleKey& scale) {
     ScaleRow row;
-    const std::optional<std::string> text =
-        companion::lookupInBytes(bytes, scale.key, kScaleBufferSize);
+    const std::optional<std::string> text = companion::lookupInBytes(bytes, scale.key);
     row.text = text.value_or("");
     const ScaleConversion conversion = convertScale(row.text);
     // A scale with no value makes the plug-in fall back, and the first write repairs it to
@@ -31,16 +29,6 @@ ScaleRow rowFromFile(const std::string& bytes, const ScaleKey& scale) {
         row.note = std::get<std::string>(parsed);
     }
     return row;
-}
-
-// Whether the plug-in falls back on these bytes: a scale it cannot read.
-bool fallsBack(const std::string& bytes) {
-    for (const ScaleKey& scale : kScaleKeys) {
-        const std::optional<std::string> text =
-            companion::lookupInBytes(bytes, scale.key, kScaleBufferSize);
-        if (!text || convertScale(*text).error != ScaleError::None) return true;
-    }
-    return false;
 }
 
 std::string joined(const std::vector<std::string>& sentences) {
@@ -70,9 +58,8 @@ void Session::showFile(const std::optional<std::string>& bytes,
     seen_ = bytes;
     const std::string content = bytes.value_or("");
     auto kept = [&](const char* key) {
-        return std::any_of(keep.begin(), keep.end(), [&](const companion::Setting& s) {
-            return std::strcmp(s.key, key) == 0;
-        });
+        return std::any_of(keep.begin(), keep.end(),
+                           [&](const companion::Setting& s) { return s.isFor(key); });
     };
     if (!kept(kEnabledKey)) showEnabled(bytes);
     for (std::size_t i = 0; i < kScaleCount; ++i) {
@@ -94,13 +81,13 @@ void Session::showEnabled(const std::optional<std::string>& bytes) {
         view_.enabled = kFallbackSettings.enabled;
         return;
     }
-    const std::optional<std::string> text =
-        companion::lookupInBytes(*bytes, kEnabledKey, kEnabledBufferSize);
+    const std::optional<std::string> text = companion::lookupInBytes(*bytes, kEnabledKey);
     // A missing Enabled means on.
     view_.enabled = isEnabledText(text.value_or("TRUE").c_str());
     // FALSE and false say what they mean; any other text the plug-in reads as off gets a word.
     if (text && *text != "FALSE" && *text != "false") {
-        view_.enabledNote = joined(companion::diagnoseEnabledText(*text, fallsBack(*bytes)));
+        view_.enabledNote =
+            joined(companion::diagnoseEnabledText(*text, companion::fallsBack(*bytes)));
     }
 }
 
@@ -119,13 +106,15 @@ void Session::previewRepairs() {
 void Session::reviewVerdict() { view_.verdict = file_.verdict(); }
 
 void Session::change(companion::Setting setting, Clock::time_point now) {
-    pending_.erase(std::remove_if(pending_.begin(), pending_.end(),
-                                  [&](const companion::Setting& s) {
-                                      return std::strcmp(s.key, setting.key) == 0;
-                                  }),
-                   pending_.end());
+    dropPending(setting.key);
     pending_.push_back(std::move(setting));
     writeAt_ = now + kWriteDelay;
+}
+
+void Session::dropPending(const char* key) {
+    pending_.erase(std::remove_if(pending_.begin(), pending_.end(),
+                                  [&](const companion::Setting& s) { return s.isFor(key); }),
+                   pending_.end());
 }
 
 void Session::setEnabled(bool on, Clock::time_point now) {
@@ -151,11 +140,7 @@ void Session::typeScale(std::size_t index, std::string text, Clock::time_point n
         row.note = *refusal + " It is not written until it reads as a number.";
         // The trackbar and the picture go back to what the file holds.
         if (seen_) row.value = rowFromFile(*seen_, kScaleKeys[index]).value;
-        pending_.erase(std::remove_if(pending_.begin(), pending_.end(),
-                                      [&](const companion::Setting& s) {
-                                          return std::strcmp(s.key, key) == 0;
-                                      }),
-                       pending_.end());
+        dropPending(key);
         return;
     }
     row.note.clear();

@@ -89,6 +89,7 @@ class Session {
 
   private:
     void change(companion::Setting setting, Clock::time_point now);
+    void dropPending(const char* key);
     // Shows the file in the controls, but for a change still waiting, and says what the first
     // write will repair.
     void takeFile(const std::optional<std::string>& bytes);
