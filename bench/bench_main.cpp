@@ -150,6 +150,25 @@ void BM_LoadBaseline(benchmark::State& state) {
     reportPerIteration(state, allocations, null_host::nativeCalls());
 }
 
+// A load of a 100 MB settings file whose settings come last: the lookup streams the whole file
+// once for each of the five keys. The hostile-file tests check that such a load ends right; how
+// fast it is belongs here (about 3 s on a quiet two-core machine of 2026).
+void BM_LoadHundredMegabyteFile(benchmark::State& state) {
+    const SettingsFolder folder;
+    {
+        std::ofstream file("Dwindler.ini", std::ios::binary);
+        std::string chunk;
+        while (chunk.size() < (1u << 20))
+            chunk += "; filler line of a very large settings file\r\n";
+        for (std::size_t written = 0; written < (100u << 20); written += chunk.size())
+            file << chunk;
+        file << "[SETTINGS]\r\nEnabled=false\r\nPedScaleMale=0.25\r\nPedScaleFemale=0.7\r\n"
+                "PedScaleAnimals=0.6\r\nPlayerScale=1.2\r\n";
+    }
+    for (auto _ : state) loadSettings();
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * (100 << 20));
+}
+
 // The conversion of a scale's text, against the strtof-based one it replaced (whose decimal
 // point followed the process's locale), over the texts of the example file and a few harder ones.
 const std::string kScaleTexts[] = {"0.8",   "0.7",          "1.5",   "1.0", "  0.25 ; comment",
@@ -188,6 +207,7 @@ BENCHMARK(BM_Pass);
 BENCHMARK(BM_PassBaseline);
 BENCHMARK(BM_LoadSettings);
 BENCHMARK(BM_LoadBaseline);
+BENCHMARK(BM_LoadHundredMegabyteFile)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Prints as usual and keeps each benchmark's time per iteration for the ratios.
 class RatioReporter : public benchmark::ConsoleReporter {

@@ -85,11 +85,18 @@ Failure failureOf(DWORD error) {
     return {WriteFailure::Other, systemMessage(error)};
 }
 
-// Writes `bytes` to a new file at `temporary`, flushed to the disk.
+// Writes `bytes` to a new file at `temporary`, flushed to the disk. A file of that name is one a
+// run of this program with the same process id left when it crashed: it goes first.
 std::optional<Failure> writeTemporary(const fs::path& temporary, const std::string& bytes,
                                       const fs::path& /*original*/) {
-    const HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = INVALID_HANDLE_VALUE;
+    for (int attempt = 0; attempt < 2 && file == INVALID_HANDLE_VALUE; ++attempt) {
+        file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file == INVALID_HANDLE_VALUE && GetLastError() == ERROR_FILE_EXISTS) {
+            DeleteFileW(temporary.c_str());
+        }
+    }
     if (file == INVALID_HANDLE_VALUE) return failureOf(GetLastError());
     DWORD written = 0;
     const bool ok =
@@ -101,16 +108,23 @@ std::optional<Failure> writeTemporary(const fs::path& temporary, const std::stri
     return std::nullopt;
 }
 
-// A reader that has the file open (the plug-in's lookup, an editor) keeps it from being
-// replaced for that moment: the rename is tried again for about a second.
-std::optional<Failure> replaceWith(const fs::path& temporary, const fs::path& path) {
+// Puts the temporary file in place: an existing file is replaced with ReplaceFileW, the
+// platform's safe save, which keeps the old file's attributes and security; a new one is moved
+// into place, and never over a file another program made meanwhile. A reader that has the file
+// open (the plug-in's lookup, an editor) keeps it from being replaced for that moment: the
+// replacement is tried again for about a second.
+std::optional<Failure> replaceWith(const fs::path& temporary, const fs::path& path, bool existing) {
     DWORD error = ERROR_SUCCESS;
     for (int attempt = 0; attempt < 40; ++attempt) {
-        if (MoveFileExW(temporary.c_str(), path.c_str(),
-                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-            return std::nullopt;
-        }
+        const bool done =
+            existing ? ReplaceFileW(path.c_str(), temporary.c_str(), nullptr,
+                                    REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr) != 0
+                     : MoveFileExW(temporary.c_str(), path.c_str(), MOVEFILE_WRITE_THROUGH) != 0;
+        if (done) return std::nullopt;
         error = GetLastError();
+        if (!existing && (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS)) {
+            return Failure{WriteFailure::Raced, ""};
+        }
         if (error == ERROR_ACCESS_DENIED && isReadOnly(path)) {
             return Failure{WriteFailure::ReadOnlyFile, ""};
         }
@@ -137,12 +151,20 @@ Failure failureOf(int error) {
     return {WriteFailure::Other, std::strerror(error)};
 }
 
+// Writes `bytes` to a new file at `temporary`, flushed to the disk, with the permissions of the
+// file it replaces, or those a new file gets (0666 less the umask) when there is none. A file of
+// that name is one a run of this program with the same process id left when it crashed: it goes
+// first.
 std::optional<Failure> writeTemporary(const fs::path& temporary, const std::string& bytes,
                                       const fs::path& original) {
     struct stat status;
-    const mode_t mode =
-        ::stat(original.c_str(), &status) == 0 ? (status.st_mode & 07777) : mode_t{0644};
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    const bool replacing = ::stat(original.c_str(), &status) == 0;
+    const int flags = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW;
+    int fd = ::open(temporary.c_str(), flags, replacing ? 0600 : 0666);
+    if (fd < 0 && errno == EEXIST) {
+        ::unlink(temporary.c_str());
+        fd = ::open(temporary.c_str(), flags, replacing ? 0600 : 0666);
+    }
     if (fd < 0) return failureOf(errno);
     std::size_t done = 0;
     while (done < bytes.size()) {
@@ -151,15 +173,27 @@ std::optional<Failure> writeTemporary(const fs::path& temporary, const std::stri
         if (wrote <= 0) break;
         done += static_cast<std::size_t>(wrote);
     }
-    // The new file keeps the old one's permissions (or the usual ones for a new file).
-    const bool ok = done == bytes.size() && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
+    const bool ok = done == bytes.size() &&
+                    (!replacing || ::fchmod(fd, status.st_mode & 07777) == 0) && ::fsync(fd) == 0;
     const int error = errno;
     ::close(fd);
     if (!ok) return failureOf(error);
     return std::nullopt;
 }
 
-std::optional<Failure> replaceWith(const fs::path& temporary, const fs::path& path) {
+// Puts the temporary file in place: over the existing file, or, for a new one, only where no
+// other program made a file meanwhile (a hard link fails on an existing name).
+std::optional<Failure> replaceWith(const fs::path& temporary, const fs::path& path, bool existing) {
+    if (existing) {
+        if (::rename(temporary.c_str(), path.c_str()) == 0) return std::nullopt;
+        return failureOf(errno);
+    }
+    if (::link(temporary.c_str(), path.c_str()) == 0) {
+        ::unlink(temporary.c_str());
+        return std::nullopt;
+    }
+    if (errno == EEXIST) return Failure{WriteFailure::Raced, ""};
+    // A file system without hard links: the rename, as for an existing file.
     if (::rename(temporary.c_str(), path.c_str()) == 0) return std::nullopt;
     return failureOf(errno);
 }
@@ -176,14 +210,19 @@ struct Replacement {
     std::optional<Failure> failure;
 };
 
-Replacement replaceAtomically(const fs::path& path, const std::string& bytes,
+Replacement replaceAtomically(const fs::path& path, const std::string& bytes, bool existing,
                               const std::function<bool()>& unchanged) {
     const fs::path temporary = temporaryPathFor(path);
     Replacement replacement;
     replacement.failure = writeTemporary(temporary, bytes, path);
     if (!replacement.failure && unchanged()) {
-        replacement.failure = replaceWith(temporary, path);
-        replacement.done = !replacement.failure;
+        replacement.failure = replaceWith(temporary, path, existing);
+        // A file made meanwhile by another program is read and edited in the next attempt.
+        if (replacement.failure && replacement.failure->kind == WriteFailure::Raced) {
+            replacement.failure.reset();
+        } else {
+            replacement.done = !replacement.failure;
+        }
     }
     if (!replacement.done) removeTemporary(temporary);
     return replacement;
@@ -209,8 +248,11 @@ std::optional<std::string> readFileBytes(const fs::path& path) {
 }
 
 std::string replaceFileBytes(const fs::path& path, const std::string& bytes) {
-    const Replacement replacement = replaceAtomically(path, bytes, [] { return true; });
-    if (!replacement.failure) return "";
+    std::error_code error;
+    const bool existing = fs::exists(fs::symlink_status(path, error));
+    const Replacement replacement = replaceAtomically(path, bytes, existing, [] { return true; });
+    if (replacement.done) return "";
+    if (!replacement.failure) return writeProblem(WriteFailure::KeptChanging, path, "");
     return writeProblem(replacement.failure->kind, path, replacement.failure->detail);
 }
 
@@ -231,6 +273,7 @@ std::string writeProblem(WriteFailure failure, const fs::path& path, const std::
                    "the game to a folder of your own.";
         case WriteFailure::NotAFile:
             return name + " cannot be written, so nothing was changed: " + detail + ".";
+        case WriteFailure::Raced:
         case WriteFailure::KeptChanging:
             return name +
                    " kept changing while it was being written, so nothing was changed. "
@@ -278,7 +321,7 @@ WriteResult writeSettings(const fs::path& path, const std::vector<Setting>& sett
             return exists ? readFileBytes(path) == read
                           : fs::status(path, error).type() == fs::file_type::not_found;
         };
-        const Replacement replacement = replaceAtomically(path, bytes, unchanged);
+        const Replacement replacement = replaceAtomically(path, bytes, exists, unchanged);
         if (replacement.failure)
             return fail(replacement.failure->kind, replacement.failure->detail);
         if (!replacement.done) continue;

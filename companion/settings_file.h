@@ -23,8 +23,10 @@ struct WriteResult {
 // Sets each setting in the file at `path`, in order, through the one writer. A missing file is
 // made with every key: the given values, and the values the plug-in uses now for the rest.
 //
-// The new bytes go to a temporary file in the same folder, which is flushed and then renamed
-// over the old one, so a reader sees the old file or the new one, never a half-written one. A
+// The new bytes go to a temporary file in the same folder, which is flushed and then put in place
+// of the old one (on Windows with ReplaceFileW, which keeps the old file's attributes and
+// security), so a reader sees the old file or the new one, never a half-written one. A new file
+// never lands over one another program made meanwhile: that one is read and edited instead. A
 // file that changed after it was read (an editor saved it meanwhile) is read again and the edit
 // made again on its new bytes. A read-only file, or a folder this program may not write in,
 // changes nothing and gets a sentence; no temporary file is ever left behind.
@@ -41,7 +43,8 @@ std::optional<std::string> readFileBytes(const std::filesystem::path& path);
 std::string replaceFileBytes(const std::filesystem::path& path, const std::string& bytes);
 
 // Why a write failed, and its sentence.
-enum class WriteFailure { ReadOnlyFile, FolderNotWritable, NotAFile, KeptChanging, Other };
+// (Raced: a new file was made by another program just before ours; it is read and edited.)
+enum class WriteFailure { ReadOnlyFile, FolderNotWritable, NotAFile, KeptChanging, Raced, Other };
 std::string writeProblem(WriteFailure failure, const std::filesystem::path& path,
                          const std::string& detail);
 

@@ -66,7 +66,8 @@ for text in Dwindler.ini INSTALL.txt LICENSE.txt THIRD-PARTY-NOTICES.txt; do
 done
 
 contents=(Dwindler.asi Dwindler.ini DwindlerSettings.exe dwindler-check.exe INSTALL.txt LICENSE.txt THIRD-PARTY-NOTICES.txt)
-(cd "$staging" && sha256sum "${contents[@]}" >SHA256SUMS.txt)
+# With Windows line ends like the other text files; sha256sum -c reads them all the same.
+(cd "$staging" && sha256sum "${contents[@]}" | sed 's/$/\r/' >SHA256SUMS.txt)
 contents+=(SHA256SUMS.txt)
 
 chmod 644 "$staging"/* "$out"/*.debug

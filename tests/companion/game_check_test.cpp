@@ -146,6 +146,26 @@ const GameCase kGameCases[] = {
             "Dwindler.asi is not loaded in the running game (process 4242), though the script "
             "host and dinput8.dll are: restart the game, and if it is still not loaded, see the "
             "install findings.")},
+    // The folder's loaders in any order: the one loaded from the game folder is the loader.
+    {"GameFolderLoaderWinsWhateverTheOrder",
+     running({kSystemVersion, kLoader, kHost}),
+     false,
+     {"version.dll", "dinput8.dll"},
+     judged("dinput8.dll", "game", true, false,
+            "Dwindler.asi is not loaded in the running game (process 4242), though the script "
+            "host and dinput8.dll are: restart the game, and if it is still not loaded, see the "
+            "install findings.")},
+    // With no loader in the folder, the script host's own dinput8.dll is the one looked for.
+    {"NoLoaderInTheFolderButTheSystemDinput8",
+     running({kSystemVersion, kSystemLoader, kHost}),
+     true,
+     {},
+     judged("dinput8.dll", "system", true, false,
+            "The running game (process 4242) loaded dinput8.dll from the system folder "
+            "(C:\\windows\\system32\\dinput8.dll), not the .asi loader in the game folder, so it "
+            "loads no .asi plug-in. Under Wine or Proton, make the game use the one in its "
+            "folder: set the Steam launch option " +
+                kSteamOption + " and restart the game.")},
     {"NoLoader",
      running({kKernel, kHost}),
      false,

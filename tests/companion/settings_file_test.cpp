@@ -5,8 +5,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -113,6 +115,85 @@ TEST(SettingsFile, AFileThatKeepsChangingIsLeftToTheOtherProgram) {
               "Close other programs that edit it and try again.");
     EXPECT_EQ(contentOf(kIniName), kFile + "; save " + std::to_string(saves) + "\r\n");
     EXPECT_THAT(namesIn(folder.path()), ElementsAre(kIniName));
+}
+
+// A new file gets the permissions new files get: 0666 less the umask.
+TEST(SettingsFile, ANewFileGetsTheUsualPermissions) {
+    for (const mode_t mask : {mode_t{022}, mode_t{027}}) {
+        TempFolder folder;
+        const mode_t before = ::umask(mask);
+        const companion::WriteResult result = companion::writeSettings(kIniName, {kMale06});
+        ::umask(before);
+        ASSERT_TRUE(result.written);
+        struct stat status {};
+        ASSERT_EQ(::stat(kIniName, &status), 0);
+        EXPECT_EQ(status.st_mode & 07777, 0666u & ~mask) << "umask " << std::oct << mask;
+    }
+}
+
+// A run that crashed with the same process id left its temporary file: it never ends up in the
+// settings file, and it does not keep the write from happening.
+TEST(SettingsFile, ATemporaryFileLeftByACrashIsNeverUsed) {
+    TempFolder folder;
+    folder.write(kIniName, kFile);
+    const std::string stale =
+        std::string(kIniName) + "." + std::to_string(::getpid()) + ".dwindler-tmp";
+    folder.write(stale,
+                 "[SETTINGS]\r\nPedScaleMale=9\r\n; left by a crash, and long enough "
+                 "to show if any of it stays\r\n");
+    const companion::WriteResult result = companion::writeSettings(kIniName, {kMale06});
+    EXPECT_TRUE(result.written) << result.problem;
+    EXPECT_EQ(contentOf(kIniName), companion::set(kFile, kMale06).bytes);
+    EXPECT_THAT(namesIn(folder.path()), ElementsAre(kIniName));
+}
+
+// Another program makes the file between our look (no file) and ours landing: its file is read
+// and edited, never overwritten.
+TEST(SettingsFile, AFileMadeMeanwhileIsEditedNotOverwritten) {
+    TempFolder folder;
+    const std::string made = "[SETTINGS]\r\nPedScaleFemale=0.25 ; theirs\r\n";
+    int calls = 0;
+    const companion::WriteResult result = companion::writeSettings(kIniName, {kMale06}, [&] {
+        if (calls++ == 0) folder.write(kIniName, made);
+    });
+    EXPECT_TRUE(result.written) << result.problem;
+    EXPECT_FALSE(result.created);
+    EXPECT_EQ(contentOf(kIniName), companion::set(made, kMale06).bytes);
+    EXPECT_THAT(contentOf(kIniName), ::testing::HasSubstr("PedScaleFemale=0.25 ; theirs"));
+    EXPECT_THAT(namesIn(folder.path()), ElementsAre(kIniName));
+}
+
+// A file that needs a repair and keeps changing: nothing was written, so no repair is listed.
+TEST(SettingsFile, AFileThatKeepsChangingListsNoRepair) {
+    TempFolder folder;
+    const std::string marked = "\xEF\xBB\xBF" + kFile.substr(kFile.find("[SETTINGS]"));
+    folder.write(kIniName, marked);
+    ASSERT_THAT(companion::set(marked, kMale06).repairs, ::testing::Not(::testing::IsEmpty()));
+    int saves = 0;
+    const companion::WriteResult result = companion::writeSettings(kIniName, {kMale06}, [&] {
+        folder.write(kIniName, marked + "; save " + std::to_string(++saves) + "\r\n");
+    });
+    EXPECT_FALSE(result.written);
+    EXPECT_FALSE(result.changed);
+    EXPECT_THAT(result.repairs, ::testing::IsEmpty());
+}
+
+// A folder this program may not write in (here made immutable, which even root cannot write
+// in) gets the sentence on protected folders, not the system's "Operation not permitted".
+TEST(SettingsFile, AFolderThatRefusesWritesGetsTheProtectedFolderSentence) {
+    TempFolder folder;
+    fs::create_directory("game");
+    folder.write("game/Dwindler.ini", kFile);
+    if (std::system("chattr +i game 2>/dev/null") != 0) {
+        GTEST_SKIP() << "this file system cannot make a folder immutable";
+    }
+    const companion::WriteResult result = companion::writeSettings("game/Dwindler.ini", {kMale06});
+    const int undone = std::system("chattr -i game");
+    ASSERT_EQ(undone, 0);
+    EXPECT_FALSE(result.written);
+    EXPECT_EQ(result.problem, companion::writeProblem(companion::WriteFailure::FolderNotWritable,
+                                                      "game/Dwindler.ini", ""));
+    EXPECT_EQ(contentOf("game/Dwindler.ini"), kFile);
 }
 
 struct RefusalCase {

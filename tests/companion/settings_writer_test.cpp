@@ -86,6 +86,24 @@ const WriteCase kWriteCases[] = {
      kMale06,
      "[SETTINGS]\nPedScaleMale=0.6x\n" + kOtherScales,
      {}},
+    // A comma with no digit after it is no decimal comma: it stays with the text after.
+    {"CommaWithoutADigitIsText",
+     "[SETTINGS]\nPedScaleMale=0.8,x\n" + kOtherScales,
+     kMale06,
+     "[SETTINGS]\nPedScaleMale=0.6,x\n" + kOtherScales,
+     {}},
+    {"FormFeedBeforeTheNumberKept",
+     "[SETTINGS]\nPedScaleMale=\f0.8\n" + kOtherScales,
+     kMale06,
+     "[SETTINGS]\nPedScaleMale=\f0.6\n" + kOtherScales,
+     {}},
+    // Longer than the lookup reads: replacing only the number would bring more digits into view,
+    // so the whole value goes, and the comment after it stays.
+    {"ValueLongerThanTheLookupKeepsItsComment",
+     "[SETTINGS]\nPedScaleMale=0.8" + std::string(1100, '1') + " ; men\n" + kOtherScales,
+     kMale06,
+     "[SETTINGS]\nPedScaleMale=0.6 ; men\n" + kOtherScales,
+     {}},
     {"NulEndsTheValue",
      "[SETTINGS]\nPedScaleMale=0.8\0junk\n"s + kOtherScales,
      kMale06,
@@ -246,6 +264,36 @@ const WriteCase kWriteCases[] = {
              kOtherScales.substr(0, kOtherScales.size() - 1) + "\r\nEnabled=false\n") +
          "X",
      {}},
+    {"Utf16LeMarkAlone",
+     utf16le(""),
+     kMale06,
+     utf16le("[SETTINGS]\r\nPedScaleMale=0.6\r\nPedScaleFemale=0.5\r\nPedScaleAnimals=0.5\r\n"
+             "PlayerScale=1\r\n"),
+     {kAddedFemale, kAddedAnimals, kAddedPlayer}},
+    {"Utf16LeWithoutTheSection",
+     utf16le("[O]\r\n"),
+     kMale06,
+     utf16le("[O]\r\n[SETTINGS]\r\nPedScaleMale=0.6\r\nPedScaleFemale=0.5\r\n"
+             "PedScaleAnimals=0.5\r\nPlayerScale=1\r\n"),
+     {kAddedFemale, kAddedAnimals, kAddedPlayer}},
+    // U+010A's low byte is that of a line feed, but it is one character, and no line end.
+    {"Utf16LeUnitWithALineFeedLowByte",
+     utf16le("[O]") + "\x0A\x01"s,
+     kMale06,
+     utf16le("[O]") + "\x0A\x01"s +
+         utf16le("\r\n[SETTINGS]\r\nPedScaleMale=0.6\r\nPedScaleFemale=0.5\r\n"
+                 "PedScaleAnimals=0.5\r\nPlayerScale=1\r\n")
+             .substr(2),
+     {kAddedFemale, kAddedAnimals, kAddedPlayer}},
+    // With the mark gone the file reads, and its Enabled=false with it: that is said.
+    {"Utf8MarkRemovedWithEnabledFalseSaid",
+     "\xEF\xBB\xBF[SETTINGS]\r\nEnabled=false\r\nPedScaleMale=0.8\r\n" + kOtherScales,
+     kMale06,
+     "[SETTINGS]\r\nEnabled=false\r\nPedScaleMale=0.6\r\n" + kOtherScales,
+     {"Removed the UTF-8 byte-order mark at the start of the file: Windows reads it as part of "
+      "the first line, which hid the [SETTINGS] header.",
+      "Enabled is \"false\": now that the file is read, the plug-in follows it and is off; with "
+      "the fallback set it was on."}},
     {"Utf8MarkHidingTheHeaderRemoved",
      "\xEF\xBB\xBF[SETTINGS]\r\nPedScaleMale=0.8\r\n" + kOtherScales,
      kMale06,
@@ -268,6 +316,18 @@ const WriteCase kWriteCases[] = {
      "[SETTINGS]\r\n  Enabled = TRUE ; on \r\nPedScaleMale=0.8\r\n" + kOtherScales,
      kEnabledFalse,
      "[SETTINGS]\r\n; on\r\n  Enabled = false\r\nPedScaleMale=0.8\r\n" + kOtherScales,
+     {}},
+    {"VerticalTabBeforeEnabledKept",
+     "[SETTINGS]\nEnabled=\vTRUE\nPedScaleMale=0.8\n" + kOtherScales,
+     kEnabledFalse,
+     "[SETTINGS]\nEnabled=\vfalse\nPedScaleMale=0.8\n" + kOtherScales,
+     {}},
+    // A note without '=' after the last key is no key line: the added key goes before it.
+    {"NoteAfterTheLastKeyStaysLast",
+     "[SETTINGS]\nPedScaleMale=0.8\n" + kOtherScales + "see the README\n",
+     kEnabledFalse,
+     "[SETTINGS]\nPedScaleMale=0.8\n" + kOtherScales.substr(0, kOtherScales.size() - 1) +
+         "\nEnabled=false\nsee the README\n",
      {}},
     {"EnabledQuotesReplaced",
      "[SETTINGS]\nEnabled=\"TRUE\"\nPedScaleMale=0.8\n" + kOtherScales,
@@ -371,6 +431,7 @@ const ParseCase kParseCases[] = {
     {"Subnormal", "PedScaleMale=1e-40", "", "1e-40"},
     {"EnabledTrue", "Enabled=TRUE", "", "TRUE"},
     {"EnabledLowerFalse", "enabled=false", "", "false"},
+    {"EnabledUpperFalse", "Enabled=FALSE", "", "FALSE"},
     {"DecimalComma", "PedScaleMale=0,8",
      "PedScaleMale is \"0,8\": the decimal comma ends the number, so it reads as 0. Use a "
      "period, as in 0.8.",

@@ -52,6 +52,12 @@ namespace {
 
 using namespace test_support;
 
+// The size of the large files: 100 MB, less under valgrind (see tests/CMakeLists.txt).
+#ifndef DWINDLER_LARGE_FILE_MEGABYTES
+#define DWINDLER_LARGE_FILE_MEGABYTES 100
+#endif
+constexpr std::size_t kLargeFileBytes = std::size_t{DWINDLER_LARGE_FILE_MEGABYTES} << 20;
+
 class HostileFiles : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -135,13 +141,13 @@ TEST_P(NotAFile, ReadsAsMissingFile) {
 INSTANTIATE_TEST_SUITE_P(Paths, NotAFile, ::testing::ValuesIn(kNotAFileCases), CaseName{});
 
 TEST_F(HostileFiles, HundredMegabytesBeforeTheSettings) {
-    writeLarge("; filler line of a very large settings file\r\n", 100u << 20,
+    writeLarge("; filler line of a very large settings file\r\n", kLargeFileBytes,
                iniWith("Enabled=false", {{"PedScaleMale", "0.25"}}));
     EXPECT_TRUE(sameSettings(load(), asWritten({{&Settings::pedScaleMale, 0.25f}}, false)));
 }
 
 TEST_F(HostileFiles, HundredMegabytesOnOneLine) {
-    writeLarge("[SETTINGS]PedScaleMale=", 100u << 20, "");
+    writeLarge("[SETTINGS]PedScaleMale=", kLargeFileBytes, "");
     EXPECT_TRUE(sameSettings(load(), kFallbackSettings));
 }
 

@@ -119,8 +119,9 @@ python3 - "$check" >"$work/out" <<'PY' || true
 import fcntl, os, pty, struct, sys, termios
 pid, fd = pty.fork()
 if pid == 0:
+    # The terminal's size is set before the checker starts, so it can only ever read this one.
+    fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", 24, 60, 0, 0))
     os.execv(sys.argv[1], [sys.argv[1], "other.ini"])
-fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", 24, 60, 0, 0))
 out = b""
 while True:
     try:

@@ -24,14 +24,24 @@ settings() {  # male scale: the example file with that PedScaleMale, written in 
   cat Dwindler.ini.new >Dwindler.ini
 }
 
-# Waits until out.txt holds `count` lines that match the pattern, a minute at most.
+# Each run of the checker writes to files of its own, made new for it: a wait never finds what an
+# earlier run wrote before the new one has even started.
+run=0
+start_watch() {  # checker arguments...
+  run=$((run + 1))
+  out=out$run.txt err=err$run.txt
+  "${runner[@]}" "$checker" "$@" </dev/null >"$out" 2>"$err" &
+  pid=$!
+}
+
+# Waits until this run's output holds `count` lines that match the pattern, a minute at most.
 wait_for() {  # pattern count
   for _ in $(seq 1 600); do
-    [ "$(grep -c -- "$1" out.txt || true)" -ge "$2" ] && return 0
+    [ "$(grep -c -- "$1" "$out" || true)" -ge "$2" ] && return 0
     sleep 0.1
   done
   fail "no $2 lines with: $1"
-  cat out.txt err.txt
+  cat "$out" "$err"
   return 1
 }
 
@@ -45,15 +55,14 @@ stop_watch() {
 
 # Text: the report, the watch line, then a separator and a report for each change.
 settings 0.8
-"${runner[@]}" "$checker" --watch </dev/null >out.txt 2>err.txt &
-pid=$!
+start_watch --watch
 wait_for '^Watching Dwindler.ini: save it' 1
 settings 0.3
 wait_for '^  PedScaleMale     0.3 ' 1
 settings 0.4
 wait_for '^  PedScaleMale     0.4 ' 1
 stop_watch
-tr -d '\r' <out.txt >text.txt
+tr -d '\r' <"$out" >text.txt
 [ "$(grep -c '^--- [0-9][0-9]:[0-9][0-9]:[0-9][0-9]  Dwindler.ini changed ---$' text.txt)" -eq 2 ] ||
   fail "two time-stamped separators"
 order=$(grep -o '^  PedScaleMale     [0-9.]*' text.txt | awk '{print $2}' | tr '\n' ' ')
@@ -66,22 +75,20 @@ grep -qx 'Watching Dwindler.ini: save it and the new verdict appears here, as th
 
 # No settings file at all: the watch still runs, and Ctrl-C ends it with 0.
 rm -f Dwindler.ini
-"${runner[@]}" "$checker" --watch </dev/null >out.txt 2>err.txt &
-pid=$!
+start_watch --watch
 wait_for '^Watching Dwindler.ini: save it' 1
 stop_watch
 
 # JSON Lines: one object a line, nothing else.
 settings 0.8
-"${runner[@]}" "$checker" --watch --json </dev/null >out.txt 2>err.txt &
-pid=$!
+start_watch --watch --json
 wait_for '"pedScaleMale":{"value":0.8' 1
 settings 0.3
 wait_for '"pedScaleMale":{"value":0.3' 1
 settings 0.4
 wait_for '"pedScaleMale":{"value":0.4' 1
 stop_watch
-tr -d '\r' <out.txt >lines.json
+tr -d '\r' <"$out" >lines.json
 [ "$(wc -l <lines.json)" -eq 3 ] || fail "three JSON lines: $(cat lines.json)"
 "$validate" "$schema" lines.json || fail "a JSON line breaks the schema"
 
@@ -89,8 +96,7 @@ tr -d '\r' <out.txt >lines.json
 # terminal the prompt offers Enter.
 if [ ${#runner[@]} -eq 0 ]; then
   settings 0.8
-  "$checker" --watch </dev/null >out.txt 2>err.txt &
-  pid=$!
+  start_watch --watch
   wait_for '^Watching Dwindler.ini: save it' 1
   kill -TERM "$pid"
   status=0

@@ -70,7 +70,7 @@ grep -q "GCC RUNTIME LIBRARY EXCEPTION" "$notices" || fail "the notices lack the
 grep -q "mingw-w64" "$notices" || fail "the notices lack the mingw-w64 runtime"
 grep -q "MIT License" "$work/unpacked/LICENSE.txt" || fail "LICENSE.txt is not the MIT licence"
 # The text files end every line with CRLF, as Windows tools expect, and say what the sources say.
-for text in Dwindler.ini INSTALL.txt LICENSE.txt THIRD-PARTY-NOTICES.txt; do
+for text in Dwindler.ini INSTALL.txt LICENSE.txt THIRD-PARTY-NOTICES.txt SHA256SUMS.txt; do
   lines=$(wc -l <"$work/unpacked/$text")
   crlf=$(grep -c $'\r$' "$work/unpacked/$text" || true)
   [ "$lines" -gt 0 ] && [ "$lines" = "$crlf" ] || fail "$text: $crlf of $lines lines end in CRLF"
