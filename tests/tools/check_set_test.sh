@@ -99,6 +99,12 @@ row readOnly "printf '$plain'; chmod 444 Dwindler.ini" 2 same '' \
 row noValue "printf '$plain'" 2 same '' \
   'usage: dwindler-check [--json] [--watch] [--set KEY=VALUE ...] [FILE]' -- --set
 
+# A refusal is wrapped at words like the report: 100 columns where the output is no console.
+COLUMNS= row wrapped "printf '$plain'" 2 same '' \
+  "dwindler-check: Enabled cannot be \"yes\": the plug-in is on only when Enabled is exactly TRUE or
+  true, and any other text switches it off. Write TRUE, true, FALSE or false. $nothing" \
+  -- --set Enabled=yes Dwindler.ini
+
 # JSON: the edit is part of the report, which the schema describes.
 row json "printf '$plain'" 0 \
   "printf '[SETTINGS]\r\nEnabled=TRUE ; on\r\nPedScaleMale = \"0.6\"\r\nPedScaleFemale=0.7\r\nPedScaleAnimals=1.5 ; beasts\r\nPlayerScale=1.0\r\n'" \
