@@ -13,6 +13,8 @@
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "companion/settings_file.h"
@@ -233,26 +235,153 @@ TEST(Session, AWaitingChangeOutlivesAnEditElsewhere) {
               "PedScaleAnimals=1.5\r\nPlayerScale=1.0\r\n");
 }
 
-// The box shows what the plug-in reads, and the note beside it why that differs from the text.
-TEST(Session, WhatThePlugInMisreadsIsShownAsItReadsIt) {
+// The controls show what the game does now, fallback included: a file that falls back has the
+// plug-in on, whatever its Enabled says, and the notes say what the file holds and what the first
+// write makes of it.
+TEST(Session, ShowsWhatTheGameDoesNowAndWhatAWriteWillMakeOfIt) {
     Window window(
         "[SETTINGS]\r\nEnabled=TRUE ; on\r\nPedScaleMale=0.8\r\nPedScaleAnimals=1.5\r\n"
         "PlayerScale=1.0\r\n");
     const settings_window::View& view = window.session().view();
-    EXPECT_FALSE(view.enabled);
+    EXPECT_TRUE(view.enabled) << "the fallback set switches the plug-in on";
     EXPECT_EQ(view.enabledNote,
               "Enabled is \"TRUE ; on\", and only TRUE or true switch the plug-in on: it would be "
               "off, but the fallback set switches it on. A comment on the same line is part of the "
-              "value: put comments on a line of their own.");
-    EXPECT_EQ(view.scales[1].text, "");
+              "value: put comments on a line of their own. Once the first change is written, the "
+              "file reads, and the plug-in is off.");
+    EXPECT_EQ(view.scales[1].text, "0.5");
     EXPECT_EQ(view.scales[1].note,
               "PedScaleFemale is missing: this alone makes the plug-in use the fallback set "
               "(Enabled=TRUE, PedScaleMale=0.5, PedScaleFemale=0.5, PedScaleAnimals=0.5, "
-              "PlayerScale=1), whatever Enabled says.");
+              "PlayerScale=1), whatever Enabled says. The first change writes PedScaleFemale=0.5, "
+              "the value the game uses now.");
     EXPECT_EQ(view.scales[1].value, 0.5f) << "the fallback value, which the plug-in uses now";
+    EXPECT_EQ(view.scales[0].value, 0.8f) << "the file's own number, which a write keeps";
+    EXPECT_EQ(view.scales[0].note,
+              "The game uses 0.5 now, from the fallback set; the file's 0.8 counts once the first "
+              "change is written.");
     window.play(enable(0, true));
     EXPECT_TRUE(view.enabled);
     EXPECT_EQ(view.enabledNote, "");
+}
+
+// What the check box shows of Enabled's text in a file that reads.
+TEST(Session, EnabledAsThePluginReadsIt) {
+    struct Row {
+        const char* line;  // "" for no Enabled line
+        bool ticked;
+        bool noted;
+    };
+    for (const Row& row : {Row{"", true, false}, Row{"Enabled=FALSE", false, false},
+                           Row{"Enabled=false", false, false}, Row{"Enabled=true", true, false},
+                           Row{"Enabled=True", false, true}}) {
+        Window window("[SETTINGS]\r\n" + std::string(row.line) + (*row.line ? "\r\n" : "") +
+                      "PedScaleMale=0.8\r\nPedScaleFemale=0.7\r\nPedScaleAnimals=1.5\r\n"
+                      "PlayerScale=1.0\r\n");
+        EXPECT_EQ(window.session().view().enabled, row.ticked) << row.line;
+        EXPECT_EQ(!window.session().view().enabledNote.empty(), row.noted) << row.line;
+    }
+}
+
+// Files whose first write repairs them. Whatever single control moves, every number the player
+// wrote in the file survives the write, as the plug-in then reads it.
+struct KeptCase {
+    const char* name;
+    std::string file;
+    std::vector<std::pair<const char*, float>> written;  // the numbers the player wrote
+};
+
+void PrintTo(const KeptCase& c, std::ostream* out) { *out << c.name; }
+
+const KeptCase kKeptCases[] = {
+    {"MarkHidesTheSection",
+     "\xEF\xBB\xBF[SETTINGS]\r\nEnabled=TRUE\r\nPedScaleMale=0.8\r\nPedScaleFemale=\"0.7\"\r\n"
+     "PedScaleAnimals=1.5 ; beasts\r\nPlayerScale=1.2\r\n",
+     {{"PedScaleMale", 0.8f},
+      {"PedScaleFemale", 0.7f},
+      {"PedScaleAnimals", 1.5f},
+      {"PlayerScale", 1.2f}}},
+    {"OneScaleUnreadable",
+     "[SETTINGS]\r\nPedScaleMale=0.8\r\nPedScaleFemale=big\r\nPedScaleAnimals=1.5\r\n"
+     "PlayerScale=1.2\r\n",
+     {{"PedScaleMale", 0.8f}, {"PedScaleAnimals", 1.5f}, {"PlayerScale", 1.2f}}},
+    {"OneScaleMissingEnabledMisread",
+     "[SETTINGS]\r\nEnabled=True ; on\r\nPedScaleMale=0.3\r\nPedScaleAnimals=2\r\n"
+     "PlayerScale=0.9\r\n",
+     {{"PedScaleMale", 0.3f}, {"PedScaleAnimals", 2.0f}, {"PlayerScale", 0.9f}}},
+    {"MarkAndAnEmptyScale",
+     "\xEF\xBB\xBF[SETTINGS]\nPedScaleMale=0.25\nPedScaleFemale=\nPedScaleAnimals=3\n"
+     "PlayerScale=1.1 ; me\n",
+     {{"PedScaleMale", 0.25f}, {"PedScaleAnimals", 3.0f}, {"PlayerScale", 1.1f}}},
+    {"KeyGivenTwice",
+     "[SETTINGS]\r\nPedScaleMale=0.6\r\nPedScaleMale=2\r\nPedScaleFemale=x\r\n"
+     "PedScaleAnimals=1.5\r\nPlayerScale=1.2\r\n",
+     {{"PedScaleMale", 0.6f}, {"PedScaleAnimals", 1.5f}, {"PlayerScale", 1.2f}}},
+};
+
+class SessionKeeps : public testing::TestWithParam<KeptCase> {};
+
+TEST_P(SessionKeeps, EveryNumberThePlayerWroteSurvivesAnyMove) {
+    for (std::size_t moved = 0; moved < std::size(kScaleKeys); ++moved) {
+        Window window(GetParam().file);
+        // The controls show the file's numbers before any move, and a move starts from them.
+        for (const auto& [key, value] : GetParam().written) {
+            for (std::size_t i = 0; i < std::size(kScaleKeys); ++i) {
+                if (std::string_view(kScaleKeys[i].key) == key) {
+                    EXPECT_EQ(window.session().view().scales[i].value, value) << key;
+                }
+            }
+        }
+        window.play({move(0, moved, 0.35f), closeWindow()});
+        const Settings read = readSettings(kSettingsPath);
+        EXPECT_EQ(read.*kScaleKeys[moved].field, 0.35f) << kScaleKeys[moved].key;
+        for (const auto& [key, value] : GetParam().written) {
+            for (std::size_t i = 0; i < std::size(kScaleKeys); ++i) {
+                if (std::string_view(kScaleKeys[i].key) == key && i != moved) {
+                    EXPECT_EQ(read.*kScaleKeys[i].field, value)
+                        << key << " after a move of " << kScaleKeys[moved].key;
+                }
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, SessionKeeps, testing::ValuesIn(kKeptCases),
+                         test_support::CaseName{});
+
+// The byte-order mark case a player met: one step up on Women writes 0.75 over the file's 0.7,
+// every other byte kept but the mark.
+TEST(Session, AMarkedFileKeepsThePlayersValueThroughTheRepair) {
+    const std::string rest =
+        "[SETTINGS]\r\nEnabled=TRUE\r\nPedScaleMale=0.8\r\nPedScaleFemale=\"0.7\"\r\n"
+        "PedScaleAnimals=1.5\r\nPlayerScale=1.0\r\n";
+    Window window("\xEF\xBB\xBF" + rest);
+    EXPECT_EQ(window.session().view().scales[1].value, 0.7f);
+    EXPECT_EQ(window.session().view().status,
+              "Before writing the first change, this window will also do this. Removed the UTF-8 "
+              "byte-order mark at the start of the file: Windows reads it as part of the first "
+              "line, which hid the [SETTINGS] header. The sizes shown are those the game uses once "
+              "that is written.");
+    window.play({move(0, 1, window.session().view().scales[1].value + 0.05f), tick(300)});
+    EXPECT_EQ(fileBytes(),
+              "[SETTINGS]\r\nEnabled=TRUE\r\nPedScaleMale=0.8\r\nPedScaleFemale=\"0.75\"\r\n"
+              "PedScaleAnimals=1.5\r\nPlayerScale=1.0\r\n");
+}
+
+// Typed with a zero too many, a value shows as the file holds it once written.
+TEST(Session, ATypedValueShowsAsWrittenOnceWritten) {
+    Window window(kFile);
+    window.play({type(0, 0, "0.60"), tick(300)});
+    EXPECT_EQ(window.session().view().scales[0].text, "0.6");
+}
+
+// Opening and closing on a file that needs a repair writes nothing when nothing changed.
+TEST(Session, NothingChangedWritesNothing) {
+    const std::string file =
+        "[SETTINGS]\r\nPedScaleMale=\r\nPedScaleFemale=0.7\r\nPedScaleAnimals=1.5\r\n";
+    Window window(file);
+    window.play({tick(1000), closeWindow()});
+    EXPECT_EQ(fileBytes(), file);
 }
 
 TEST(Session, ARefusedTextSaysWhyInTheCheckersWords) {
@@ -298,7 +427,8 @@ TEST(Session, TheFirstWritesRepairsAreShownBeforeIt) {
         "Set PedScaleFemale=0.5 in place of \"\", the value the plug-in used: a scale it cannot "
         "read makes it ignore the whole file, the new value too.";
     EXPECT_EQ(window.session().view().status,
-              "Before writing the first change, this window will also do this. " + repair);
+              "Before writing the first change, this window will also do this. " + repair +
+                  " The sizes shown are those the game uses once that is written.");
     window.play({move(0, 0, 0.6f), tick(300)});
     EXPECT_EQ(window.session().view().status, "Wrote PedScaleMale=0.6. " + repair);
     EXPECT_EQ(fileBytes(),

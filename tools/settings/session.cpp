@@ -1,33 +1,76 @@
 #include "tools/settings/session.h"
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 #include <variant>
 
 #include "companion/scale_reading.h"
+#include "platform/profile/profile_syntax.h"
 #include "scale_text.h"
 
 namespace settings_window {
 
+// What the plug-in reads of a file and what it will read after the first write, which makes
+// the least repair the file needs to be read (a byte-order mark hiding the section removed, an
+// unreadable scale set to the value the plug-in uses now). A change applies to the file as it
+// will be, so that a value the player wrote is never lost to a fallback value the write ends.
+struct FileReading {
+    std::string now;      // the file's bytes
+    std::string visible;  // the same as the player sees them: a mark hiding the section left out
+    std::string after;    // the same after the first write's repairs
+    bool fallsBack = false;
+};
+
 namespace {
 
-// The row of a scale as the file holds it: the text the plug-in's lookup reads (empty when the
-// key is missing), its value when it has one, and the checker's sentence when the plug-in would
-// misread it.
-ScaleRow rowFromFile(const std::string& bytes, const ScaleKey& scale) {
+FileReading readingOf(const std::string& bytes) {
+    FileReading file;
+    file.now = bytes;
+    const bool hidden = profile::utf8MarkHidesSection(bytes, kSettingsSection);
+    file.visible = hidden ? bytes.substr(std::size(profile::kUtf8Mark)) : bytes;
+    file.after = companion::set(bytes, std::vector<companion::Setting>{}).bytes;
+    file.fallsBack = companion::fallsBack(bytes);
+    return file;
+}
+
+// The sentence of a row whose text the plug-in would misread, if any.
+std::string misreadNote(const char* key, const std::string& text) {
+    const auto parsed = companion::parseSetting(std::string(key) + "=" + text);
+    return std::holds_alternative<std::string>(parsed) ? std::get<std::string>(parsed) : "";
+}
+
+std::string withSentence(std::string text, const std::string& sentence) {
+    return text.empty() ? sentence : text + " " + sentence;
+}
+
+// The row of a scale: the value the plug-in uses once the next write lands, its text in the file,
+// and what the player needs to know of it: a text it misreads, and, while the file falls back,
+// what it holds now and what the first write makes of it.
+ScaleRow rowFromFile(const FileReading& file, const ScaleKey& scale) {
     ScaleRow row;
-    const std::optional<std::string> text = companion::lookupInBytes(bytes, scale.key);
-    row.text = text.value_or("");
+    const std::optional<std::string> after = companion::lookupInBytes(file.after, scale.key);
+    row.text = after.value_or("");
     const ScaleConversion conversion = convertScale(row.text);
-    // A scale with no value makes the plug-in fall back, and the first write repairs it to
-    // its fallback value, the one the plug-in uses now.
     row.value = conversion.error == ScaleError::None ? conversion.value : scale.fallback();
-    if (!text) {
-        row.note = companion::missingScaleSentence(scale.key);
-    } else if (const auto parsed = companion::parseSetting(std::string(scale.key) + "=" + row.text);
-               std::holds_alternative<std::string>(parsed)) {
-        row.note = std::get<std::string>(parsed);
+    row.note = misreadNote(scale.key, row.text);
+    if (!file.fallsBack) return row;
+    const std::string value = scaleText(row.value);
+    if (companion::scaleReads(file.visible, scale.key)) {
+        // The file's own number, which counts once the file reads.
+        row.note = withSentence(row.note, "The game uses " + scaleText(scale.fallback()) +
+                                              " now, from the fallback set; the file's " + value +
+                                              " counts once the first change is written.");
+        return row;
     }
+    // A scale the plug-in cannot read: the first write gives it the value used now.
+    const std::optional<std::string> now = companion::lookupInBytes(file.visible, scale.key);
+    const std::vector<std::string> why =
+        now ? companion::diagnoseScaleText(scale.key, *now)
+            : std::vector<std::string>{companion::missingScaleSentence(scale.key)};
+    row.note = withSentence(why.empty() ? "" : why.front(),
+                            "The first change writes " + std::string(scale.key) + "=" + value +
+                                ", the value the game uses now.");
     return row;
 }
 
@@ -56,16 +99,16 @@ void Session::takeFile(const std::optional<std::string>& bytes) {
 void Session::showFile(const std::optional<std::string>& bytes,
                        const std::vector<companion::Setting>& keep) {
     seen_ = bytes;
-    const std::string content = bytes.value_or("");
+    const FileReading file = readingOf(bytes.value_or(""));
     auto kept = [&](const char* key) {
         return std::any_of(keep.begin(), keep.end(),
                            [&](const companion::Setting& s) { return s.isFor(key); });
     };
-    if (!kept(kEnabledKey)) showEnabled(bytes);
+    if (!kept(kEnabledKey)) showEnabled(bytes ? &file : nullptr);
     for (std::size_t i = 0; i < kScaleCount; ++i) {
         if (kept(kScaleKeys[i].key)) continue;
         if (bytes) {
-            view_.scales[i] = rowFromFile(content, kScaleKeys[i]);
+            view_.scales[i] = rowFromFile(file, kScaleKeys[i]);
         } else {
             view_.scales[i] =
                 ScaleRow{scaleText(kScaleKeys[i].fallback()), kScaleKeys[i].fallback(), ""};
@@ -75,19 +118,27 @@ void Session::showFile(const std::optional<std::string>& bytes,
     reviewVerdict();
 }
 
-void Session::showEnabled(const std::optional<std::string>& bytes) {
+// The plug-in's state now: on with the fallback set, whatever the file says, and the note says
+// what the file's text does once the file reads.
+void Session::showEnabled(const FileReading* file) {
     view_.enabledNote.clear();
-    if (!bytes) {
+    if (!file) {
         view_.enabled = kFallbackSettings.enabled;
         return;
     }
-    const std::optional<std::string> text = companion::lookupInBytes(*bytes, kEnabledKey);
+    const std::optional<std::string> text = companion::lookupInBytes(file->visible, kEnabledKey);
     // A missing Enabled means on.
-    view_.enabled = isEnabledText(text.value_or("TRUE").c_str());
+    const bool onOnceRead = isEnabledText(text.value_or("TRUE").c_str());
+    view_.enabled = file->fallsBack ? kFallbackSettings.enabled : onOnceRead;
     // FALSE and false say what they mean; any other text the plug-in reads as off gets a word.
     if (text && *text != "FALSE" && *text != "false") {
+        view_.enabledNote = joined(companion::diagnoseEnabledText(*text, file->fallsBack));
+    }
+    if (file->fallsBack && !onOnceRead) {
         view_.enabledNote =
-            joined(companion::diagnoseEnabledText(*text, companion::fallsBack(*bytes)));
+            withSentence(view_.enabledNote,
+                         "Once the first change is written, the file reads, and the plug-in "
+                         "is off.");
     }
 }
 
@@ -100,7 +151,8 @@ void Session::previewRepairs() {
     view_.status = edit.repairs.empty()
                        ? std::string()
                        : "Before writing the first change, this window will also do this. " +
-                             joined(edit.repairs);
+                             joined(edit.repairs) +
+                             " The sizes shown are those the game uses once that is written.";
 }
 
 void Session::reviewVerdict() { view_.verdict = file_.verdict(); }
@@ -139,7 +191,7 @@ void Session::typeScale(std::size_t index, std::string text, Clock::time_point n
         // still waits is dropped with it, as the box no longer shows it.
         row.note = *refusal + " It is not written until it reads as a number.";
         // The trackbar and the picture go back to what the file holds.
-        if (seen_) row.value = rowFromFile(*seen_, kScaleKeys[index]).value;
+        if (seen_) row.value = rowFromFile(readingOf(*seen_), kScaleKeys[index]).value;
         dropPending(key);
         return;
     }
@@ -175,10 +227,18 @@ void Session::write() {
     }
     status += ".";
     if (!result.repairs.empty()) status += " " + joined(result.repairs);
-    // The keys just written keep the player's text; a repaired key shows what it now holds.
+    // The keys just written show the value written, as the file now holds it; a repaired key
+    // shows what it now holds.
     const std::vector<companion::Setting> written = std::move(pending_);
     pending_.clear();
     showFile(file_.read(), written);
+    for (const companion::Setting& setting : written) {
+        for (std::size_t i = 0; i < kScaleCount; ++i) {
+            if (setting.isFor(kScaleKeys[i].key)) {
+                view_.scales[i] = ScaleRow{scaleText(setting.scale), setting.scale, ""};
+            }
+        }
+    }
     view_.status = std::move(status);
 }
 

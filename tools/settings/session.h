@@ -17,6 +17,8 @@
 
 namespace settings_window {
 
+struct FileReading;
+
 using Clock = std::chrono::steady_clock;
 
 // A change is written this long after the last movement: a drag writes once it pauses.
@@ -97,7 +99,7 @@ class Session {
     void showFile(const std::optional<std::string>& bytes,
                   const std::vector<companion::Setting>& keep);
     void write();
-    void showEnabled(const std::optional<std::string>& bytes);
+    void showEnabled(const FileReading* file);
     void previewRepairs();
 
     FilePort& file_;
