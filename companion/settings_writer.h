@@ -17,8 +17,8 @@ struct Setting {
     float scale = 0.0f;       // for a scale
 
     bool isEnabled() const;
-    // Whether this is the setting of `key`, as the plug-in spells it.
-    bool isFor(std::string_view key) const;
+    // Whether this is the setting of the key `other`, as the plug-in spells it.
+    bool isFor(std::string_view other) const;
     // The text written for the value: Enabled's as given, a scale's in the shortest decimal
     // that reads back as the same float.
     std::string text() const;

@@ -40,7 +40,7 @@ std::string misreadNote(const char* key, const std::string& text) {
     return std::holds_alternative<std::string>(parsed) ? std::get<std::string>(parsed) : "";
 }
 
-std::string withSentence(std::string text, const std::string& sentence) {
+std::string withSentence(const std::string& text, const std::string& sentence) {
     return text.empty() ? sentence : text + " " + sentence;
 }
 
