@@ -57,7 +57,7 @@ bool hasFile(const std::map<std::string_view, Found>& found, std::string_view na
 
 // Whether the file's first bytes hold ".asi", in ASCII or in UTF-16: the text every .asi loader
 // carries to find the files it loads. The file is only read.
-bool mentionsAsiFiles(const fs::path& file) {
+bool readMentionsAsiFiles(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in) return false;
     std::string bytes(kLoaderBytesRead, '\0');
@@ -66,6 +66,31 @@ bool mentionsAsiFiles(const fs::path& file) {
     using namespace std::string_view_literals;
     return bytes.find(".asi"sv) != std::string::npos ||
            bytes.find(".\0a\0s\0i\0"sv) != std::string::npos;
+}
+
+// The same, kept for each file until its size or time changes: a watch or the settings window
+// looks every two seconds, and a loader is megabytes to read. The folder is looked at by one
+// thread at a time (the checker's, or the window's one worker), so the record needs no lock.
+bool mentionsAsiFiles(const fs::path& file) {
+    struct Seen {
+        std::uintmax_t size;
+        fs::file_time_type time;
+        bool mentions;
+    };
+    static std::map<fs::path, Seen> seen;
+    std::error_code error;
+    const std::uintmax_t size = fs::file_size(file, error);
+    if (error) return readMentionsAsiFiles(file);
+    const fs::file_time_type time = fs::last_write_time(file, error);
+    if (error) return readMentionsAsiFiles(file);
+    const auto known = seen.find(file);
+    if (known != seen.end() && known->second.size == size && known->second.time == time) {
+        return known->second.mentions;
+    }
+    const bool mentions = readMentionsAsiFiles(file);
+    if (seen.size() > 64) seen.clear();  // folders come and go; the record stays small
+    seen[file] = Seen{size, time, mentions};
+    return mentions;
 }
 
 // Names of system libraries that general-purpose .asi loaders take; dinput8.dll is also the one

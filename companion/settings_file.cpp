@@ -114,10 +114,14 @@ std::optional<Failure> writeTemporary(const fs::path& temporary, const std::stri
 // open (the plug-in's lookup, an editor) keeps it from being replaced for that moment: the
 // replacement is tried again for about a second.
 std::optional<Failure> replaceWith(const fs::path& temporary, const fs::path& path, bool existing) {
+    // Full paths: Wine's ReplaceFileW takes a relative one for a folder name.
+    std::error_code ignored;
+    const fs::path replaced = fs::absolute(path, ignored);
+    const fs::path replacement = fs::absolute(temporary, ignored);
     DWORD error = ERROR_SUCCESS;
     for (int attempt = 0; attempt < 40; ++attempt) {
         const bool done =
-            existing ? ReplaceFileW(path.c_str(), temporary.c_str(), nullptr,
+            existing ? ReplaceFileW(replaced.c_str(), replacement.c_str(), nullptr,
                                     REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr) != 0
                      : MoveFileExW(temporary.c_str(), path.c_str(), MOVEFILE_WRITE_THROUGH) != 0;
         if (done) return std::nullopt;

@@ -128,6 +128,11 @@ INSTANTIATE_TEST_SUITE_P(
             iniWith("", {{"PlayerScale", "1e400"}}),
             true,
             {"PlayerScale is \"1e400\", which is too large for a 32-bit float: " + kFallbackNote}},
+        DiagnosisCase{"HexTooLargeWithACapitalX",
+                      iniWith("", {{"PlayerScale", "0X1p200"}}),
+                      true,
+                      {"PlayerScale is \"0X1p200\", which is too large for a 32-bit float: " +
+                       kFallbackNote}},
         DiagnosisCase{"TextAfterNumber",
                       iniWith("", {{"PedScaleMale", "0.8 ; men"}}),
                       false,
@@ -204,6 +209,12 @@ INSTANTIATE_TEST_SUITE_P(
                       false,
                       {"Line 7 has the key \"PedScaleMales\", which the plug-in does not read, "
                        "so it ignores the line. Did you mean PedScaleMale?"}},
+        // Two letters off is still a slip; three is another key.
+        DiagnosisCase{"KeyTwoLettersOffFromTheStart",
+                      iniWith("Enabled=TRUE") + "XdScaleMale=1\nQScaleFemale=2\n",
+                      false,
+                      {"Line 7 has the key \"XdScaleMale\", which the plug-in does not read, so "
+                       "it ignores the line. Did you mean PedScaleMale?"}},
         // Lines count as an editor counts them: CR LF is one line end, a blank line a line.
         DiagnosisCase{"MisspeltKeyInACrLfFile",
                       "[SETTINGS]\r\n\r\nPedScaleMale=0.8\r\nPedScaleFemale=0.7\r\n"

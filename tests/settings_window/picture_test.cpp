@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 #include <ostream>
+#include <vector>
 
 #include "tests/support/case_name.h"
 
@@ -14,7 +15,7 @@ namespace {
 
 using settings_window::drawnScale;
 using settings_window::figureMiddles;
-using settings_window::kFigureWidths;
+using settings_window::kScaleLooks;
 using settings_window::pixelsPerUnit;
 
 struct DrawnCase {
@@ -57,8 +58,8 @@ TEST(Picture, TheOutlineAtOneFitsWhenEveryScaleIsSmaller) {
 TEST(Picture, ANarrowPictureShrinksTheUnitSoTheFiguresFitSideBySide) {
     const std::array<float, 4> scales{1.0f, 1.0f, 2.0f, 1.0f};
     const float unit = pixelsPerUnit(scales, 1000.0f, 300.0f, 0.0f);
-    const float widths =
-        kFigureWidths[0] + kFigureWidths[1] + 2.0f * kFigureWidths[2] + kFigureWidths[3];
+    const float widths = kScaleLooks[0].figureWidth + kScaleLooks[1].figureWidth +
+                         2.0f * kScaleLooks[2].figureWidth + kScaleLooks[3].figureWidth;
     EXPECT_NEAR(unit, 300.0f / widths, 0.01f);
     EXPECT_LE(unit, 300.0f / widths) << "never wider than the picture";
 
@@ -66,7 +67,7 @@ TEST(Picture, ANarrowPictureShrinksTheUnitSoTheFiguresFitSideBySide) {
     const std::array<float, 4> middles = figureMiddles(scales, unit, 300.0f, 0.0f);
     float right = 0.0f;
     for (std::size_t i = 0; i < 4; ++i) {
-        const float half = kFigureWidths[i] * std::max(1.0f, scales[i]) * unit / 2.0f;
+        const float half = kScaleLooks[i].figureWidth * std::max(1.0f, scales[i]) * unit / 2.0f;
         EXPECT_GE(middles[i] - half, right - 1e-3f) << "figure " << i;
         right = middles[i] + half;
     }
@@ -80,12 +81,35 @@ TEST(Picture, CaptionsKeepSmallFiguresApart) {
     const float caption = 60.0f;
     const float unit = pixelsPerUnit(scales, 1000.0f, 300.0f, caption);
     // The animal at 3 and three captions fill the width, to a hundredth of a pixel.
-    EXPECT_NEAR(3.0f * kFigureWidths[2] * unit + 3.0f * caption, 300.0f, 0.05f);
+    EXPECT_NEAR(3.0f * kScaleLooks[2].figureWidth * unit + 3.0f * caption, 300.0f, 0.05f);
     const std::array<float, 4> middles = figureMiddles(scales, unit, 300.0f, caption);
     for (std::size_t i = 0; i + 1 < 4; ++i) {
-        const float halfHere = i == 2 ? 3.0f * kFigureWidths[2] * unit / 2.0f : caption / 2.0f;
-        const float halfNext = i + 1 == 2 ? 3.0f * kFigureWidths[2] * unit / 2.0f : caption / 2.0f;
+        const float halfHere =
+            i == 2 ? 3.0f * kScaleLooks[2].figureWidth * unit / 2.0f : caption / 2.0f;
+        const float halfNext =
+            i + 1 == 2 ? 3.0f * kScaleLooks[2].figureWidth * unit / 2.0f : caption / 2.0f;
         EXPECT_GE(middles[i + 1] - middles[i], halfHere + halfNext - 0.05f) << "figures " << i;
+    }
+}
+
+// Figures smaller than 1.0 still stand as wide as their outlines at 1.0, which stay inside the
+// picture, and the room left over is shared equally: the same gap before, between and after them.
+TEST(Picture, SmallFiguresKeepTheirOutlinesInsideAndShareTheSpareRoom) {
+    const std::array<float, 4> scales{0.2f, 0.3f, 0.1f, 0.25f};
+    const float width = 1000.0f;
+    const float unit = pixelsPerUnit(scales, 100.0f, width, 0.0f);
+    const std::array<float, 4> middles = figureMiddles(scales, unit, width, 0.0f);
+    std::vector<float> gaps;
+    float right = 0.0f;
+    for (std::size_t i = 0; i < 4; ++i) {
+        const float half = kScaleLooks[i].figureWidth * unit / 2.0f;  // the outline at 1.0
+        gaps.push_back(middles[i] - half - right);
+        right = middles[i] + half;
+    }
+    gaps.push_back(width - right);
+    for (float gap : gaps) {
+        EXPECT_GT(gap, 0.0f);
+        EXPECT_NEAR(gap, gaps.front(), 1e-3f);
     }
 }
 

@@ -41,7 +41,7 @@ std::optional<std::string> fileBytes() { return companion::readFileBytes(kIniNam
 
 // One event, at a time in milliseconds from the window's opening.
 struct Event {
-    enum Kind { Move, Type, Enable, Tick, Edit, Revert, Close, ReadOnly, Writable } kind;
+    enum Kind { Move, Type, Enable, Tick, Edit, Revert, Close, ReadOnly, Writable, Normal } kind;
     int at = 0;
     std::size_t row = 0;
     float value = 0.0f;
@@ -59,6 +59,7 @@ Event revert() { return {Event::Revert, 0, 0, 0.0f, ""}; }
 Event closeWindow() { return {Event::Close, 0, 0, 0.0f, ""}; }
 Event makeReadOnly() { return {Event::ReadOnly, 0, 0, 0.0f, ""}; }
 Event makeWritable() { return {Event::Writable, 0, 0, 0.0f, ""}; }
+Event normalSizes(int at) { return {Event::Normal, at, 0, 0.0f, ""}; }
 
 // A window opened on a file (or none), the events played on it.
 class Window {
@@ -99,6 +100,9 @@ class Window {
                 break;
             case Event::Writable:
                 ::chmod(kIniName, 0644);
+                break;
+            case Event::Normal:
+                session_.normalSizes(now);
                 break;
         }
     }
@@ -366,6 +370,33 @@ TEST(Session, AMarkedFileKeepsThePlayersValueThroughTheRepair) {
     EXPECT_EQ(fileBytes(),
               "[SETTINGS]\r\nEnabled=TRUE\r\nPedScaleMale=0.8\r\nPedScaleFemale=\"0.75\"\r\n"
               "PedScaleAnimals=1.5\r\nPlayerScale=1.0\r\n");
+}
+
+// Normal sizes sets every scale to 1.0 in one write; Revert undoes it.
+TEST(Session, NormalSizesIsOneChangeThatRevertUndoes) {
+    Window window(kFile);
+    window.play({normalSizes(0), tick(300)});
+    EXPECT_EQ(
+        fileBytes(),
+        "; sizes\r\n[SETTINGS]\r\nEnabled=TRUE\r\nPedScaleMale=1 ; men\r\nPedScaleFemale=1\r\n"
+        "PedScaleAnimals=1\r\nPlayerScale=1.0\r\n");
+    EXPECT_EQ(window.session().view().status,
+              "Wrote PedScaleMale=1, PedScaleFemale=1, PedScaleAnimals=1.");
+    EXPECT_FALSE(window.session().changedElsewhere()) << "its own write is no edit from elsewhere";
+    window.play(revert());
+    EXPECT_EQ(fileBytes(), kFile);
+}
+
+// Revert would also undo what another program saved: the session knows, and the window asks.
+TEST(Session, KnowsWhenTheFileChangedElsewhere) {
+    Window window(kFile);
+    window.play(tick(0));
+    EXPECT_FALSE(window.session().changedElsewhere());
+    window.play({editElsewhere("[SETTINGS]\r\nPedScaleMale=0.3\r\n"), tick(300)});
+    EXPECT_TRUE(window.session().changedElsewhere());
+    window.play(revert());
+    EXPECT_FALSE(window.session().changedElsewhere());
+    EXPECT_EQ(fileBytes(), kFile);
 }
 
 // Typed with a zero too many, a value shows as the file holds it once written.

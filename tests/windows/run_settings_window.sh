@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Runs the settings window's driver on a virtual display, in a Wine prefix of its own whose
-# display scaling is DPI (96 for 100 %), made here and removed afterwards, its server stopped.
-#   run_settings_window.sh DRIVER DWINDLERSETTINGS_EXE DPI
+# display scaling is DPI (96 for 100 %), made here and removed afterwards, its server stopped; the
+# display is SCREEN pixels (2048x1600 by default), and FILTER picks the driver's tests (all by
+# default; a leading '-' leaves them out).
+#   run_settings_window.sh DRIVER DWINDLERSETTINGS_EXE DPI [SCREEN [FILTER]]
 set -euo pipefail
-driver=$1 program=$2 dpi=$3
+driver=$1 program=$2 dpi=$3 screen=${4:-2048x1600} filter=${5:-*}
 prefix=$(mktemp -d "${TMPDIR:-/tmp}/dwindler-window-wine.XXXXXX")
 export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 cleanup() {
@@ -22,7 +24,7 @@ set -e
 wineboot --init >/dev/null 2>&1
 wine reg add 'HKCU\\Control Panel\\Desktop' /v LogPixels /t REG_DWORD /d $dpi /f >/dev/null 2>&1
 wineserver -w
-wine $(printf '%q' "$driver") $(printf '%q' "$(windows_path "$program")") $dpi
+wine $(printf '%q' "$driver") $(printf '%q' "$(windows_path "$program")") $dpi --gtest_filter=$(printf '%q' "$filter")
 SCRIPT
-xvfb-run -a -s "-screen 0 2048x1600x24" bash "$inner" 2>&1 | tr -d '\r'
+xvfb-run -a -s "-screen 0 ${screen}x24" bash "$inner" 2>&1 | tr -d '\r'
 exit "${PIPESTATUS[0]}"

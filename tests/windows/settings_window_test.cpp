@@ -10,6 +10,7 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -19,6 +20,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "settings.h"
 #include "tools/settings/control_ids.h"
@@ -199,6 +201,28 @@ class SettingsWindowTest : public testing::Test {
 
     Settings pluginReads() const { return readSettings(ini_.string().c_str()); }
 
+    // A message box the window shows, if any.
+    HWND ownedDialog() const {
+        struct Find {
+            HWND owner;
+            HWND found;
+        } find{window_, nullptr};
+        EnumWindows(
+            [](HWND candidate, LPARAM data) -> BOOL {
+                auto* wanted = reinterpret_cast<Find*>(data);
+                wchar_t name[16];
+                GetClassNameW(candidate, name, 16);
+                if (std::wstring(name) == L"#32770" &&
+                    GetWindow(candidate, GW_OWNER) == wanted->owner && IsWindowVisible(candidate)) {
+                    wanted->found = candidate;
+                    return FALSE;
+                }
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&find));
+        return find.found;
+    }
+
     DWORD closeWithEscape() {
         // Esc as the keyboard sends it, to the control that has the focus.
         HWND target = focus() ? focus() : control(kScaleTrackbar);
@@ -324,8 +348,18 @@ TEST_F(SettingsWindowTest, DrivenThroughItsControls) {
     EXPECT_EQ(pluginReads().playerScale, 1.5f);
 
     before = bytesOf(ini_);
-    click(kRevert);
-    expectFile("8. Revert (BM_CLICK)", before, kOpened);
+    // Notepad's edit would be lost too: Revert asks first, and No keeps everything.
+    PostMessageW(control(kRevert), BM_CLICK, 0, 0);
+    HWND question = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (question = ownedDialog()) != nullptr; }))
+        << "Revert did not ask, though Notepad changed the file";
+    PostMessageW(question, WM_COMMAND, IDNO, 0);
+    EXPECT_TRUE(waitFor([&] { return ownedDialog() == nullptr; }));
+    EXPECT_EQ(bytesOf(ini_), before) << "No reverted the file";
+    PostMessageW(control(kRevert), BM_CLICK, 0, 0);
+    ASSERT_TRUE(waitFor([&] { return (question = ownedDialog()) != nullptr; }));
+    PostMessageW(question, WM_COMMAND, IDYES, 0);
+    expectFile("8. Revert (BM_CLICK), and Yes to its question", before, kOpened);
     EXPECT_TRUE(waitFor([&] { return textOf(control(kScaleEdit)) == L"0.8 ; men"; }));
     EXPECT_EQ(SendMessageW(control(kEnabledBox), BM_GETCHECK, 0, 0), BST_UNCHECKED);
 
@@ -361,9 +395,10 @@ TEST_F(SettingsWindowTest, KeyboardAlone) {
     ASSERT_TRUE(waitFor([&] { return focus() == control(kEnabledBox); }))
         << "the first control has the keyboard when the window opens";
 
-    const int order[] = {kScaleTrackbar,     kScaleEdit,     kScaleTrackbar + 1, kScaleEdit + 1,
-                         kScaleTrackbar + 2, kScaleEdit + 2, kScaleTrackbar + 3, kScaleEdit + 3,
-                         kVerdict,           kRevert,        kEnabledBox};
+    const int order[] = {
+        kScaleTrackbar, kScaleEdit,         kScaleTrackbar + 1, kScaleEdit + 1, kScaleTrackbar + 2,
+        kScaleEdit + 2, kScaleTrackbar + 3, kScaleEdit + 3,     kVerdict,       kNormalSizes,
+        kRevert,        kEnabledBox};
     for (int id : order) {
         press(VK_TAB);
         EXPECT_TRUE(waitFor([&] { return focus() == control(id); }))
@@ -380,22 +415,99 @@ TEST_F(SettingsWindowTest, KeyboardAlone) {
         "; Dwindler settings\r\n[SETTINGS]\r\nEnabled=TRUE ; on\r\nPedScaleMale=0.8 ; men\r\n"
         "PedScaleFemale=0.75\r\nPedScaleAnimals=1.5 ; beasts\r\nPlayerScale=1.0\r\n");
     EXPECT_EQ(textOf(control(kScaleEdit + 1)), L"0.75");
+    // Up and Page Up make it larger too.
+    const std::string after = bytesOf(ini_);
+    press(VK_PRIOR);
+    expectFile(
+        "Keyboard: Page Up on the Women's trackbar", after,
+        "; Dwindler settings\r\n[SETTINGS]\r\nEnabled=TRUE ; on\r\nPedScaleMale=0.8 ; men\r\n"
+        "PedScaleFemale=1\r\nPedScaleAnimals=1.5 ; beasts\r\nPlayerScale=1.0\r\n");
+    // A value beyond the slider's end: the first key press takes it to that end.
+    type(0, L"0");
+    EXPECT_TRUE(waitFor([&] { return pluginReads().pedScaleMale == 0.0f; }));
+    PostMessageW(window_, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(control(kScaleTrackbar)), TRUE);
+    EXPECT_TRUE(waitFor([&] { return focus() == control(kScaleTrackbar); }));
+    press(VK_RIGHT);
+    EXPECT_TRUE(waitFor([&] { return pluginReads().pedScaleMale == 0.1f; }))
+        << "one Right press from 0 gives " << pluginReads().pedScaleMale;
     EXPECT_EQ(closeWithEscape(), 0u);
 }
 
-// At every scaling the controls grow with it: the trackbars are 200 pixels wide at 100 %.
-TEST_F(SettingsWindowTest, ControlsScaleWithTheDisplay) {
+// The file a player met: a byte-order mark hid [SETTINGS], so the game used the fallback set.
+// One Right press on Women writes the file's own 0.7 plus a step, and keeps every other byte but
+// the mark.
+TEST_F(SettingsWindowTest, AMarkedFileKeepsThePlayersValues) {
+    const std::string rest =
+        "[SETTINGS]\r\nEnabled=TRUE\r\nPedScaleMale=0.8\r\nPedScaleFemale=\"0.7\"\r\n"
+        "PedScaleAnimals=1.5\r\nPlayerScale=1.0\r\n";
+    writeBytes(ini_, "\xEF\xBB\xBF" + rest);
+    start();
+    ASSERT_TRUE(window_);
+    EXPECT_EQ(SendMessageW(control(kScaleTrackbar + 1), TBM_GETPOS, 0, 0), 70);
+    PostMessageW(window_, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(control(kScaleTrackbar + 1)),
+                 TRUE);
+    EXPECT_TRUE(waitFor([&] { return focus() == control(kScaleTrackbar + 1); }));
+    press(VK_RIGHT);
+    std::string expected = rest;
+    expected.replace(expected.find("\"0.7\""), 5, "\"0.75\"");
+    expectFile("A marked file: the right arrow on Women", "\xEF\xBB\xBF" + rest, expected);
+    EXPECT_EQ(closeWithEscape(), 0u);
+}
+
+// The window on the screen it opened on: within the work area, every control within the client
+// area (or the content it scrolls through) and none over another. Run on the screens of players'
+// laptops at their usual scalings.
+TEST_F(SettingsWindowTest, FitsTheScreen) {
     writeBytes(ini_, kOpened);
     start();
     ASSERT_TRUE(window_);
-    RECT trackbar{}, window{};
-    GetClientRect(control(kScaleTrackbar), &trackbar);
-    GetClientRect(window_, &window);
-    EXPECT_EQ(trackbar.right, MulDiv(200, gDpi, 96));
-    EXPECT_EQ(window.right, MulDiv(840, gDpi, 96));
-    EXPECT_EQ(window.bottom, MulDiv(664, gDpi, 96));
-    std::printf("At %d dpi: client area %ldx%ld, trackbar %ld wide\n", gDpi, window.right,
-                window.bottom, trackbar.right);
+    RECT work{}, window{}, client{};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    GetWindowRect(window_, &window);
+    GetClientRect(window_, &client);
+    std::printf("At %d dpi: work area %ld,%ld-%ld,%ld; window %ld,%ld-%ld,%ld; client %ldx%ld\n",
+                gDpi, work.left, work.top, work.right, work.bottom, window.left, window.top,
+                window.right, window.bottom, client.right, client.bottom);
+    EXPECT_GE(window.left, work.left);
+    EXPECT_GE(window.top, work.top);
+    EXPECT_LE(window.right, work.right);
+    EXPECT_LE(window.bottom, work.bottom);
+    // What scrolls lies beyond the client area, within the content.
+    SCROLLINFO vertical{}, horizontal{};
+    vertical.cbSize = horizontal.cbSize = sizeof(SCROLLINFO);
+    vertical.fMask = horizontal.fMask = SIF_ALL;
+    const LONG height = GetScrollInfo(window_, SB_VERT, &vertical) && vertical.nPage
+                            ? std::max<LONG>(client.bottom, vertical.nMax + 1)
+                            : client.bottom;
+    const LONG width = GetScrollInfo(window_, SB_HORZ, &horizontal) && horizontal.nPage
+                           ? std::max<LONG>(client.right, horizontal.nMax + 1)
+                           : client.right;
+    struct Child {
+        int id;
+        RECT box;
+    };
+    std::vector<Child> children;
+    for (HWND child = GetWindow(window_, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        RECT box{};
+        GetWindowRect(child, &box);
+        MapWindowPoints(nullptr, window_, reinterpret_cast<POINT*>(&box), 2);
+        if (box.right == box.left || box.bottom == box.top) continue;  // an empty note
+        children.push_back({GetDlgCtrlID(child), box});
+        std::printf("  control %d: %ld,%ld-%ld,%ld\n", GetDlgCtrlID(child), box.left, box.top,
+                    box.right, box.bottom);
+        EXPECT_GE(box.left, 0) << GetDlgCtrlID(child);
+        EXPECT_GE(box.top, 0) << GetDlgCtrlID(child);
+        EXPECT_LE(box.right, width) << GetDlgCtrlID(child);
+        EXPECT_LE(box.bottom, height) << GetDlgCtrlID(child);
+    }
+    EXPECT_GT(children.size(), 30u);
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        for (std::size_t j = i + 1; j < children.size(); ++j) {
+            RECT both{};
+            EXPECT_FALSE(IntersectRect(&both, &children[i].box, &children[j].box))
+                << "control " << children[i].id << " overlaps control " << children[j].id;
+        }
+    }
     EXPECT_EQ(closeWithEscape(), 0u);
 }
 

@@ -12,11 +12,14 @@ inline constexpr int kScaleTrackbar = 120;
 inline constexpr int kScaleKeyLabel = 130;
 inline constexpr int kScaleEdit = 140;
 inline constexpr int kScaleNote = 150;
+inline constexpr int kScaleLowEnd = 160;
+inline constexpr int kScaleHighEnd = 170;
 inline constexpr int kPicture = 200;
 inline constexpr int kVerdictLabel = 210;
 inline constexpr int kVerdict = 211;
 inline constexpr int kStatus = 220;
 inline constexpr int kRevert = 230;
+inline constexpr int kNormalSizes = 231;
 
 // The window's class name.
 inline constexpr wchar_t kWindowClass[] = L"DwindlerSettingsWindow";

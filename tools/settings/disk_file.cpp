@@ -45,9 +45,8 @@ std::string DiskFile::verdict() {
         companion::reportNow(named_ ? lookupName_.c_str() : nullptr, shown_, around_));
 }
 
-bool DiskFile::lookAroundAgain() {
-    companion::Surroundings now = companion::lookAround(named_);
-    if (now == around_) return false;
+bool DiskFile::takeSurroundings(companion::Surroundings now) {
+    if (named_ || now == around_) return false;
     around_ = std::move(now);
     return true;
 }

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "companion/watch.h"
+#include "companion/surroundings.h"
 #include "tools/settings/session.h"
 
 namespace settings_window {
@@ -25,8 +25,8 @@ class DiskFile : public FilePort {
     // the current folder.
     std::string verdict() override;
 
-    // Looks at the game folder and the running game again; true when they changed.
-    bool lookAroundAgain();
+    // Takes in a new look at the game folder and the running game; true when they changed.
+    bool takeSurroundings(companion::Surroundings now);
 
   private:
     std::filesystem::path path_;

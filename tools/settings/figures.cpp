@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "tools/settings/picture.h"
+#include "tools/settings/scale_looks.h"
 
 namespace settings_window {
 
@@ -88,11 +90,25 @@ void drawFigure(HDC dc, const Figure& figure, const Placement& at) {
 
 int scaled(int pixels, unsigned dpi) { return MulDiv(pixels, static_cast<int>(dpi), 96); }
 
-// A figure's caption: who, the scale, and how it is drawn when not to scale.
-std::wstring caption(const wchar_t* who, float scale) {
-    std::wstring text = who;
+Figure figureOf(FigureKind kind) {
+    switch (kind) {
+        case FigureKind::Man:
+            return man();
+        case FigureKind::Woman:
+            return woman();
+        case FigureKind::Animal:
+            return animal();
+        case FigureKind::Player:
+            break;
+    }
+    return player();
+}
+
+// A figure's caption: who, the scale as its box shows it, and, on a line of its own, how it is
+// drawn when not to scale.
+std::wstring caption(const char* who, const std::string& value, float scale) {
+    std::wstring text(who, who + std::strlen(who));
     text += L"\n";
-    const std::string value = scaleText(scale);
     text.append(value.begin(), value.end());
     if (scale > kLargestDrawn) {
         text += L"\n(drawn at 4)";
@@ -115,7 +131,8 @@ float captionWidth(HDC dc, const std::wstring (&captions)[kScaleCount], int marg
 
 }  // namespace
 
-void drawPicture(HDC dc, const RECT& area, const View& view, unsigned dpi, HFONT font) {
+void drawPicture(HDC dc, const RECT& area, const View& view,
+                 const std::array<std::string, kScaleCount>& values, unsigned dpi, HFONT font) {
     FillRect(dc, &area, GetSysColorBrush(COLOR_WINDOW));
     SelectObject(dc, font);
     SetBkMode(dc, TRANSPARENT);
@@ -130,18 +147,17 @@ void drawPicture(HDC dc, const RECT& area, const View& view, unsigned dpi, HFONT
 
     std::array<float, kScaleCount> scales{};
     for (std::size_t i = 0; i < kScaleCount; ++i) scales[i] = view.scales[i].value;
-    const wchar_t* names[kScaleCount] = {L"Men", L"Women", L"Animals", L"Player"};
     std::wstring captions[kScaleCount];
-    for (std::size_t i = 0; i < kScaleCount; ++i) captions[i] = caption(names[i], scales[i]);
-    // Each caption under its figure, none over another; a caption too wide is cut at its sides.
+    for (std::size_t i = 0; i < kScaleCount; ++i) {
+        captions[i] = caption(kScaleLooks[i].name, values[i], scales[i]);
+    }
+    // Each caption under its figure, none touching another: a gap between any two, and a
+    // caption too wide for its share is cut at its sides.
     const float slot =
-        std::min(captionWidth(dc, captions, margin), width / static_cast<float>(kScaleCount));
+        std::min(captionWidth(dc, captions, margin),
+                 width / static_cast<float>(kScaleCount) - static_cast<float>(margin));
     const float unit = pixelsPerUnit(scales, height, width, slot);
     const std::array<float, kScaleCount> middles = figureMiddles(scales, unit, width, slot);
-
-    const Figure figures[kScaleCount] = {man(), woman(), animal(), player()};
-    const COLORREF colours[kScaleCount] = {RGB(30, 80, 170), RGB(170, 40, 90), RGB(130, 80, 20),
-                                           RGB(20, 120, 60)};
 
     HPEN faint = CreatePen(PS_SOLID, 1, RGB(200, 200, 200));
     HPEN ground = CreatePen(PS_SOLID, scaled(1, dpi), GetSysColor(COLOR_WINDOWTEXT));
@@ -152,14 +168,16 @@ void drawPicture(HDC dc, const RECT& area, const View& view, unsigned dpi, HFONT
     for (std::size_t i = 0; i < kScaleCount; ++i) {
         const float middle = static_cast<float>(area.left + margin) + middles[i];
         SelectObject(dc, faint);
-        drawFigure(dc, figures[i], {middle, static_cast<float>(groundY), unit});
+        const Figure figure = figureOf(kScaleLooks[i].figure);
+        drawFigure(dc, figure, {middle, static_cast<float>(groundY), unit});
 
         // Switched off, the plug-in leaves every size as it is: the figures are drawn grey.
-        const COLORREF colour = view.enabled ? colours[i] : RGB(140, 140, 140);
+        const ScaleLook& look = kScaleLooks[i];
+        const COLORREF colour =
+            view.enabled ? RGB(look.red, look.green, look.blue) : RGB(140, 140, 140);
         HPEN pen = CreatePen(PS_SOLID, scaled(2, dpi), colour);
         SelectObject(dc, pen);
-        drawFigure(dc, figures[i],
-                   {middle, static_cast<float>(groundY), unit * drawnScale(scales[i])});
+        drawFigure(dc, figure, {middle, static_cast<float>(groundY), unit * drawnScale(scales[i])});
         SelectObject(dc, ground);
         DeleteObject(pen);
 

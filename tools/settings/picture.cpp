@@ -12,7 +12,8 @@ constexpr float kFigureHeight = 1.08f;
 
 // How wide a figure stands, in pixels: its own width or its outline's, or its caption's.
 float standingWidth(std::size_t figure, float scale, float unit, float captionWidth) {
-    return std::max(kFigureWidths[figure] * std::max(1.0f, drawnScale(scale)) * unit, captionWidth);
+    return std::max(kScaleLooks[figure].figureWidth * std::max(1.0f, drawnScale(scale)) * unit,
+                    captionWidth);
 }
 
 float widthOfAll(const std::array<float, kScaleCount>& scales, float unit, float captionWidth) {

@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "tools/settings/scale_looks.h"
 #include "tools/settings/session.h"
 
 namespace settings_window {
@@ -13,9 +14,6 @@ inline constexpr float kLargestDrawn = 4.0f;
 
 // The size a scale is drawn at: the scale, or nothing below zero, or kLargestDrawn at most.
 float drawnScale(float scale);
-
-// How wide each figure is at 1.0 (man, woman, animal, player), in units of its height at 1.0.
-inline constexpr std::array<float, kScaleCount> kFigureWidths = {0.45f, 0.45f, 1.1f, 0.45f};
 
 // How many pixels 1.0 takes in a picture of this height and width for these scales: the
 // tallest figure (1.0 at least) fills the height, and the four fit side by side in the width,

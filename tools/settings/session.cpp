@@ -200,12 +200,21 @@ void Session::typeScale(std::size_t index, std::string text, Clock::time_point n
     change(std::get<companion::Setting>(std::move(parsed)), now);
 }
 
+void Session::normalSizes(Clock::time_point now) {
+    // A scale already at 1.0 keeps its text ("1.0" stays as written).
+    for (std::size_t i = 0; i < kScaleCount; ++i) {
+        if (view_.scales[i].value != 1.0f) moveScale(i, 1.0f, now);
+    }
+}
+
 void Session::tick(Clock::time_point now) {
     if (!pending_.empty() && now >= writeAt_) write();
     if (now < nextLook_) return;
     nextLook_ = now + kLookInterval;
     const std::optional<std::string> bytes = file_.read();
-    if (bytes != seen_) takeFile(bytes);
+    if (bytes == seen_) return;
+    changedElsewhere_ = true;
+    takeFile(bytes);
 }
 
 void Session::flush() {
@@ -249,6 +258,7 @@ void Session::revert() {
         return;
     }
     pending_.clear();
+    changedElsewhere_ = false;
     takeFile(file_.read());
     view_.status = original_ ? "Put the settings file back as it was when this window opened."
                              : "Removed the settings file, which was not there when this window "

@@ -71,6 +71,9 @@ class Session {
     void moveScale(std::size_t index, float value, Clock::time_point now);       // a trackbar
     void typeScale(std::size_t index, std::string text, Clock::time_point now);  // an edit box
 
+    // Every scale back to 1.0, normal size, as one change; Revert undoes it with the rest.
+    void normalSizes(Clock::time_point now);
+
     // Called often: writes a change that is due, and takes in an edit made elsewhere.
     void tick(Clock::time_point now);
     // Writes a change that is still waiting, as the window closes.
@@ -88,6 +91,9 @@ class Session {
     unsigned fileRevision() const { return fileRevision_; }
     // Whether a change waits to be written.
     bool pending() const { return !pending_.empty(); }
+    // Whether another program changed the file since the window opened: Revert would undo that
+    // too.
+    bool changedElsewhere() const { return changedElsewhere_; }
 
   private:
     void change(companion::Setting setting, Clock::time_point now);
@@ -110,6 +116,7 @@ class Session {
     Clock::time_point writeAt_{};
     Clock::time_point nextLook_{};
     unsigned fileRevision_ = 0;
+    bool changedElsewhere_ = false;
 };
 
 // The shown text of a scale's value: the shortest that reads back as it.

@@ -6,11 +6,18 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <exception>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "companion/verdict.h"
+#include "scale_text.h"
 #include "tools/settings/control_ids.h"
 #include "tools/settings/disk_file.h"
 #include "tools/settings/figures.h"
+#include "tools/settings/layout.h"
+#include "tools/settings/scale_looks.h"
 
 namespace settings_window {
 
@@ -23,6 +30,8 @@ constexpr UINT_PTR kTickTimer = 1;
 constexpr UINT kTickMilliseconds = 100;
 constexpr UINT_PTR kSurroundingsTimer = 2;
 constexpr UINT kSurroundingsMilliseconds = 2000;
+// The look around, made on a thread of its own, posts its result with this message.
+constexpr UINT kSurroundingsLooked = WM_APP + 1;
 
 // The trackbars count hundredths, from 0.1 to 3: the sizes that make sense in play, in steps
 // fine enough to tune by feel. The arrow keys move five of them, Page Up and Down a quarter.
@@ -30,12 +39,6 @@ constexpr int kTrackMin = 10;
 constexpr int kTrackMax = 300;
 constexpr int kTrackLine = 5;
 constexpr int kTrackPage = 25;
-
-// The client area at 100 % scaling.
-constexpr int kClientWidth = 840;
-constexpr int kClientHeight = 664;
-
-constexpr const wchar_t* kScaleNames[kScaleCount] = {L"&Men", L"&Women", L"&Animals", L"&Player"};
 
 std::wstring wide(const std::string& utf8) {
     if (utf8.empty()) return {};
@@ -94,22 +97,95 @@ unsigned dpiOf(HWND window) {
     return dpi > 0 ? static_cast<unsigned>(dpi) : 96;
 }
 
+// The system's message font at `dpi`: what dialogs and message boxes use, in the face and size
+// the player chose.
+LOGFONTW messageFont(unsigned dpi) {
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof(metrics);
+    using ForDpi = BOOL(WINAPI*)(UINT, UINT, PVOID, UINT, UINT);
+    if (auto forDpi = reinterpret_cast<ForDpi>(reinterpret_cast<void*>(
+            GetProcAddress(GetModuleHandleW(L"user32.dll"), "SystemParametersInfoForDpi")))) {
+        if (forDpi(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0, dpi)) {
+            return metrics.lfMessageFont;
+        }
+    }
+    // Older systems give it at the system's DPI.
+    SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0);
+    const unsigned system = dpiOf(nullptr);
+    metrics.lfMessageFont.lfHeight =
+        MulDiv(metrics.lfMessageFont.lfHeight, static_cast<int>(dpi), static_cast<int>(system));
+    return metrics.lfMessageFont;
+}
+
 // The verdict pane is a multi-line edit, which keeps Tab and Esc for itself; a read-only one has
 // no use for them, so they move on to the next control and close the window, as in the rest.
-LRESULT CALLBACK verdictProcedure(HWND pane, UINT message, WPARAM w, LPARAM l, UINT_PTR,
+LRESULT CALLBACK verdictProcedure(HWND pane, UINT message, WPARAM w, LPARAM l, UINT_PTR id,
                                   DWORD_PTR) {
+    if (message == WM_NCDESTROY) RemoveWindowSubclass(pane, verdictProcedure, id);
     const LRESULT result = DefSubclassProc(pane, message, w, l);
     if (message == WM_GETDLGCODE) return result & ~(DLGC_WANTTAB | DLGC_WANTALLKEYS);
     return result;
 }
 
-struct Row {
-    HWND label, trackbar, keyLabel, edit, note;
+// Text measured with a font, as the controls draw it.
+class GdiMeasure : public TextMeasure {
+  public:
+    GdiMeasure(HWND window, HFONT font) : window_(window), dc_(GetDC(window)) {
+        previous_ = SelectObject(dc_, font);
+        TEXTMETRICW metrics{};
+        GetTextMetricsW(dc_, &metrics);
+        lineHeight_ = metrics.tmHeight;
+    }
+    ~GdiMeasure() override {
+        SelectObject(dc_, previous_);
+        ReleaseDC(window_, dc_);
+    }
+    GdiMeasure(const GdiMeasure&) = delete;
+    GdiMeasure& operator=(const GdiMeasure&) = delete;
+
+    int width(const std::string& text) const override {
+        const std::wstring shown = wide(text);
+        RECT box{0, 0, 0, 0};
+        // The labels' mnemonics are drawn as an underline, not as '&'.
+        DrawTextW(dc_, shown.c_str(), -1, &box, DT_CALCRECT | DT_SINGLELINE);
+        return box.right;
+    }
+    int height(const std::string& text, int width) const override {
+        const std::wstring shown = wide(text);
+        RECT box{0, 0, width, 0};
+        DrawTextW(dc_, shown.c_str(), -1, &box, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+        return box.bottom;
+    }
+    int lineHeight() const override { return lineHeight_; }
+
+  private:
+    HWND window_;
+    HDC dc_;
+    HGDIOBJ previous_;
+    int lineHeight_ = 0;
 };
+
+struct Row {
+    HWND label, trackbar, lowEnd, highEnd, keyLabel, edit, note;
+};
+
+// The tooltips, one sentence or two each: what the control does, and what it takes.
+std::string trackbarTip(std::size_t i) {
+    return std::string("The size of ") + kScaleLooks[i].what + " (" + kScaleKeys[i].key +
+           "). 1.0 is normal size. The slider runs from 0.1 to 3; the box beside it takes any "
+           "value.";
+}
+
+std::string editTip(std::size_t i) {
+    return std::string(kScaleKeys[i].key) + ": the size of " + kScaleLooks[i].what +
+           ", as a number with a period. 1.0 is normal size; any value works here, 0.05 or 10 "
+           "too, beyond the slider's 0.1 to 3.";
+}
 
 class SettingsWindow {
   public:
-    SettingsWindow(fs::path path, bool named) : file_(std::move(path), named), session_(file_) {}
+    SettingsWindow(fs::path path, bool named)
+        : named_(named), file_(std::move(path), named), session_(file_) {}
 
     static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM w, LPARAM l) {
         auto* self = reinterpret_cast<SettingsWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
@@ -120,37 +196,82 @@ class SettingsWindow {
             self->window_ = window;
         }
         if (!self) return DefWindowProcW(window, message, w, l);
-        const LRESULT result = self->handle(message, w, l);
-        if (message == WM_NCDESTROY) delete self;
+        LRESULT result = 0;
+        // No exception may leave a window procedure: the system's frames above it are C.
+        try {
+            result = self->handle(message, w, l);
+        } catch (const std::exception& error) {
+            self->showProblem(error.what());
+        } catch (...) {
+            self->showProblem("");
+        }
+        if (message == WM_NCDESTROY) {
+            SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+            delete self;
+        }
         return result;
     }
 
     const View& view() const { return session_.view(); }
     unsigned dpi() const { return dpi_; }
     HFONT font() const { return font_; }
+    // The picture's captions: the value as the box shows it.
+    std::string captionText(std::size_t i) const {
+        const ScaleRow& row = session_.view().scales[i];
+        const ScaleConversion conversion = convertScale(row.text);
+        const bool plain = conversion.error == ScaleError::None && conversion.value == row.value &&
+                           row.text.find_first_not_of("0123456789.-+eE") == std::string::npos;
+        return plain ? row.text : scaleText(row.value);
+    }
 
   private:
     LRESULT handle(UINT message, WPARAM w, LPARAM l) {
         switch (message) {
             case WM_CREATE:
-                create();
-                return 0;
+                return create() ? 0 : -1;
             case WM_TIMER:
                 if (w == kSurroundingsTimer) {
-                    if (file_.lookAroundAgain()) session_.reviewVerdict();
+                    startLookAround();
                 } else {
                     session_.tick(Clock::now());
+                    show();
                 }
-                show();
                 return 0;
+            case kSurroundingsLooked: {
+                std::unique_ptr<companion::Surroundings> around(
+                    reinterpret_cast<companion::Surroundings*>(l));
+                lookingAround_ = false;
+                if (file_.takeSurroundings(std::move(*around))) {
+                    session_.reviewVerdict();
+                    show();
+                }
+                return 0;
+            }
             case WM_HSCROLL:
-                moved(reinterpret_cast<HWND>(l));
+                if (l == 0) {
+                    scroll(SB_HORZ, LOWORD(w));
+                } else {
+                    moved(reinterpret_cast<HWND>(l), LOWORD(w));
+                }
+                return 0;
+            case WM_VSCROLL:
+                scroll(SB_VERT, LOWORD(w));
+                return 0;
+            case WM_MOUSEWHEEL:
+                scrollBy(SB_VERT, -GET_WHEEL_DELTA_WPARAM(w) * lineHeight_ * 3 / WHEEL_DELTA);
+                return 0;
+            case WM_SIZE:
+                if (created_) layout();
+                return 0;
+            case WM_GETMINMAXINFO:
+                minimumSize(reinterpret_cast<MINMAXINFO*>(l));
                 return 0;
             case WM_COMMAND:
                 command(LOWORD(w), HIWORD(w), reinterpret_cast<HWND>(l));
                 return 0;
             case WM_DPICHANGED: {
                 dpi_ = HIWORD(w);
+                makeFonts();
                 const RECT* suggested = reinterpret_cast<const RECT*>(l);
                 SetWindowPos(window_, nullptr, suggested->left, suggested->top,
                              suggested->right - suggested->left, suggested->bottom - suggested->top,
@@ -182,34 +303,57 @@ class SettingsWindow {
             case WM_DESTROY:
                 KillTimer(window_, kTickTimer);
                 KillTimer(window_, kSurroundingsTimer);
-                if (font_) DeleteObject(font_);
-                if (verdictFont_) DeleteObject(verdictFont_);
                 PostQuitMessage(0);
                 return 0;
+            case WM_NCDESTROY:
+                if (font_) DeleteObject(font_);
+                if (verdictFont_) DeleteObject(verdictFont_);
+                font_ = verdictFont_ = nullptr;
+                return DefWindowProcW(window_, message, w, l);
         }
         return DefWindowProcW(window_, message, w, l);
     }
 
-    HWND add(const wchar_t* type, const wchar_t* text, DWORD style, int id, DWORD extended = 0) {
-        return CreateWindowExW(extended, type, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0,
-                               window_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                               GetModuleHandleW(nullptr), this);
+    // A sentence in the status for what went wrong unforeseen; the window goes on.
+    void showProblem(const std::string& what) {
+        if (!status_) return;
+        const std::string sentence =
+            "Something went wrong that this window did not expect" +
+            (what.empty() ? std::string() : " (" + what + ")") +
+            ". Please report it, with this sentence, to the Dwindler developers.";
+        SetWindowTextW(status_, wide(sentence).c_str());
     }
 
-    // The controls, in the order Tab visits them; each label just before its control.
-    void create() {
+    HWND add(const wchar_t* type, const wchar_t* text, DWORD style, int id, DWORD extended = 0) {
+        HWND control = CreateWindowExW(
+            extended, type, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, window_,
+            reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), this);
+        if (!control) complete_ = false;
+        return control;
+    }
+
+    // The controls, in the order Tab visits them; each label just before its control. False
+    // when one could not be made: the window is then not made at all.
+    bool create() {
         enabledBox_ = add(WC_BUTTONW, L"&Enabled", WS_TABSTOP | BS_CHECKBOX, kEnabledBox);
         enabledNote_ = add(WC_STATICW, L"", SS_LEFT | SS_NOPREFIX, kEnabledNote);
         for (std::size_t i = 0; i < kScaleCount; ++i) {
             const int id = static_cast<int>(i);
             Row& row = rows_[i];
-            row.label = add(WC_STATICW, kScaleNames[i], SS_LEFT, kScaleLabel + id);
-            row.trackbar = add(TRACKBAR_CLASSW, L"", WS_TABSTOP | TBS_HORZ | TBS_AUTOTICKS,
-                               kScaleTrackbar + id);
-            SendMessageW(row.trackbar, TBM_SETRANGE, FALSE, MAKELPARAM(kTrackMin, kTrackMax));
-            SendMessageW(row.trackbar, TBM_SETTICFREQ, kTrackPage, 0);
-            SendMessageW(row.trackbar, TBM_SETLINESIZE, 0, kTrackLine);
-            SendMessageW(row.trackbar, TBM_SETPAGESIZE, 0, kTrackPage);
+            row.label =
+                add(WC_STATICW, wide(kScaleLooks[i].label).c_str(), SS_LEFT, kScaleLabel + id);
+            // Down is left: Up, Page Up and Right make the value larger.
+            row.trackbar =
+                add(TRACKBAR_CLASSW, L"", WS_TABSTOP | TBS_HORZ | TBS_AUTOTICKS | TBS_DOWNISLEFT,
+                    kScaleTrackbar + id);
+            if (row.trackbar) {
+                SendMessageW(row.trackbar, TBM_SETRANGE, FALSE, MAKELPARAM(kTrackMin, kTrackMax));
+                SendMessageW(row.trackbar, TBM_SETTICFREQ, kTrackPage, 0);
+                SendMessageW(row.trackbar, TBM_SETLINESIZE, 0, kTrackLine);
+                SendMessageW(row.trackbar, TBM_SETPAGESIZE, 0, kTrackPage);
+            }
+            row.lowEnd = add(WC_STATICW, L"0.1", SS_LEFT | SS_NOPREFIX, kScaleLowEnd + id);
+            row.highEnd = add(WC_STATICW, L"3", SS_RIGHT | SS_NOPREFIX, kScaleHighEnd + id);
             const std::wstring key = wide(kScaleKeys[i].key) + L" =";
             row.keyLabel =
                 add(WC_STATICW, key.c_str(), SS_RIGHT | SS_NOPREFIX, kScaleKeyLabel + id);
@@ -223,77 +367,295 @@ class SettingsWindow {
         verdict_ = add(WC_EDITW, L"",
                        WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL,
                        kVerdict, WS_EX_CLIENTEDGE);
-        SetWindowSubclass(verdict_, verdictProcedure, 0, 0);
-        status_ = add(WC_STATICW, L"", SS_LEFT | SS_NOPREFIX, kStatus);
+        if (verdict_) SetWindowSubclass(verdict_, verdictProcedure, 0, 0);
+        // The status wraps, and can be selected and copied, like a message box's text.
+        status_ = add(WC_EDITW, L"", ES_MULTILINE | ES_READONLY, kStatus);
+        normalSizes_ = add(WC_BUTTONW, L"&Normal sizes", WS_TABSTOP | BS_PUSHBUTTON, kNormalSizes);
         revert_ = add(WC_BUTTONW, L"&Revert", WS_TABSTOP | BS_PUSHBUTTON, kRevert);
+        if (!complete_) return false;
+        addTooltips();
 
-        // The window was sized for the system's scaling; the monitor it opened on may have
-        // another.
-        const unsigned created = dpi_;
         dpi_ = dpiOf(window_);
-        if (dpi_ != created) fitClientArea();
-        layout();
+        makeFonts();
         session_.open();
         show();
+        fitWorkArea();
+        created_ = true;
+        layout();
         SetTimer(window_, kTickTimer, kTickMilliseconds, nullptr);
         SetTimer(window_, kSurroundingsTimer, kSurroundingsMilliseconds, nullptr);
+        return true;
     }
 
-    void fitClientArea() {
-        RECT size{0, 0, px(kClientWidth), px(kClientHeight)};
-        const DWORD style = static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_STYLE));
-        const DWORD extended = static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_EXSTYLE));
-        AdjustWindowRectEx(&size, style, FALSE, extended);
-        SetWindowPos(window_, nullptr, 0, 0, size.right - size.left, size.bottom - size.top,
-                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    void addTooltip(HWND control, const std::string& text) {
+        tips_.push_back(wide(text));
+        TTTOOLINFOW tool{};
+        tool.cbSize = sizeof(tool);
+        tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+        tool.hwnd = window_;
+        tool.uId = reinterpret_cast<UINT_PTR>(control);
+        tool.lpszText = tips_.back().data();
+        SendMessageW(tooltip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
     }
 
-    int px(int pixels) const { return MulDiv(pixels, static_cast<int>(dpi_), 96); }
-
-    void place(HWND control, int x, int y, int width, int height) {
-        MoveWindow(control, px(x), px(y), px(width), px(height), TRUE);
-    }
-
-    // Positions in pixels at 96 dots per inch, scaled to the window's.
-    void layout() {
-        if (font_) DeleteObject(font_);
-        font_ = CreateFontW(-MulDiv(9, static_cast<int>(dpi_), 72), 0, 0, 0, FW_NORMAL, FALSE,
-                            FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                            CLEARTYPE_QUALITY, DEFAULT_PITCH, L"Segoe UI");
-        if (verdictFont_) DeleteObject(verdictFont_);
-        // The report lines up its columns with spaces: a font of one width for every letter.
-        verdictFont_ =
-            CreateFontW(-MulDiv(9, static_cast<int>(dpi_), 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE,
-                        FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                        CLEARTYPE_QUALITY, FIXED_PITCH | FF_MODERN, L"Consolas");
-        place(enabledBox_, 12, 12, 80, 24);
-        place(enabledNote_, 96, 8, 404, 64);
+    void addTooltips() {
+        tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
+                                   WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
+                                   CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, window_, nullptr,
+                                   GetModuleHandleW(nullptr), nullptr);
+        if (!tooltip_) return;  // a window without tooltips still works
+        tips_.reserve(4 + 2 * kScaleCount);
+        addTooltip(enabledBox_,
+                   "Enabled: on, the plug-in sets every character's size every two seconds; off, "
+                   "it changes nothing, and characters keep the size they last had.");
         for (std::size_t i = 0; i < kScaleCount; ++i) {
-            const int y = 76 + static_cast<int>(i) * 84;
-            place(rows_[i].label, 12, y + 6, 64, 20);
-            place(rows_[i].trackbar, 76, y, 200, 32);
-            place(rows_[i].keyLabel, 280, y + 6, 130, 20);
-            place(rows_[i].edit, 414, y + 3, 86, 24);
-            place(rows_[i].note, 12, y + 34, 488, 48);
+            addTooltip(rows_[i].trackbar, trackbarTip(i));
+            addTooltip(rows_[i].edit, editTip(i));
         }
-        place(picture_, 512, 12, 316, 396);
-        place(verdictLabel_, 12, 416, 488, 20);
-        place(verdict_, 12, 438, 816, 160);
-        place(status_, 12, 606, 700, 48);
-        place(revert_, 728, 606, 100, 28);
+        addTooltip(normalSizes_, "Sets all four sizes to 1.0, normal size. Revert undoes it.");
+        addTooltip(revert_, "Puts Dwindler.ini back exactly as it was when this window opened.");
+    }
+
+    void makeFonts() {
+        LOGFONTW message = messageFont(dpi_);
+        HFONT font = CreateFontIndirectW(&message);
+        // The report lines up its columns with spaces: a font of one width for every letter, as
+        // tall as the message font.
+        LOGFONTW fixed{};
+        fixed.lfHeight = message.lfHeight;
+        fixed.lfCharSet = DEFAULT_CHARSET;
+        fixed.lfPitchAndFamily = FIXED_PITCH | FF_MODERN;
+        fixed.lfQuality = CLEARTYPE_QUALITY;
+        wcscpy(fixed.lfFaceName, L"Consolas");
+        HFONT verdictFont = CreateFontIndirectW(&fixed);
+        if (!font || !verdictFont) {  // keep the fonts there are
+            if (font) DeleteObject(font);
+            if (verdictFont) DeleteObject(verdictFont);
+            return;
+        }
+        // Set the new fonts, then delete the old ones, which the controls no longer use.
         EnumChildWindows(
             window_,
-            [](HWND child, LPARAM font) -> BOOL {
-                SendMessageW(child, WM_SETFONT, static_cast<WPARAM>(font), TRUE);
+            [](HWND child, LPARAM newFont) -> BOOL {
+                SendMessageW(child, WM_SETFONT, static_cast<WPARAM>(newFont), FALSE);
                 return TRUE;
             },
-            reinterpret_cast<LPARAM>(font_));
-        SendMessageW(verdict_, WM_SETFONT, reinterpret_cast<WPARAM>(verdictFont_), TRUE);
-        InvalidateRect(picture_, nullptr, TRUE);
+            reinterpret_cast<LPARAM>(font));
+        SendMessageW(verdict_, WM_SETFONT, reinterpret_cast<WPARAM>(verdictFont), FALSE);
+        if (tooltip_) SendMessageW(tooltip_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+        if (font_) DeleteObject(font_);
+        if (verdictFont_) DeleteObject(verdictFont_);
+        font_ = font;
+        verdictFont_ = verdictFont;
+        const GdiMeasure measure(window_, font_);
+        lineHeight_ = measure.lineHeight();
+        if (tooltip_) {
+            SendMessageW(tooltip_, TTM_SETMAXTIPWIDTH, 0, scaledForDpi(360, dpi_));
+        }
+    }
+
+    // The texts that decide the sizes, as the controls hold them now.
+    LayoutText layoutText() const {
+        LayoutText text;
+        text.enabledLabel = utf8(textOf(enabledBox_));
+        text.enabledNote = utf8(textOf(enabledNote_));
+        for (std::size_t i = 0; i < kScaleCount; ++i) {
+            text.labels[i] = utf8(textOf(rows_[i].label));
+            text.keyLabels[i] = utf8(textOf(rows_[i].keyLabel));
+            text.notes[i] = utf8(textOf(rows_[i].note));
+        }
+        text.lowEnd = utf8(textOf(rows_[0].lowEnd));
+        text.highEnd = utf8(textOf(rows_[0].highEnd));
+        text.verdictLabel = utf8(textOf(verdictLabel_));
+        text.status = utf8(textOf(status_));
+        text.normalSizes = utf8(textOf(normalSizes_));
+        text.revert = utf8(textOf(revert_));
+        return text;
+    }
+
+    // The size of the window's frame around a client area, at its DPI.
+    SIZE frameSize() const {
+        RECT frame{0, 0, 0, 0};
+        const DWORD style = static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_STYLE)) &
+                            ~static_cast<DWORD>(WS_VSCROLL | WS_HSCROLL);
+        const DWORD extended = static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_EXSTYLE));
+        AdjustWindowRectEx(&frame, style, FALSE, extended);
+        return {frame.right - frame.left, frame.bottom - frame.top};
+    }
+
+    RECT workArea() const {
+        MONITORINFO monitor{};
+        monitor.cbSize = sizeof(monitor);
+        GetMonitorInfoW(MonitorFromWindow(window_, MONITOR_DEFAULTTONEAREST), &monitor);
+        return monitor.rcWork;
+    }
+
+    // At opening: the preferred size, within the work area of the window's monitor, centred in
+    // it.
+    void fitWorkArea() {
+        const RECT work = workArea();
+        const SIZE frame = frameSize();
+        const GdiMeasure measure(window_, font_);
+        const Size client = openingClientSize(
+            dpi_, {work.right - work.left - frame.cx, work.bottom - work.top - frame.cy},
+            layoutText(), measure);
+        const int width = client.width + frame.cx;
+        const int height = client.height + frame.cy;
+        SetWindowPos(window_, nullptr, work.left + (work.right - work.left - width) / 2,
+                     work.top + (work.bottom - work.top - height) / 2, width, height,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+
+    // The window may be made as small as still shows every control, or as the work area where
+    // that is smaller: what does not fit then scrolls.
+    void minimumSize(MINMAXINFO* limits) const {
+        if (!created_ || !font_) return;
+        const GdiMeasure measure(window_, font_);
+        const Size minimum = minimumClientSize(dpi_, layoutText(), measure);
+        const SIZE frame = frameSize();
+        const RECT work = workArea();
+        limits->ptMinTrackSize.x = std::min<LONG>(minimum.width + frame.cx, work.right - work.left);
+        limits->ptMinTrackSize.y = std::min<LONG>(
+            std::min(minimum.height, scaledForDpi(480, dpi_)) + frame.cy, work.bottom - work.top);
+    }
+
+    void place(HWND control, const Box& box) {
+        MoveWindow(control, box.x - scrollX_, box.y - scrollY_, box.width, box.height, TRUE);
+    }
+
+    // Every control where the layout puts it for the client area as it is now; the scroll bars
+    // where the content is larger.
+    void layout() {
+        if (!font_) return;
+        RECT client;
+        GetClientRect(window_, &client);
+        const GdiMeasure measure(window_, font_);
+        const LayoutText text = layoutText();
+        Layout at = layOut(dpi_, {client.right, client.bottom}, text, measure);
+        if (setScrollRange(SB_VERT, at.contentHeight, client.bottom) |
+            setScrollRange(SB_HORZ, at.contentWidth, client.right)) {
+            // A scroll bar came or went, and with it some of the client area.
+            GetClientRect(window_, &client);
+            at = layOut(dpi_, {client.right, client.bottom}, text, measure);
+            setScrollRange(SB_VERT, at.contentHeight, client.bottom);
+            setScrollRange(SB_HORZ, at.contentWidth, client.right);
+        }
+        HDWP moves = BeginDeferWindowPos(40);
+        auto defer = [&](HWND control, const Box& box) {
+            if (moves) {
+                moves = DeferWindowPos(moves, control, nullptr, box.x - scrollX_, box.y - scrollY_,
+                                       box.width, box.height, SWP_NOZORDER | SWP_NOACTIVATE);
+            } else {
+                place(control, box);
+            }
+        };
+        defer(enabledBox_, at.enabledBox);
+        defer(enabledNote_, at.enabledNote);
+        for (std::size_t i = 0; i < kScaleCount; ++i) {
+            defer(rows_[i].label, at.rows[i].label);
+            defer(rows_[i].trackbar, at.rows[i].trackbar);
+            defer(rows_[i].lowEnd, at.rows[i].lowEnd);
+            defer(rows_[i].highEnd, at.rows[i].highEnd);
+            defer(rows_[i].keyLabel, at.rows[i].keyLabel);
+            defer(rows_[i].edit, at.rows[i].edit);
+            defer(rows_[i].note, at.rows[i].note);
+        }
+        defer(picture_, at.picture);
+        defer(verdictLabel_, at.verdictLabel);
+        defer(verdict_, at.verdict);
+        defer(status_, at.status);
+        defer(normalSizes_, at.normalSizes);
+        defer(revert_, at.revert);
+        if (moves) EndDeferWindowPos(moves);
+        verdictColumns_ = verdictColumns(at.verdict.width);
+        showVerdict();
+        InvalidateRect(window_, nullptr, TRUE);
+    }
+
+    // How many characters of the verdict's font fit across the pane, inside its scroll bar.
+    int verdictColumns(int paneWidth) const {
+        HDC dc = GetDC(verdict_);
+        HGDIOBJ previous = SelectObject(dc, verdictFont_);
+        TEXTMETRICW metrics{};
+        GetTextMetricsW(dc, &metrics);
+        SelectObject(dc, previous);
+        ReleaseDC(verdict_, dc);
+        const int inside = paneWidth - GetSystemMetrics(SM_CXVSCROLL) - scaledForDpi(10, dpi_);
+        return metrics.tmAveCharWidth > 0 ? inside / metrics.tmAveCharWidth : 80;
+    }
+
+    // Sets a scroll bar for content of `content` pixels in `page`; true when it came or went.
+    bool setScrollRange(int bar, int content, int page) {
+        int& position = bar == SB_VERT ? scrollY_ : scrollX_;
+        const bool shown = content > page;
+        position = shown ? std::clamp(position, 0, content - page) : 0;
+        SCROLLINFO info{};
+        info.cbSize = sizeof(info);
+        info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+        info.nMin = 0;
+        info.nMax = shown ? content - 1 : 0;
+        info.nPage = shown ? static_cast<UINT>(page) : 0;
+        info.nPos = position;
+        bool& wasShown = bar == SB_VERT ? verticalShown_ : horizontalShown_;
+        SetScrollInfo(window_, bar, &info, TRUE);
+        const bool changed = wasShown != shown;
+        if (changed) ShowScrollBar(window_, bar, shown);
+        wasShown = shown;
+        return changed;
+    }
+
+    void scrollBy(int bar, int delta) {
+        SCROLLINFO info{};
+        info.cbSize = sizeof(info);
+        info.fMask = SIF_ALL;
+        if (!GetScrollInfo(window_, bar, &info) || info.nPage == 0) return;
+        int& position = bar == SB_VERT ? scrollY_ : scrollX_;
+        const int last = info.nMax - static_cast<int>(info.nPage) + 1;
+        const int wanted = std::clamp(position + delta, 0, std::max(0, last));
+        if (wanted == position) return;
+        position = wanted;
+        SetScrollPos(window_, bar, position, TRUE);
+        layout();
+    }
+
+    void scroll(int bar, int request) {
+        SCROLLINFO info{};
+        info.cbSize = sizeof(info);
+        info.fMask = SIF_ALL;
+        if (!GetScrollInfo(window_, bar, &info)) return;
+        const int position = bar == SB_VERT ? scrollY_ : scrollX_;
+        const int page = static_cast<int>(info.nPage);
+        switch (request) {
+            case SB_LINEUP:
+                scrollBy(bar, -lineHeight_);
+                break;
+            case SB_LINEDOWN:
+                scrollBy(bar, lineHeight_);
+                break;
+            case SB_PAGEUP:
+                scrollBy(bar, -page);
+                break;
+            case SB_PAGEDOWN:
+                scrollBy(bar, page);
+                break;
+            case SB_THUMBTRACK:
+            case SB_THUMBPOSITION:
+                scrollBy(bar, info.nTrackPos - position);
+                break;
+            case SB_TOP:
+                scrollBy(bar, -position);
+                break;
+            case SB_BOTTOM:
+                scrollBy(bar, info.nMax);
+                break;
+            default:
+                break;
+        }
     }
 
     // The controls as the session holds them; a control that already shows its value is left
-    // alone, so that the caret in a box stays where the player has it.
+    // alone, so that the caret in a box stays where the player has it, and nothing is drawn
+    // again that did not change.
     void show() {
         const View& view = session_.view();
         const bool fromFile = shownRevision_ != session_.fileRevision();
@@ -303,24 +665,54 @@ class SettingsWindow {
         if (SendMessageW(enabledBox_, BM_GETCHECK, 0, 0) != static_cast<LRESULT>(check)) {
             SendMessageW(enabledBox_, BM_SETCHECK, check, 0);
         }
-        setText(enabledNote_, wide(view.enabledNote), true);
+        bool grown = setText(enabledNote_, wide(view.enabledNote), true);
         for (std::size_t i = 0; i < kScaleCount; ++i) {
             const ScaleRow& row = view.scales[i];
             setText(rows_[i].edit, wide(row.text), fromFile || GetFocus() != rows_[i].edit);
-            setText(rows_[i].note, wide(row.note), true);
+            grown = setText(rows_[i].note, wide(row.note), true) || grown;
             const int position = trackPosition(row.value);
             if (SendMessageW(rows_[i].trackbar, TBM_GETPOS, 0, 0) != position) {
                 SendMessageW(rows_[i].trackbar, TBM_SETPOS, TRUE, position);
             }
         }
-        setText(status_, wide(view.status), true);
-        setText(verdict_, withWindowsLineEnds(view.verdict), true);
+        grown = setText(status_, wide(view.status), true) || grown;
         updating_ = false;
+        // Notes and the status take the lines their text needs.
+        if (grown && created_) {
+            layout();
+        } else {
+            showVerdict();
+        }
+        showPicture();
+    }
+
+    void showVerdict() {
+        const std::string& verdict = session_.view().verdict;
+        if (verdict == shownVerdict_ && verdictColumns_ == shownColumns_) return;
+        shownVerdict_ = verdict;
+        shownColumns_ = verdictColumns_;
+        setText(verdict_, withWindowsLineEnds(verdictWrapped(verdict, verdictColumns_)), true);
+    }
+
+    // The picture, drawn again only when what it shows changed; its name says the four sizes,
+    // for a screen reader.
+    void showPicture() {
+        std::string name = "Sizes:";
+        for (std::size_t i = 0; i < kScaleCount; ++i) {
+            name += std::string(i == 0 ? " " : ", ") + kScaleLooks[i].name + " " + captionText(i);
+        }
+        name += session_.view().enabled ? "." : ". Off: the game keeps the sizes it has.";
+        if (name == shownPicture_) return;
+        shownPicture_ = name;
+        SetWindowTextW(picture_, wide(name).c_str());
         InvalidateRect(picture_, nullptr, FALSE);
     }
 
-    void setText(HWND control, const std::wstring& text, bool allowed) {
-        if (allowed && textOf(control) != text) SetWindowTextW(control, text.c_str());
+    // True when the text changed.
+    bool setText(HWND control, const std::wstring& text, bool allowed) {
+        if (!allowed || textOf(control) == text) return false;
+        SetWindowTextW(control, text.c_str());
+        return true;
     }
 
     std::size_t rowOf(HWND control) const {
@@ -331,12 +723,22 @@ class SettingsWindow {
     }
 
     // A trackbar moved, by mouse, keys or a program: its position is the new value, unless it
-    // only stands at its end for a value beyond it.
-    void moved(HWND trackbar) {
+    // only stands at its end for a value beyond it. A key pressed on a value beyond an end goes
+    // to that end first.
+    void moved(HWND trackbar, int request) {
         const std::size_t i = rowOf(trackbar);
         if (i == kScaleCount || updating_) return;
-        const int position = static_cast<int>(SendMessageW(trackbar, TBM_GETPOS, 0, 0));
-        if (position == trackPosition(session_.view().scales[i].value)) return;
+        int position = static_cast<int>(SendMessageW(trackbar, TBM_GETPOS, 0, 0));
+        const float value = session_.view().scales[i].value;
+        if (position == trackPosition(value)) return;
+        const bool key = request == TB_LINEUP || request == TB_LINEDOWN || request == TB_PAGEUP ||
+                         request == TB_PAGEDOWN;
+        const float low = kTrackMin / 100.0f;
+        const float high = kTrackMax / 100.0f;
+        if (key && (value < low || value > high)) {
+            position = value < low ? kTrackMin : kTrackMax;
+            SendMessageW(trackbar, TBM_SETPOS, TRUE, position);
+        }
         session_.moveScale(i, static_cast<float>(position) / 100.0f, Clock::now());
         show();
     }
@@ -349,7 +751,11 @@ class SettingsWindow {
             // keyboard or a program, switches the value once, and the box shows the value.
             session_.setEnabled(!session_.view().enabled, Clock::now());
             show();
+        } else if (id == kNormalSizes && code == BN_CLICKED) {
+            session_.normalSizes(Clock::now());
+            show();
         } else if (id == kRevert && code == BN_CLICKED) {
+            if (session_.changedElsewhere() && !confirmRevert()) return;
             session_.revert();
             show();
         } else if (code == EN_CHANGE && !updating_ && rowOf(control) != kScaleCount) {
@@ -358,7 +764,17 @@ class SettingsWindow {
         }
     }
 
-    // Notes and the status in the colour of a warning when they hold one.
+    // Revert also undoes what another program saved since the window opened: asked first.
+    bool confirmRevert() {
+        const std::wstring question =
+            L"Dwindler.ini was changed by another program (or in a text editor) since this "
+            L"window opened. Revert puts back the file as it was then, and that change is lost "
+            L"too.\n\nRevert anyway?";
+        return MessageBoxW(window_, question.c_str(), L"Revert Dwindler.ini",
+                           MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
+    }
+
+    // Notes in the colour of a warning when they hold one.
     LRESULT coloured(HDC dc, HWND control) {
         LRESULT brush = DefWindowProcW(window_, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
                                        reinterpret_cast<LPARAM>(control));
@@ -369,24 +785,66 @@ class SettingsWindow {
         return brush;
     }
 
+    // The game folder and the running game are looked at on a thread of their own: process and
+    // module lists and megabytes of loaders are no work for the thread that draws.
+    void startLookAround() {
+        if (lookingAround_ || named_) return;
+        struct Job {
+            HWND window;
+        };
+        auto* job = new Job{window_};
+        const auto work = [](void* parameter) -> DWORD {
+            const std::unique_ptr<Job> owned(static_cast<Job*>(parameter));
+            std::unique_ptr<companion::Surroundings> around;
+            try {
+                around = std::make_unique<companion::Surroundings>(companion::lookAround(false));
+            } catch (...) {
+                around = std::make_unique<companion::Surroundings>();
+            }
+            if (PostMessageW(owned->window, kSurroundingsLooked, 0,
+                             reinterpret_cast<LPARAM>(around.get()))) {
+                around.release();  // the window takes it
+            }
+            return 0;
+        };
+        HANDLE thread = CreateThread(nullptr, 0, work, job, 0, nullptr);
+        if (!thread) {
+            delete job;
+            return;
+        }
+        CloseHandle(thread);
+        lookingAround_ = true;
+    }
+
     // A change still waiting is written before the window goes.
     void close() {
         session_.flush();
         DestroyWindow(window_);
     }
 
+    bool named_;
     DiskFile file_;
     Session session_;
     HWND window_ = nullptr;
     HWND enabledBox_ = nullptr, enabledNote_ = nullptr, picture_ = nullptr, verdictLabel_ = nullptr,
-         verdict_ = nullptr, status_ = nullptr, revert_ = nullptr;
+         verdict_ = nullptr, status_ = nullptr, normalSizes_ = nullptr, revert_ = nullptr,
+         tooltip_ = nullptr;
     std::array<Row, kScaleCount> rows_{};
+    std::vector<std::wstring> tips_;
     HWND focused_ = nullptr;
     HFONT font_ = nullptr;
     HFONT verdictFont_ = nullptr;
     unsigned dpi_ = dpiOf(nullptr);
+    int lineHeight_ = 16;
+    int scrollX_ = 0, scrollY_ = 0;
+    bool verticalShown_ = false, horizontalShown_ = false;
+    int verdictColumns_ = 80, shownColumns_ = 0;
+    std::string shownVerdict_, shownPicture_;
     unsigned shownRevision_ = 0;
     bool updating_ = false;
+    bool complete_ = true;
+    bool created_ = false;
+    bool lookingAround_ = false;
 };
 
 LRESULT CALLBACK pictureProcedure(HWND picture, UINT message, WPARAM w, LPARAM l) {
@@ -403,15 +861,19 @@ LRESULT CALLBACK pictureProcedure(HWND picture, UINT message, WPARAM w, LPARAM l
     HDC dc = BeginPaint(picture, &paint);
     RECT area;
     GetClientRect(picture, &area);
-    // Drawn off screen first, so that a dragged slider does not make it flicker.
-    HDC memory = CreateCompatibleDC(dc);
-    HBITMAP bitmap = CreateCompatibleBitmap(dc, area.right, area.bottom);
-    HGDIOBJ previous = SelectObject(memory, bitmap);
-    drawPicture(memory, area, owner->view(), owner->dpi(), owner->font());
-    BitBlt(dc, 0, 0, area.right, area.bottom, memory, 0, 0, SRCCOPY);
-    SelectObject(memory, previous);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
+    if (owner && area.right > 0 && area.bottom > 0) {
+        // Drawn off screen first, so that a dragged slider does not make it flicker.
+        HDC memory = CreateCompatibleDC(dc);
+        HBITMAP bitmap = CreateCompatibleBitmap(dc, area.right, area.bottom);
+        HGDIOBJ previous = SelectObject(memory, bitmap);
+        std::array<std::string, kScaleCount> captions;
+        for (std::size_t i = 0; i < kScaleCount; ++i) captions[i] = owner->captionText(i);
+        drawPicture(memory, area, owner->view(), captions, owner->dpi(), owner->font());
+        BitBlt(dc, 0, 0, area.right, area.bottom, memory, 0, 0, SRCCOPY);
+        SelectObject(memory, previous);
+        DeleteObject(bitmap);
+        DeleteDC(memory);
+    }
     EndPaint(picture, &paint);
     return 0;
 }
@@ -444,13 +906,11 @@ HWND createSettingsWindow(HINSTANCE instance, const fs::path* path, int show) {
     const std::wstring title = L"Dwindler settings - " + folder.wstring();
 
     auto* owner = new SettingsWindow(file, named);
-    const int dpi = static_cast<int>(dpiOf(nullptr));
-    RECT size{0, 0, MulDiv(kClientWidth, dpi, 96), MulDiv(kClientHeight, dpi, 96)};
-    const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
-    AdjustWindowRectEx(&size, style, FALSE, WS_EX_CONTROLPARENT);
-    HWND window = CreateWindowExW(WS_EX_CONTROLPARENT, kWindowClass, title.c_str(), style,
-                                  CW_USEDEFAULT, CW_USEDEFAULT, size.right - size.left,
-                                  size.bottom - size.top, nullptr, nullptr, instance, owner);
+    // Made small and hidden; it sizes itself to its monitor's work area as it is created.
+    const DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+    HWND window =
+        CreateWindowExW(WS_EX_CONTROLPARENT, kWindowClass, title.c_str(), style, CW_USEDEFAULT,
+                        CW_USEDEFAULT, 640, 480, nullptr, nullptr, instance, owner);
     // A window that failed after it was made has freed `owner` on its way out; one that failed
     // before keeps it until the process ends, a moment later.
     if (!window) return nullptr;

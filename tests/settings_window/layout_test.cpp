@@ -1,0 +1,274 @@
+// The settings window's layout on the screens players have, at every scaling Windows offers, with
+// a file full of mistakes (every note shows) and with text as long as a translation's: nothing
+// overlaps, every control lies in the content, every text fits its control, and the window fits
+// the work area, scrolling what does not fit.
+#include "tools/settings/layout.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/support/case_name.h"
+
+namespace {
+
+using settings_window::Box;
+using settings_window::Layout;
+using settings_window::LayoutText;
+using settings_window::Size;
+
+// Text as a proportional UI font of 9 points measures it: about 7 pixels a character and 16 a
+// line at 96 dpi, wrapped at words.
+class AverageFont : public settings_window::TextMeasure {
+  public:
+    explicit AverageFont(unsigned dpi) : dpi_(dpi) {}
+    int width(const std::string& text) const override {
+        return static_cast<int>(text.size()) * character();
+    }
+    int height(const std::string& text, int width) const override {
+        const std::size_t perLine = std::max(1, width / character());
+        int lines = 1;
+        std::size_t column = 0;
+        std::size_t start = 0;
+        while (start < text.size()) {
+            std::size_t end = text.find(' ', start);
+            if (end == std::string::npos) end = text.size();
+            const std::size_t word = end - start;
+            if (column > 0 && column + 1 + word > perLine) {
+                ++lines;
+                column = 0;
+            }
+            column += (column > 0 ? 1 : 0) + word;
+            while (column > perLine) {  // a word longer than a line breaks inside it
+                ++lines;
+                column -= perLine;
+            }
+            start = end + 1;
+        }
+        return lines * lineHeight();
+    }
+    int lineHeight() const override { return settings_window::scaledForDpi(16, dpi_); }
+
+  private:
+    int character() const { return settings_window::scaledForDpi(7, dpi_); }
+    unsigned dpi_;
+};
+
+LayoutText englishText() {
+    LayoutText text;
+    text.enabledLabel = "Enabled";
+    text.labels = {"Men", "Women", "Animals", "Player"};
+    text.keyLabels = {"PedScaleMale =", "PedScaleFemale =", "PedScaleAnimals =", "PlayerScale ="};
+    text.lowEnd = "0.1";
+    text.highEnd = "3";
+    text.verdictLabel = "Verdict: what the plug-in reads";
+    text.normalSizes = "Normal sizes";
+    text.revert = "Revert";
+    return text;
+}
+
+// Every note the window can show at once, as long as they come.
+LayoutText fullOfMistakes() {
+    LayoutText text = englishText();
+    text.enabledNote =
+        "Enabled is \"TRUE ; on\", and only TRUE or true switch the plug-in on: it would be off, "
+        "but the fallback set switches it on. A comment on the same line is part of the value: "
+        "put comments on a line of their own. Once the first change is written, the file reads, "
+        "and the plug-in is off.";
+    text.notes = {
+        "PedScaleMale is \"0,7\": the decimal comma ends the number, so it reads as 0. Use a "
+        "period, as in 0.8. It is not written until it reads as a number.",
+        "PedScaleFemale is missing: this alone makes the plug-in use the fallback set "
+        "(Enabled=TRUE, PedScaleMale=0.5, PedScaleFemale=0.5, PedScaleAnimals=0.5, "
+        "PlayerScale=1), whatever Enabled says. The first change writes PedScaleFemale=0.5, the "
+        "value the game uses now.",
+        "The game uses 0.5 now, from the fallback set; the file's 1000 counts once the first "
+        "change is written.",
+        "PlayerScale is \"big\", which does not begin with a number: this alone makes the plug-in "
+        "use the fallback set (Enabled=TRUE, PedScaleMale=0.5, PedScaleFemale=0.5, "
+        "PedScaleAnimals=0.5, PlayerScale=1), whatever Enabled says. The first change writes "
+        "PlayerScale=1, the value the game uses now."};
+    text.status =
+        "Before writing the first change, this window will also do this. Set PedScaleFemale=0.5 "
+        "in place of \"\", the value the plug-in used: a scale it cannot read makes it ignore the "
+        "whole file, the new value too. Set PlayerScale=1 in place of \"big\", the value the "
+        "plug-in used. The sizes shown are those the game uses once that is written.";
+    return text;
+}
+
+// Every text half as long again, as a German or Russian translation is.
+LayoutText longer(LayoutText text) {
+    auto grow = [](std::string& s) { s += " " + s.substr(0, s.size() / 2); };
+    grow(text.enabledLabel);
+    grow(text.enabledNote);
+    for (auto* list : {&text.labels, &text.keyLabels, &text.notes}) {
+        for (std::string& s : *list) grow(s);
+    }
+    grow(text.verdictLabel);
+    grow(text.status);
+    grow(text.normalSizes);
+    grow(text.revert);
+    return text;
+}
+
+struct Named {
+    const char* name;
+    Box box;
+    std::string text;  // what must fit in it ("" for nothing)
+    bool wraps;
+};
+
+std::vector<Named> boxesOf(const Layout& layout, const LayoutText& text) {
+    std::vector<Named> boxes = {
+        {"enabled", layout.enabledBox, text.enabledLabel, false},
+        {"enabledNote", layout.enabledNote, text.enabledNote, true},
+        {"picture", layout.picture, "", false},
+        {"verdictLabel", layout.verdictLabel, text.verdictLabel, false},
+        {"verdict", layout.verdict, "", false},
+        {"status", layout.status, text.status, true},
+        {"normalSizes", layout.normalSizes, text.normalSizes, false},
+        {"revert", layout.revert, text.revert, false},
+    };
+    for (std::size_t i = 0; i < layout.rows.size(); ++i) {
+        const auto& row = layout.rows[i];
+        boxes.push_back({"label", row.label, text.labels[i], false});
+        boxes.push_back({"trackbar", row.trackbar, "", false});
+        boxes.push_back({"lowEnd", row.lowEnd, text.lowEnd, false});
+        boxes.push_back({"highEnd", row.highEnd, text.highEnd, false});
+        boxes.push_back({"keyLabel", row.keyLabel, text.keyLabels[i], false});
+        boxes.push_back({"edit", row.edit, "", false});
+        boxes.push_back({"note", row.note, text.notes[i], true});
+    }
+    return boxes;
+}
+
+bool overlap(const Box& a, const Box& b) {
+    return a.x < b.right() && b.x < a.right() && a.y < b.bottom() && b.y < a.bottom();
+}
+
+// What every layout must hold, in a client area of `client`.
+void expectSound(const Layout& layout, const LayoutText& text, Size client,
+                 const AverageFont& font) {
+    const int height = std::max(client.height, layout.contentHeight);
+    const int width = std::max(client.width, layout.contentWidth);
+    const std::vector<Named> boxes = boxesOf(layout, text);
+    for (const Named& named : boxes) {
+        const Box& box = named.box;
+        const bool empty = box.height == 0 && named.wraps && named.text.empty();
+        if (empty) continue;
+        EXPECT_GT(box.width, 0) << named.name;
+        EXPECT_GT(box.height, 0) << named.name;
+        EXPECT_GE(box.x, 0) << named.name;
+        EXPECT_GE(box.y, 0) << named.name;
+        EXPECT_LE(box.right(), width) << named.name << " lies past the content";
+        EXPECT_LE(box.bottom(), height) << named.name << " lies past the content";
+        if (!named.text.empty()) {
+            if (named.wraps) {
+                EXPECT_GE(box.height, font.height(named.text, box.width))
+                    << named.name << " cuts its text";
+            } else {
+                EXPECT_GE(box.width, font.width(named.text)) << named.name << " is too narrow";
+                EXPECT_GE(box.height, font.lineHeight()) << named.name << " is too low";
+            }
+        }
+    }
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        for (std::size_t j = i + 1; j < boxes.size(); ++j) {
+            if (boxes[i].box.height == 0 || boxes[j].box.height == 0) continue;
+            EXPECT_FALSE(overlap(boxes[i].box, boxes[j].box))
+                << boxes[i].name << " overlaps " << boxes[j].name;
+        }
+    }
+}
+
+struct ScreenCase {
+    const char* name;
+    Size workArea;  // the screen less the taskbar
+    unsigned dpi;
+};
+
+void PrintTo(const ScreenCase& c, std::ostream* out) { *out << c.name; }
+
+std::vector<ScreenCase> screens() {
+    std::vector<ScreenCase> cases;
+    static const std::vector<std::pair<const char*, Size>> areas = {
+        {"1366x768", {1366, 728}}, {"1920x1080", {1920, 1040}}, {"2560x1440", {2560, 1400}}};
+    static const std::vector<std::pair<const char*, unsigned>> scalings = {
+        {"100", 96}, {"125", 120}, {"150", 144}, {"175", 168}, {"200", 192}};
+    static std::vector<std::string> names;
+    names.reserve(areas.size() * scalings.size());
+    for (const auto& [area, size] : areas) {
+        for (const auto& [scaling, dpi] : scalings) {
+            names.push_back(std::string(area) + "At" + scaling);
+            cases.push_back({names.back().c_str(), size, dpi});
+        }
+    }
+    return cases;
+}
+
+// The window's frame at `dpi`: borders and the caption.
+Size frame(unsigned dpi) {
+    return {settings_window::scaledForDpi(16, dpi), settings_window::scaledForDpi(39, dpi)};
+}
+
+class LayoutOnScreen : public testing::TestWithParam<ScreenCase> {};
+
+TEST_P(LayoutOnScreen, FitsAndNothingOverlapsOrIsCut) {
+    const ScreenCase& screen = GetParam();
+    const AverageFont font(screen.dpi);
+    const Size border = frame(screen.dpi);
+    const Size available{screen.workArea.width - border.width,
+                         screen.workArea.height - border.height};
+    for (const LayoutText& text : {englishText(), fullOfMistakes(), longer(fullOfMistakes())}) {
+        const Size opening = settings_window::openingClientSize(screen.dpi, available, text, font);
+        EXPECT_LE(opening.width, available.width) << "the window is wider than the work area";
+        EXPECT_LE(opening.height, available.height) << "the window is taller than the work area";
+        const Layout layout = settings_window::layOut(screen.dpi, opening, text, font);
+        expectSound(layout, text, opening, font);
+        // At its smallest size it still shows every control, whole.
+        const Size minimum = settings_window::minimumClientSize(screen.dpi, text, font);
+        const Layout smallest = settings_window::layOut(screen.dpi, minimum, text, font);
+        EXPECT_LE(smallest.contentHeight, minimum.height);
+        EXPECT_LE(smallest.contentWidth, minimum.width);
+        // The content is no wider than the client area wherever the minimum fits.
+        if (minimum.width <= available.width) {
+            EXPECT_LE(layout.contentWidth, opening.width) << "scrolls sideways where it fits";
+        }
+        expectSound(smallest, text, minimum, font);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, LayoutOnScreen, testing::ValuesIn(screens()),
+                         test_support::CaseName{});
+
+// Grown, the verdict takes the height and the picture the width; nothing else grows apart.
+TEST(Layout, TheVerdictTakesTheHeightThatIsLeft) {
+    const AverageFont font(96);
+    const LayoutText text = englishText();
+    const Layout small = settings_window::layOut(96, {900, 700}, text, font);
+    const Layout tall = settings_window::layOut(96, {900, 1000}, text, font);
+    EXPECT_EQ(tall.verdict.height - small.verdict.height, 300);
+    EXPECT_EQ(tall.contentHeight, 1000);
+    const Layout wide = settings_window::layOut(96, {1400, 700}, text, font);
+    EXPECT_GT(wide.picture.width, small.picture.width);
+}
+
+// A client area lower than the content: the content keeps its height and the window scrolls.
+TEST(Layout, TooLowAClientAreaScrolls) {
+    const AverageFont font(144);
+    const LayoutText text = fullOfMistakes();
+    const Size minimum = settings_window::minimumClientSize(144, text, font);
+    const Layout layout =
+        settings_window::layOut(144, {minimum.width, minimum.height / 2}, text, font);
+    EXPECT_EQ(layout.contentHeight, minimum.height);
+}
+
+TEST(Layout, TheVerdictWrapsKeepingItsIndent) {
+    EXPECT_EQ(settings_window::verdictWrapped("  - one two three four five six\n", 20),
+              "  - one two three\n    four five six\n");
+}
+
+}  // namespace
