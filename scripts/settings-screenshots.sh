@@ -1,29 +1,40 @@
 #!/usr/bin/env bash
 # Takes screenshots of the settings window at 100 %, 150 % and 200 % display scaling, on a
 # virtual display (Xvfb) under Wine, each in a Wine prefix of its own with that scaling (made
-# here and removed afterwards), the example Dwindler.ini open in it:
-#   OUT/settings-window-100.png, OUT/settings-window-150.png, OUT/settings-window-200.png
+# here and removed afterwards), at the smallest size the window allows (it is shrunk with real
+# input, xdotool), with the example Dwindler.ini and with a file full of mistakes:
+#   OUT/settings-window-100.png, ...-150.png, ...-200.png            (the example file)
+#   OUT/settings-window-mistakes-100.png, ...-150.png, ...-200.png   (every note showing)
 #
-#   scripts/settings-screenshots.sh [DWINDLERSETTINGS_EXE [OUT]]
-# The program defaults to the package build's (scripts/package.sh), OUT to docs/.
+#   scripts/settings-screenshots.sh [DWINDLERSETTINGS_EXE [OUT [SHRINK_WINDOW_EXE]]]
+# The program defaults to the package build's (scripts/package.sh), OUT to docs/, and the helper
+# that shrinks the window to the Windows test build's (cmake --workflow --preset windows).
 set -euo pipefail
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 program=$(readlink -f "${1:-$source_dir/build/package/bin/DwindlerSettings.exe}")
 out=$(mkdir -p "${2:-$source_dir/docs}" && cd "${2:-$source_dir/docs}" && pwd)
+shrink=$(readlink -f "${3:-$source_dir/build/windows/bin/shrink_window.exe}")
 [ -f "$program" ] || { echo "settings-screenshots.sh: no $program; run scripts/package.sh" >&2; exit 2; }
-for tool in xvfb-run import convert wine; do
+[ -f "$shrink" ] || { echo "settings-screenshots.sh: no $shrink; build the windows preset" >&2; exit 2; }
+for tool in xvfb-run import convert wine xdotool; do
   command -v "$tool" >/dev/null || { echo "settings-screenshots.sh: $tool is missing; run scripts/install-deps.sh windows" >&2; exit 2; }
 done
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/dwindler-screenshots.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
-for percent in 100 150 200; do
-  dpi=$((96 * percent / 100))
-  prefix="$work/prefix-$percent"
-  game="$work/Red Dead Redemption 2"
+# A file with a mistake in every line a player makes: a comment after Enabled, a decimal comma,
+# a missing key, a huge value, text that is no number.
+printf '%s\r\n' '[SETTINGS]' 'Enabled=TRUE ; on' 'PedScaleMale=0,7' 'PedScaleAnimals=1000' \
+  'PlayerScale=big' >"$work/mistakes.ini"
+
+shoot() {  # percent settings-file name
+  local percent=$1 settings=$2 name=$3
+  local dpi=$((96 * percent / 100))
+  local prefix="$work/prefix-$percent"
+  local game="$work/Red Dead Redemption 2"
   mkdir -p "$prefix" "$game"
-  cp "$source_dir/package/Dwindler.ini" "$game/"
+  cp "$settings" "$game/Dwindler.ini"
   cat >"$work/shoot.sh" <<SCRIPT
 set -e
 export WINEPREFIX=$(printf '%q' "$prefix") WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
@@ -33,13 +44,26 @@ wineserver -w
 cd $(printf '%q' "$game")
 wine $(printf '%q' "$program") &
 # The window draws itself within a second or two of starting; Wine takes a few more.
-sleep 8
+for _ in \$(seq 1 60); do
+  window=\$(xdotool search --name 'Dwindler settings' 2>/dev/null | head -n 1 || true)
+  [ -n "\$window" ] && break
+  sleep 0.5
+done
+sleep 3
+# As small as it allows: asked for less, it keeps its minimum.
+wine $(printf '%q' "$shrink")
+sleep 3
 import -window root $(printf '%q' "$work/screen.png")
 wineserver -k
 SCRIPT
   xvfb-run -a -s "-screen 0 2048x1600x24" bash "$work/shoot.sh"
   # Only the window: the empty screen around it cut away.
-  convert "$work/screen.png" -trim +repage "$out/settings-window-$percent.png"
-  echo "$out/settings-window-$percent.png: $(identify -format '%wx%h' "$out/settings-window-$percent.png")"
+  convert "$work/screen.png" -trim +repage "$out/$name-$percent.png"
+  echo "$out/$name-$percent.png: $(identify -format '%wx%h' "$out/$name-$percent.png")"
   rm -rf "$prefix" "$game"
+}
+
+for percent in 100 150 200; do
+  shoot "$percent" "$source_dir/package/Dwindler.ini" settings-window
+  shoot "$percent" "$work/mistakes.ini" settings-window-mistakes
 done

@@ -469,8 +469,8 @@ void forEachKeyLine(Bytes& bytes, const char* section, OnKey onKey) {
                 } else {
                     name.clear();
                     name += static_cast<char>(c);
+                    // A line that starts with '=' has no key name: never one of ours.
                     state = c == '=' ? State::Rest : State::Key;
-                    if (c == '=') onKey(KeyLine{"", line});
                 }
                 break;
             case State::Key:

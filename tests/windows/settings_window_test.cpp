@@ -201,6 +201,49 @@ class SettingsWindowTest : public testing::Test {
 
     Settings pluginReads() const { return readSettings(ini_.string().c_str()); }
 
+    // Every control within the client area, or within the content it scrolls through, and none
+    // over another.
+    void expectControlsFit() const {
+        RECT client{};
+        GetClientRect(window_, &client);
+    // What scrolls lies beyond the client area, within the content.
+        SCROLLINFO vertical{}, horizontal{};
+        vertical.cbSize = horizontal.cbSize = sizeof(SCROLLINFO);
+        vertical.fMask = horizontal.fMask = SIF_ALL;
+        const LONG height = GetScrollInfo(window_, SB_VERT, &vertical) && vertical.nPage
+                                ? std::max<LONG>(client.bottom, vertical.nMax + 1)
+                                : client.bottom;
+        const LONG width = GetScrollInfo(window_, SB_HORZ, &horizontal) && horizontal.nPage
+                               ? std::max<LONG>(client.right, horizontal.nMax + 1)
+                               : client.right;
+        struct Child {
+            int id;
+            RECT box;
+        };
+        std::vector<Child> children;
+        for (HWND child = GetWindow(window_, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+            RECT box{};
+            GetWindowRect(child, &box);
+            MapWindowPoints(nullptr, window_, reinterpret_cast<POINT*>(&box), 2);
+            if (box.right == box.left || box.bottom == box.top) continue;  // an empty note
+            children.push_back({GetDlgCtrlID(child), box});
+            std::printf("  control %d: %ld,%ld-%ld,%ld\n", GetDlgCtrlID(child), box.left, box.top,
+                        box.right, box.bottom);
+            EXPECT_GE(box.left, 0) << GetDlgCtrlID(child);
+            EXPECT_GE(box.top, 0) << GetDlgCtrlID(child);
+            EXPECT_LE(box.right, width) << GetDlgCtrlID(child);
+            EXPECT_LE(box.bottom, height) << GetDlgCtrlID(child);
+        }
+        EXPECT_GT(children.size(), 30u);
+        for (std::size_t i = 0; i < children.size(); ++i) {
+            for (std::size_t j = i + 1; j < children.size(); ++j) {
+                RECT both{};
+                EXPECT_FALSE(IntersectRect(&both, &children[i].box, &children[j].box))
+                    << "control " << children[i].id << " overlaps control " << children[j].id;
+            }
+        }
+    }
+
     // A message box the window shows, if any.
     HWND ownedDialog() const {
         struct Find {
@@ -472,42 +515,24 @@ TEST_F(SettingsWindowTest, FitsTheScreen) {
     EXPECT_GE(window.top, work.top);
     EXPECT_LE(window.right, work.right);
     EXPECT_LE(window.bottom, work.bottom);
-    // What scrolls lies beyond the client area, within the content.
-    SCROLLINFO vertical{}, horizontal{};
-    vertical.cbSize = horizontal.cbSize = sizeof(SCROLLINFO);
-    vertical.fMask = horizontal.fMask = SIF_ALL;
-    const LONG height = GetScrollInfo(window_, SB_VERT, &vertical) && vertical.nPage
-                            ? std::max<LONG>(client.bottom, vertical.nMax + 1)
-                            : client.bottom;
-    const LONG width = GetScrollInfo(window_, SB_HORZ, &horizontal) && horizontal.nPage
-                           ? std::max<LONG>(client.right, horizontal.nMax + 1)
-                           : client.right;
-    struct Child {
-        int id;
-        RECT box;
-    };
-    std::vector<Child> children;
-    for (HWND child = GetWindow(window_, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-        RECT box{};
-        GetWindowRect(child, &box);
-        MapWindowPoints(nullptr, window_, reinterpret_cast<POINT*>(&box), 2);
-        if (box.right == box.left || box.bottom == box.top) continue;  // an empty note
-        children.push_back({GetDlgCtrlID(child), box});
-        std::printf("  control %d: %ld,%ld-%ld,%ld\n", GetDlgCtrlID(child), box.left, box.top,
-                    box.right, box.bottom);
-        EXPECT_GE(box.left, 0) << GetDlgCtrlID(child);
-        EXPECT_GE(box.top, 0) << GetDlgCtrlID(child);
-        EXPECT_LE(box.right, width) << GetDlgCtrlID(child);
-        EXPECT_LE(box.bottom, height) << GetDlgCtrlID(child);
-    }
-    EXPECT_GT(children.size(), 30u);
-    for (std::size_t i = 0; i < children.size(); ++i) {
-        for (std::size_t j = i + 1; j < children.size(); ++j) {
-            RECT both{};
-            EXPECT_FALSE(IntersectRect(&both, &children[i].box, &children[j].box))
-                << "control " << children[i].id << " overlaps control " << children[j].id;
-        }
-    }
+    expectControlsFit();
+    EXPECT_EQ(closeWithEscape(), 0u);
+}
+
+// Made as small as it goes, the window still shows every control whole.
+TEST_F(SettingsWindowTest, ItsMinimumShowsEveryControl) {
+    writeBytes(ini_,
+               "[SETTINGS]\r\nEnabled=TRUE ; on\r\nPedScaleMale=0,7\r\nPedScaleAnimals=1000\r\n"
+               "PlayerScale=big\r\n");
+    start();
+    ASSERT_TRUE(window_);
+    SetWindowPos(window_, nullptr, 0, 0, 1, 1, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    RECT window{};
+    GetWindowRect(window_, &window);
+    std::printf("At %d dpi, the smallest window: %ldx%ld\n", gDpi, window.right - window.left,
+                window.bottom - window.top);
+    EXPECT_GT(window.right - window.left, 400);
+    expectControlsFit();
     EXPECT_EQ(closeWithEscape(), 0u);
 }
 

@@ -140,7 +140,8 @@ void drawPicture(HDC dc, const RECT& area, const View& view,
     TEXTMETRICW metrics{};
     GetTextMetricsW(dc, &metrics);
     const int margin = scaled(8, dpi);
-    const int captionHeight = 3 * metrics.tmHeight + margin;
+    // Who, the value and a note, which may take two lines where the picture is narrow.
+    const int captionHeight = 4 * metrics.tmHeight + margin;
     const int groundY = area.bottom - captionHeight;
     const float width = static_cast<float>(area.right - area.left - 2 * margin);
     const float height = static_cast<float>(groundY - area.top - 2 * margin);
@@ -184,7 +185,7 @@ void drawPicture(HDC dc, const RECT& area, const View& view,
         RECT text{static_cast<LONG>(middle - slot / 2), groundY + margin / 2,
                   static_cast<LONG>(middle + slot / 2), area.bottom};
         SetTextColor(dc, colour);
-        DrawTextW(dc, captions[i].c_str(), -1, &text, DT_CENTER | DT_NOPREFIX);
+        DrawTextW(dc, captions[i].c_str(), -1, &text, DT_CENTER | DT_WORDBREAK | DT_NOPREFIX);
     }
     if (!view.enabled) {
         RECT text{area.left + margin, area.top + margin, area.right - margin, area.bottom};

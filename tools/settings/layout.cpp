@@ -15,13 +15,14 @@ constexpr int kSmallGap = 4;
 constexpr int kTrackbarHeight = 30;
 constexpr int kMinimumTrackbar = 120;
 constexpr int kEditWidth = 86;
-constexpr int kMinimumPicture = 180;
+constexpr int kMinimumPicture = 260;
 constexpr int kMinimumVerdict = 96;
 constexpr int kButtonPadding = 24;
 constexpr int kCheckBoxPadding = 24;
 constexpr int kPreferredWidth = 920;
 constexpr int kPreferredHeight = 760;
 constexpr int kMinimumStatusLines = 2;
+constexpr int kEditInside = 8;
 
 // The measures shared by every row.
 struct Columns {
@@ -134,9 +135,10 @@ Layout layOut(unsigned dpi, Size client, const LayoutText& text, const TextMeasu
     const int normal = buttonWidth(dpi, text.normalSizes, measure);
     const int revert = buttonWidth(dpi, text.revert, measure);
     const int statusWidth = width - 2 * margin - normal - revert - 2 * gap;
-    const int statusHeight =
-        std::max(noteHeight(text.status, statusWidth, measure), kMinimumStatusLines * lineHeight) +
-        s(6);
+    // An edit control keeps a few pixels inside its edges.
+    const int statusHeight = std::max(noteHeight(text.status, statusWidth - s(kEditInside), measure),
+                                      kMinimumStatusLines * lineHeight) +
+                             s(kEditInside);
     const int bottom = std::max(statusHeight, controls);
 
     // The verdict takes the height that is left.

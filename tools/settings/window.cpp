@@ -266,6 +266,9 @@ class SettingsWindow {
             case WM_GETMINMAXINFO:
                 minimumSize(reinterpret_cast<MINMAXINFO*>(l));
                 return 0;
+            case WM_WINDOWPOSCHANGING:
+                keepMinimum(reinterpret_cast<WINDOWPOS*>(l));
+                return DefWindowProcW(window_, message, w, l);
             case WM_COMMAND:
                 command(LOWORD(w), HIWORD(w), reinterpret_cast<HWND>(l));
                 return 0;
@@ -514,9 +517,22 @@ class SettingsWindow {
         const Size minimum = minimumClientSize(dpi_, layoutText(), measure);
         const SIZE frame = frameSize();
         const RECT work = workArea();
-        limits->ptMinTrackSize.x = std::min<LONG>(minimum.width + frame.cx, work.right - work.left);
-        limits->ptMinTrackSize.y = std::min<LONG>(
-            std::min(minimum.height, scaledForDpi(480, dpi_)) + frame.cy, work.bottom - work.top);
+        // Room for a scroll bar too, so that one does not bring the other.
+        limits->ptMinTrackSize.x = std::min<LONG>(
+            minimum.width + frame.cx + GetSystemMetrics(SM_CXVSCROLL), work.right - work.left);
+        limits->ptMinTrackSize.y = std::min<LONG>(minimum.height + frame.cy, work.bottom - work.top);
+    }
+
+    // A size set by a program, or by the display system, keeps the minimum too, not only a
+    // drag of the frame.
+    void keepMinimum(WINDOWPOS* position) const {
+        if (!created_ || (position->flags & SWP_NOSIZE) || IsIconic(window_) || IsZoomed(window_)) {
+            return;
+        }
+        MINMAXINFO limits{};
+        minimumSize(&limits);
+        position->cx = std::max<int>(position->cx, limits.ptMinTrackSize.x);
+        position->cy = std::max<int>(position->cy, limits.ptMinTrackSize.y);
     }
 
     void place(HWND control, const Box& box) {
@@ -543,8 +559,10 @@ class SettingsWindow {
         HDWP moves = BeginDeferWindowPos(40);
         auto defer = [&](HWND control, const Box& box) {
             if (moves) {
+                // Drawn anew where they land: the old pixels moved along would be stale.
                 moves = DeferWindowPos(moves, control, nullptr, box.x - scrollX_, box.y - scrollY_,
-                                       box.width, box.height, SWP_NOZORDER | SWP_NOACTIVATE);
+                                       box.width, box.height,
+                                       SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOCOPYBITS);
             } else {
                 place(control, box);
             }
@@ -569,7 +587,7 @@ class SettingsWindow {
         if (moves) EndDeferWindowPos(moves);
         verdictColumns_ = verdictColumns(at.verdict.width);
         showVerdict();
-        InvalidateRect(window_, nullptr, TRUE);
+        RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
     }
 
     // How many characters of the verdict's font fit across the pane, inside its scroll bar.
