@@ -2,6 +2,7 @@
 // and of each one's modules. A process is opened only to read its image name and start time
 // (PROCESS_QUERY_LIMITED_INFORMATION); nothing is written to it, injected into it or held open.
 #include "companion/game_check.h"
+#include "companion/wine.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -32,11 +33,6 @@ std::string utf8(const std::wstring& text) {
 bool sameFolder(const fs::path& a, const fs::path& b) {
     std::error_code error;
     return !a.empty() && !b.empty() && fs::equivalent(a, b, error) && !error;
-}
-
-bool isRunningUnderWine() {
-    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-    return ntdll && GetProcAddress(ntdll, "wine_get_version") != nullptr;
 }
 
 fs::path systemFolder() {

@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "companion/file_access.h"
+#include "companion/wine.h"
 #include "settings.h"
 
 #ifdef _WIN32
@@ -118,12 +119,26 @@ std::optional<Failure> replaceWith(const fs::path& temporary, const fs::path& pa
     std::error_code ignored;
     const fs::path replaced = fs::absolute(path, ignored);
     const fs::path replacement = fs::absolute(temporary, ignored);
+    const bool underWine = isRunningUnderWine();
+    const DWORD attributes = existing ? GetFileAttributesW(replaced.c_str()) : 0;
     DWORD error = ERROR_SUCCESS;
     for (int attempt = 0; attempt < 40; ++attempt) {
-        const bool done =
-            existing ? ReplaceFileW(replaced.c_str(), replacement.c_str(), nullptr,
-                                    REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr) != 0
-                     : MoveFileExW(temporary.c_str(), path.c_str(), MOVEFILE_WRITE_THROUGH) != 0;
+        bool done = false;
+        if (!existing) {
+            done = MoveFileExW(temporary.c_str(), path.c_str(), MOVEFILE_WRITE_THROUGH) != 0;
+        } else if (underWine) {
+            // Wine's ReplaceFileW moves the old file away before the new one is in place, and a
+            // game under Proton would read no file for that moment: there the rename, which is
+            // one step, with the old file's attributes given to the new one first.
+            if (attributes != INVALID_FILE_ATTRIBUTES) {
+                SetFileAttributesW(replacement.c_str(), attributes);
+            }
+            done = MoveFileExW(replacement.c_str(), replaced.c_str(),
+                               MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+        } else {
+            done = ReplaceFileW(replaced.c_str(), replacement.c_str(), nullptr,
+                                REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr) != 0;
+        }
         if (done) return std::nullopt;
         error = GetLastError();
         if (!existing && (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS)) {
