@@ -31,4 +31,4 @@ wine $(printf '%q' "$program") &
 sleep 5
 wine $(printf '%q' "$bin/responsiveness_probe.exe") $seconds
 SCRIPT
-xvfb-run -a -s "-screen 0 1920x1080x24" bash "$work/run.sh" 2>&1 | tr -d '\r' | grep -v '^wine:'
+xvfb-run -a -s "-screen 0 1920x1080x24" bash "$work/run.sh" 2>&1 | tr -d '\r'

@@ -35,8 +35,9 @@ int main(int argc, char** argv) {
         Sleep(20);
     }
     std::sort(waits.begin(), waits.end());
-    std::printf("%zu messages over %d s: longest wait %.1f ms, 99th percentile %.1f ms, median %.2f ms\n",
-                waits.size(), seconds, waits.back(), waits[waits.size() * 99 / 100],
-                waits[waits.size() / 2]);
+    std::printf(
+        "%zu messages over %d s: longest wait %.1f ms, 99th percentile %.1f ms, median %.2f ms\n",
+        waits.size(), seconds, waits.back(), waits[waits.size() * 99 / 100],
+        waits[waits.size() / 2]);
     return 0;
 }

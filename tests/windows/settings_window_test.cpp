@@ -206,7 +206,7 @@ class SettingsWindowTest : public testing::Test {
     void expectControlsFit() const {
         RECT client{};
         GetClientRect(window_, &client);
-    // What scrolls lies beyond the client area, within the content.
+        // What scrolls lies beyond the client area, within the content.
         SCROLLINFO vertical{}, horizontal{};
         vertical.cbSize = horizontal.cbSize = sizeof(SCROLLINFO);
         vertical.fMask = horizontal.fMask = SIF_ALL;
@@ -221,7 +221,8 @@ class SettingsWindowTest : public testing::Test {
             RECT box;
         };
         std::vector<Child> children;
-        for (HWND child = GetWindow(window_, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        for (HWND child = GetWindow(window_, GW_CHILD); child;
+             child = GetWindow(child, GW_HWNDNEXT)) {
             RECT box{};
             GetWindowRect(child, &box);
             MapWindowPoints(nullptr, window_, reinterpret_cast<POINT*>(&box), 2);

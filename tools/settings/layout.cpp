@@ -136,9 +136,10 @@ Layout layOut(unsigned dpi, Size client, const LayoutText& text, const TextMeasu
     const int revert = buttonWidth(dpi, text.revert, measure);
     const int statusWidth = width - 2 * margin - normal - revert - 2 * gap;
     // An edit control keeps a few pixels inside its edges.
-    const int statusHeight = std::max(noteHeight(text.status, statusWidth - s(kEditInside), measure),
-                                      kMinimumStatusLines * lineHeight) +
-                             s(kEditInside);
+    const int statusHeight =
+        std::max(noteHeight(text.status, statusWidth - s(kEditInside), measure),
+                 kMinimumStatusLines * lineHeight) +
+        s(kEditInside);
     const int bottom = std::max(statusHeight, controls);
 
     // The verdict takes the height that is left.

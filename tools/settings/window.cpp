@@ -520,7 +520,8 @@ class SettingsWindow {
         // Room for a scroll bar too, so that one does not bring the other.
         limits->ptMinTrackSize.x = std::min<LONG>(
             minimum.width + frame.cx + GetSystemMetrics(SM_CXVSCROLL), work.right - work.left);
-        limits->ptMinTrackSize.y = std::min<LONG>(minimum.height + frame.cy, work.bottom - work.top);
+        limits->ptMinTrackSize.y =
+            std::min<LONG>(minimum.height + frame.cy, work.bottom - work.top);
     }
 
     // A size set by a program, or by the display system, keeps the minimum too, not only a
