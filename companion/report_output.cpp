@@ -350,4 +350,70 @@ std::string reportAsJson(const SettingsReport& report) {
     return out;
 }
 
+std::vector<FoundInstall> withPieces(const std::vector<GameInstall>& installs) {
+    std::vector<FoundInstall> found;
+    found.reserve(installs.size());
+    for (const GameInstall& install : installs) {
+        found.push_back({install, checkInstall(install.folder)});
+    }
+    return found;
+}
+
+namespace {
+
+std::string utf8Of(const std::filesystem::path& path) {
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
+std::string storesText(const GameInstall& install) {
+    std::string out;
+    for (Store store : install.stores)
+        out += (out.empty() ? "" : ", ") + std::string(storeName(store));
+    return out;
+}
+
+}  // namespace
+
+std::string installsAsText(const std::vector<FoundInstall>& installs) {
+    if (installs.empty()) {
+        return "No install of Red Dead Redemption 2 was found: neither Steam, the Rockstar Games "
+               "Launcher nor the Epic Games Store names a folder that holds RDR2.exe, and the game "
+               "is not running.\n";
+    }
+    std::string out = "Red Dead Redemption 2 is installed in:\n";
+    for (const FoundInstall& found : installs) {
+        const InstallReport& pieces = found.pieces;
+        out += "  - " + utf8Of(found.install.folder) + " (" + storesText(found.install) + ")\n";
+        out += std::string("    script host: ") + (pieces.scriptHost ? "here" : "missing") +
+               "; .asi loader: " + (pieces.loaders.empty() ? "missing" : joined(pieces.loaders)) +
+               "; Dwindler.asi: " + (pieces.plugin ? "here" : "missing") + "\n";
+    }
+    return out;
+}
+
+std::string installsAsJson(const std::vector<FoundInstall>& installs) {
+    std::string out = "{\"installs\":[";
+    for (std::size_t i = 0; i < installs.size(); ++i) {
+        const FoundInstall& found = installs[i];
+        const InstallReport& pieces = found.pieces;
+        if (i > 0) out += ',';
+        out += "{\"folder\":" + jsonUtf8String(utf8Of(found.install.folder)) + ",\"stores\":[";
+        for (std::size_t s = 0; s < found.install.stores.size(); ++s) {
+            out += (s > 0 ? ",\"" : "\"") + std::string(storeKey(found.install.stores[s])) + "\"";
+        }
+        // Versions are not read yet: null until they are.
+        out += "],\"gameVersion\":null";
+        out += std::string(",\"scriptHost\":{\"present\":") +
+               (pieces.scriptHost ? "true" : "false") + ",\"version\":null}";
+        out += ",\"loader\":" +
+               (pieces.loaders.empty()
+                    ? std::string("null")
+                    : "{\"name\":" + jsonString(pieces.loaders.front()) + ",\"version\":null}");
+        out += std::string(",\"plugin\":{\"present\":") + (pieces.plugin ? "true" : "false") +
+               ",\"version\":null}}";
+    }
+    return out + "]}\n";
+}
+
 }  // namespace companion

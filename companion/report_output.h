@@ -3,7 +3,9 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
+#include "companion/game_find.h"
 #include "companion/settings_report.h"
 
 namespace companion {
@@ -17,5 +19,15 @@ std::string wrapText(const std::string& text, std::size_t width);
 // The install findings and the running game's verdict, as the text report shows them.
 std::string surroundingsAsText(const InstallReport& install, const GameReport& game);
 std::string reportAsJson(const SettingsReport& report);
+
+// The installs of the game found, each with what of ours and the script host's is there: for a
+// person, and as one JSON object {"installs": [...]}.
+struct FoundInstall {
+    GameInstall install;
+    InstallReport pieces;  // the install check of its folder
+};
+std::vector<FoundInstall> withPieces(const std::vector<GameInstall>& installs);
+std::string installsAsText(const std::vector<FoundInstall>& installs);
+std::string installsAsJson(const std::vector<FoundInstall>& installs);
 
 }  // namespace companion

@@ -36,11 +36,12 @@ lay_out "$game"
 game_w=$(windows_path "$game")
 
 # Starts the stand-in game in `folder`, loading the DLLs given (Windows paths), and waits until
-# it has loaded them; its process id is then in $game_pid.
+# it has loaded them; its process id is then in $game_pid. $game_name names the program
+# (RDR2.exe unless set).
 start_game() {  # folder dll...
   local folder=$1; shift
   rm -f "$folder/game-ready.txt"
-  (cd "$folder" && exec "$wine_run" ./RDR2.exe "$@" </dev/null >game.log 2>&1) &
+  (cd "$folder" && exec "$wine_run" "./${game_name:-RDR2.exe}" "$@" </dev/null >game.log 2>&1) &
   game_job=$!
   for _ in $(seq 1 300); do
     [ -s "$folder/game-ready.txt" ] && break
@@ -104,6 +105,15 @@ expect_game system-loader '.game.processes[0] | .loader == "dinput8.dll" and .lo
   "The running game (process $game_pid) loaded dinput8.dll from the system folder (C:\\windows\\system32\\dinput8.dll), not the .asi loader in the game folder, so it loads no .asi plug-in. Under Wine or Proton, make the game use the one in its folder: set the Steam launch option WINEDLLOVERRIDES=\"dinput8=n,b\" %command% and restart the game."
 cp "$work/text.txt" "$work/system-loader.txt"
 end_game
+
+# Windows ignores the case of a program's name: a game started as rdr2.exe is the game.
+mv "$game/RDR2.exe" "$game/rdr2.exe"
+game_name=rdr2.exe start_game "$game" "${dlls[@]}"
+check lower-case
+expect_game lower-case '.game.running and (.game.processes[0] | .thisFolder and .plugin)' \
+  "Dwindler.asi is loaded in the running game (process $game_pid), from $game_w\\Dwindler.asi."
+end_game
+mv "$game/rdr2.exe" "$game/RDR2.exe"
 
 other=$work/other
 lay_out "$other"

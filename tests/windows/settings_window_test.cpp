@@ -318,6 +318,12 @@ TEST_F(SettingsWindowTest, DrivenThroughItsControls) {
     expectFile("1. Men's trackbar to 0.60 (TBM_SETPOS, WM_HSCROLL)", before, step1);
     EXPECT_EQ(pluginReads().pedScaleMale, 0.6f);
     EXPECT_EQ(textOf(control(kScaleEdit)), L"0.6");
+    // A screen reader names the picture by what it shows.
+    EXPECT_TRUE(waitFor([&] {
+        return textOf(control(kPicture)) ==
+               L"Sizes: Men 0.6, Women 0.7, Animals 1.5, Player 1.0. Off: the game keeps the "
+               L"sizes it has.";
+    })) << narrow(textOf(control(kPicture)));
 
     before = bytesOf(ini_);
     type(1, L"0.45");

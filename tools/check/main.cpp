@@ -19,6 +19,7 @@
 
 #include "companion/file_access.h"
 #include "companion/game_check.h"
+#include "companion/game_find.h"
 #include "companion/install_check.h"
 #include "companion/report_output.h"
 #include "companion/scale_reading.h"
@@ -44,10 +45,13 @@ enum ExitStatus : int {
                    // or something that went wrong unforeseen
 };
 
-constexpr char kUsage[] = "usage: dwindler-check [--json] [--watch] [--set KEY=VALUE ...] [FILE]\n";
+constexpr char kUsage[] =
+    "usage: dwindler-check [--json] [--watch] [--set KEY=VALUE ...] [FILE]\n"
+    "       dwindler-check --find [--json]\n";
 
 constexpr char kHelp[] =
     "usage: dwindler-check [--json] [--watch] [--set KEY=VALUE ...] [FILE]\n"
+    "       dwindler-check --find [--json]\n"
     "\n"
     "Tells what the Dwindler plug-in, which sizes the game's characters (peds) by kind, makes\n"
     "of its settings file, and why: the %s values it uses, whether they come from the file or\n"
@@ -66,6 +70,9 @@ constexpr char kHelp[] =
     "              write the value to the file first, changing nothing else in it, then report\n"
     "              (PedScaleMale=0.8, Enabled=false; repeat for more keys). A value the plug-in\n"
     "              would misread is refused; a missing file is made with every key\n"
+    "  --find      list the game's installs that Steam, the Rockstar Games Launcher and the\n"
+    "              Epic Games Store name, and the running game's folder, with what of the\n"
+    "              plug-in and the script host each holds\n"
     "  --json      print the report as one JSON object\n"
     "  --watch     after the report, look at the file twice a second, and at the folder and\n"
     "              the running game every two seconds, and report each change (with --json:\n"
@@ -82,6 +89,7 @@ constexpr char kHelp[] =
 
 struct Options {
     bool json = false;
+    bool find = false;
     bool watch = false;
     const char* file = nullptr;                // Dwindler.ini in the current folder when none
     std::vector<companion::Setting> settings;  // --set, in the order given
@@ -211,6 +219,8 @@ std::optional<Options> parseArguments(int argc, char** argv, int& status) {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--json") == 0) {
             options.json = true;
+        } else if (std::strcmp(argv[i], "--find") == 0) {
+            options.find = true;
         } else if (std::strcmp(argv[i], "--watch") == 0) {
             options.watch = true;
         } else if (std::strcmp(argv[i], "--set") == 0) {
@@ -250,10 +260,29 @@ std::optional<Options> parseArguments(int argc, char** argv, int& status) {
     return options;
 }
 
+// The installs found, for --find.
+int runFind(const Options& options) {
+    const std::vector<companion::FoundInstall> installs =
+        companion::withPieces(companion::findInstallsHere());
+    if (options.json) {
+        show(companion::installsAsJson(installs));
+    } else {
+        showText(companion::installsAsText(installs));
+    }
+    return kFileValuesUsed;
+}
+
 int run(int argc, char** argv) {
     int status = kFileValuesUsed;
     const std::optional<Options> options = parseArguments(argc, argv, status);
     if (!options) return status;
+    if (options->find) {
+        if (options->watch || options->file || !options->settings.empty()) {
+            std::fprintf(stderr, "dwindler-check: --find goes with --json alone\n%s", kUsage);
+            return kRefused;
+        }
+        return runFind(*options);
+    }
     return runCheck(*options, check::consoleFacts());
 }
 

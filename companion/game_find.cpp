@@ -1,0 +1,273 @@
+#include "companion/game_find.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+#include "companion/game_check.h"
+#include "companion/install_check.h"
+#include "companion/store_files.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+namespace companion {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A store file's text, or nothing when it is not a regular file or too large to be one.
+std::optional<std::string> storeFile(const fs::path& path) {
+    std::error_code error;
+    if (!fs::is_regular_file(fs::status(path, error)) || error) return std::nullopt;
+    const std::uintmax_t size = fs::file_size(path, error);
+    if (error || size > kStoreFileLimit) return std::nullopt;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+struct Found {
+    fs::path folder;
+    Store store;
+};
+
+void steamInstalls(const FindPlaces& places, std::vector<Found>& found) {
+    std::optional<std::string> steam =
+        places.registry->value("HKCU\\Software\\Valve\\Steam", "SteamPath");
+    if (!steam || steam->empty()) {
+        steam = places.registry->value("HKLM\\SOFTWARE\\WOW6432Node\\Valve\\Steam", "InstallPath");
+    }
+    if (!steam || steam->empty()) return;
+    const fs::path steamFolder = pathFromUtf8(unquotedPath(*steam));
+    std::vector<fs::path> libraries{steamFolder};
+    for (const fs::path& list : {steamFolder / "steamapps" / "libraryfolders.vdf",
+                                 steamFolder / "config" / "libraryfolders.vdf"}) {
+        const std::optional<std::string> text = storeFile(list);
+        if (!text) continue;
+        for (const std::string& library : steamLibraries(*text)) {
+            libraries.push_back(pathFromUtf8(library));
+        }
+    }
+    // The "apps" lists may be stale: each library's manifest decides.
+    for (const fs::path& library : libraries) {
+        const std::optional<std::string> manifest =
+            storeFile(library / "steamapps" / ("appmanifest_" + std::string(kSteamAppId) + ".acf"));
+        if (!manifest) continue;
+        const std::optional<std::string> folder = steamInstallDir(*manifest);
+        if (folder)
+            found.push_back(
+                {library / "steamapps" / "common" / pathFromUtf8(*folder), Store::Steam});
+    }
+}
+
+void rockstarInstalls(const FindPlaces& places, std::vector<Found>& found) {
+    const std::string launcher =
+        "HKLM\\SOFTWARE\\WOW6432Node\\Rockstar Games\\Red Dead Redemption 2";
+    const std::string uninstall =
+        "HKLM\\SOFTWARE\\WOW6432Node\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Red Dead "
+        "Redemption 2";
+    for (const auto& [key, name] :
+         {std::pair{launcher, "InstallFolder"}, std::pair{uninstall, "InstallLocation"}}) {
+        const std::optional<std::string> folder = places.registry->value(key, name);
+        if (folder && !unquotedPath(*folder).empty()) {
+            found.push_back({pathFromUtf8(unquotedPath(*folder)), Store::Rockstar});
+        }
+    }
+}
+
+void epicInstalls(const FindPlaces& places, std::vector<Found>& found) {
+    if (places.programData.empty()) return;
+    const fs::path manifests =
+        places.programData / "Epic" / "EpicGamesLauncher" / "Data" / "Manifests";
+    std::error_code error;
+    std::vector<fs::path> items;
+    for (fs::directory_iterator entry(manifests, error), end; !error && entry != end;
+         entry.increment(error)) {
+        if (isFileName(entry->path().extension().native(), ".item")) items.push_back(entry->path());
+    }
+    std::sort(items.begin(), items.end());  // the same order every time
+    for (const fs::path& item : items) {
+        const std::optional<std::string> text = storeFile(item);
+        if (!text) continue;
+        if (const auto folder = epicInstallLocation(*text)) {
+            found.push_back({pathFromUtf8(*folder), Store::Epic});
+        }
+    }
+}
+
+bool sameFolder(const fs::path& a, const fs::path& b) {
+    std::error_code error;
+    const bool same = fs::equivalent(a, b, error);
+    return !error && same;
+}
+
+}  // namespace
+
+const char* storeKey(Store store) {
+    switch (store) {
+        case Store::Steam:
+            return "steam";
+        case Store::Rockstar:
+            return "rockstar";
+        case Store::Epic:
+            return "epic";
+        case Store::Running:
+            break;
+    }
+    return "running";
+}
+
+const char* storeName(Store store) {
+    switch (store) {
+        case Store::Steam:
+            return "Steam";
+        case Store::Rockstar:
+            return "Rockstar Games Launcher";
+        case Store::Epic:
+            return "Epic Games Store";
+        case Store::Running:
+            break;
+    }
+    return "running now";
+}
+
+fs::path pathFromUtf8(const std::string& text) {
+    return fs::path(std::u8string(text.begin(), text.end()));
+}
+
+bool holdsGame(const fs::path& folder) {
+    std::error_code error;
+    for (fs::directory_iterator entry(folder, error), end; !error && entry != end;
+         entry.increment(error)) {
+        std::error_code typeError;
+        if (isFileName(entry->path().filename().native(), "rdr2.exe") &&
+            entry->is_regular_file(typeError)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::vector<GameInstall> findInstalls(const FindPlaces& places) {
+    std::vector<Found> found;
+    if (places.registry) {
+        steamInstalls(places, found);
+        rockstarInstalls(places, found);
+    }
+    epicInstalls(places, found);
+    for (const fs::path& folder : places.runningFolders) found.push_back({folder, Store::Running});
+
+    std::vector<GameInstall> installs;
+    for (const Found& candidate : found) {
+        if (!holdsGame(candidate.folder)) continue;
+        auto same = std::find_if(installs.begin(), installs.end(), [&](const GameInstall& known) {
+            return sameFolder(known.folder, candidate.folder);
+        });
+        if (same == installs.end()) {
+            installs.push_back({candidate.folder.lexically_normal(), {}});
+            same = std::prev(installs.end());
+        }
+        if (std::find(same->stores.begin(), same->stores.end(), candidate.store) ==
+            same->stores.end()) {
+            same->stores.push_back(candidate.store);
+        }
+    }
+    return installs;
+}
+
+namespace {
+
+#ifdef _WIN32
+std::string utf8Of(const std::wstring& text) {
+    if (text.empty()) return {};
+    const int length = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                           nullptr, 0, nullptr, nullptr);
+    std::string out(static_cast<std::size_t>(length), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), length,
+                        nullptr, nullptr);
+    return out;
+}
+
+std::wstring wideOf(const std::string& text) {
+    if (text.empty()) return {};
+    const int length =
+        MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring out(static_cast<std::size_t>(length), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), length);
+    return out;
+}
+
+// The system's registry, read only.
+class SystemRegistry : public RegistryView {
+  public:
+    std::optional<std::string> value(const std::string& key,
+                                     const std::string& name) const override {
+        HKEY root = nullptr;
+        std::string path;
+        if (key.rfind("HKCU\\", 0) == 0) {
+            root = HKEY_CURRENT_USER;
+            path = key.substr(5);
+        } else if (key.rfind("HKLM\\", 0) == 0) {
+            root = HKEY_LOCAL_MACHINE;
+            path = key.substr(5);
+        } else {
+            return std::nullopt;
+        }
+        const std::wstring subKey = wideOf(path);
+        const std::wstring valueName = wideOf(name);
+        DWORD bytes = 0;
+        // A REG_EXPAND_SZ comes expanded, as a REG_SZ.
+        const DWORD types = RRF_RT_REG_SZ;
+        if (RegGetValueW(root, subKey.c_str(), valueName.c_str(), types, nullptr, nullptr,
+                         &bytes) != ERROR_SUCCESS ||
+            bytes < sizeof(wchar_t)) {
+            return std::nullopt;
+        }
+        std::wstring text(bytes / sizeof(wchar_t), L'\0');
+        if (RegGetValueW(root, subKey.c_str(), valueName.c_str(), types, nullptr, text.data(),
+                         &bytes) != ERROR_SUCCESS) {
+            return std::nullopt;
+        }
+        text.resize(std::wcslen(text.c_str()));
+        return utf8Of(text);
+    }
+};
+#else
+// No registry here: only the running games count.
+class SystemRegistry : public RegistryView {
+  public:
+    std::optional<std::string> value(const std::string&, const std::string&) const override {
+        return std::nullopt;
+    }
+};
+#endif
+
+fs::path programDataFolder() {
+#ifdef _WIN32
+    wchar_t buffer[MAX_PATH];
+    const DWORD length = GetEnvironmentVariableW(L"PROGRAMDATA", buffer, MAX_PATH);
+    if (length > 0 && length < MAX_PATH) return fs::path(buffer);
+#endif
+    return {};
+}
+
+}  // namespace
+
+std::vector<GameInstall> findInstallsHere() {
+    const SystemRegistry registry;
+    FindPlaces places;
+    places.registry = &registry;
+    places.programData = programDataFolder();
+    std::error_code error;
+    const GameFacts running = lookAtRunningGame(fs::current_path(error));
+    for (const GameProcessFacts& process : running.processes) {
+        if (!process.folder.empty()) places.runningFolders.push_back(pathFromUtf8(process.folder));
+    }
+    return findInstalls(places);
+}
+
+}  // namespace companion

@@ -1,0 +1,55 @@
+// Where the game is installed: the folders that the stores (Steam, the Rockstar Games Launcher,
+// the Epic Games Store) record, and those of a running RDR2.exe. A folder counts only if it holds
+// RDR2.exe, and the same folder found twice is one install.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace companion {
+
+enum class Store { Steam, Rockstar, Epic, Running };
+
+// "steam", "rockstar", "epic", "running": the names the JSON gives.
+const char* storeKey(Store store);
+// "Steam", "Rockstar Games Launcher", "Epic Games Store", "running now": for a person.
+const char* storeName(Store store);
+
+struct GameInstall {
+    std::filesystem::path folder;
+    std::vector<Store> stores;  // in the order above
+};
+
+// The registry, as the finder reads it: the system's on Windows, a table in the tests.
+class RegistryView {
+  public:
+    virtual ~RegistryView() = default;
+    // A string value as UTF-8; `key` begins with its root, as "HKCU\Software\Valve\Steam".
+    virtual std::optional<std::string> value(const std::string& key,
+                                             const std::string& name) const = 0;
+};
+
+struct FindPlaces {
+    const RegistryView* registry = nullptr;
+    std::filesystem::path programData;                  // %PROGRAMDATA%, empty when unknown
+    std::vector<std::filesystem::path> runningFolders;  // where running RDR2.exe are
+};
+
+// Every install the places record, each once, in the order first found (Steam, Rockstar, Epic,
+// then running games). A store file that cannot be read, or is not what it should be, is passed
+// over; the others are still read.
+std::vector<GameInstall> findInstalls(const FindPlaces& places);
+
+// The places of this system: its registry and %PROGRAMDATA% on Windows (none elsewhere), and the
+// folders of the games running now.
+std::vector<GameInstall> findInstallsHere();
+
+// A path from UTF-8 text, as the stores write them.
+std::filesystem::path pathFromUtf8(const std::string& text);
+
+// Whether the folder holds RDR2.exe, in any case of its name.
+bool holdsGame(const std::filesystem::path& folder);
+
+}  // namespace companion

@@ -1,0 +1,317 @@
+// Finding the game: each store's files read as they are written, bad ones passed over, and the
+// installs they name, each once, as a table of stores laid out in a fresh folder.
+#include "companion/game_find.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "companion/report_output.h"
+#include "companion/store_files.h"
+#include "tests/support/case_name.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+using ::testing::IsEmpty;
+
+// libraryfolders.vdf as newer Steam writes it.
+const std::string kNewLibraries = R"("libraryfolders"
+{
+	"0"
+	{
+		"path"		"C:\\Program Files (x86)\\Steam"
+		"label"		""
+		"contentid"		"123"
+		"apps"
+		{
+			"228980"		"1234"
+		}
+	}
+	"1"
+	{
+		"path"		"D:\\SteamLibrary"
+		"apps"
+		{
+			"1174180"		"119000000000"
+		}
+	}
+}
+)";
+
+// ... and as older Steam wrote it.
+const std::string kOldLibraries = R"("LibraryFolders"
+{
+	"TimeNextStatsReport"		"1600000000"
+	"ContentStatsID"		"-4"
+	"1"		"D:\\SteamLibrary"
+	"2"		"E:\\Games\\Steam"
+}
+)";
+
+struct LibrariesCase {
+    const char* name;
+    std::string text;
+    std::vector<std::string> libraries;
+};
+
+void PrintTo(const LibrariesCase& c, std::ostream* out) { *out << c.name; }
+
+class SteamLibraryList : public ::testing::TestWithParam<LibrariesCase> {};
+
+TEST_P(SteamLibraryList, NamesTheLibraries) {
+    EXPECT_THAT(companion::steamLibraries(GetParam().text), ElementsAreArray(GetParam().libraries));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, SteamLibraryList,
+    ::testing::Values(
+        LibrariesCase{
+            "NewFormat", kNewLibraries, {"C:\\Program Files (x86)\\Steam", "D:\\SteamLibrary"}},
+        LibrariesCase{"OldFormat", kOldLibraries, {"D:\\SteamLibrary", "E:\\Games\\Steam"}},
+        LibrariesCase{"CommentsAndBareWords",
+                      "// written by hand\nlibraryfolders {\n 0 { path \"F:\\\\Lib\" } }\n",
+                      {"F:\\Lib"}},
+        LibrariesCase{"CutShortInAString", kNewLibraries.substr(0, 120), {}},
+        LibrariesCase{
+            "CutShortBeforeItsBraces", kNewLibraries.substr(0, kNewLibraries.find("\"1\"")), {}},
+        LibrariesCase{"ABraceTooMany", kOldLibraries + "}\n", {}},
+        LibrariesCase{"AnObjectWherePathShouldBe",
+                      "\"libraryfolders\" { \"0\" { \"path\" { \"x\" \"y\" } } }",
+                      {}},
+        LibrariesCase{"NotVdf", "{\"AppName\": \"Heather\"}", {}}, LibrariesCase{"Empty", "", {}},
+        LibrariesCase{"NestedTooDeep", std::string(100, '{'), {}},
+        LibrariesCase{"TooLarge",
+                      "\"libraryfolders\" { \"1\" \"D:\\\\Lib\" }" +
+                          std::string(companion::kStoreFileLimit, ' '),
+                      {}}),
+    test_support::CaseName{});
+
+TEST(SteamManifest, GivesItsInstallFolder) {
+    EXPECT_EQ(companion::steamInstallDir("\"AppState\"\n{\n\t\"appid\"\t\t\"1174180\"\n"
+                                         "\t\"installdir\"\t\t\"Red Dead Redemption 2\"\n}\n"),
+              "Red Dead Redemption 2");
+    EXPECT_EQ(companion::steamInstallDir("\"AppState\" { \"installdir\" \"\" }"), std::nullopt);
+    EXPECT_EQ(
+        companion::steamInstallDir("\"AppState\" { \"UserConfig\" { \"installdir\" \"x\" } }"),
+        std::nullopt)
+        << "only the app's own installdir";
+    EXPECT_EQ(companion::steamInstallDir("\"AppState\" { \"installdir\" \"Red"), std::nullopt);
+}
+
+struct EpicCase {
+    const char* name;
+    std::string text;
+    std::optional<std::string> folder;
+};
+
+void PrintTo(const EpicCase& c, std::ostream* out) { *out << c.name; }
+
+class EpicManifest : public ::testing::TestWithParam<EpicCase> {};
+
+TEST_P(EpicManifest, GivesTheGamesFolderOnly) {
+    EXPECT_EQ(companion::epicInstallLocation(GetParam().text), GetParam().folder);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, EpicManifest,
+    ::testing::Values(
+        EpicCase{
+            "TheGame",
+            R"({"FormatVersion": 0, "DisplayName": "Red Dead Redemption 2", "AppName": "Heather",
+                     "InstallLocation": "C:\\Program Files\\Epic Games\\RedDeadRedemption2"})",
+            "C:\\Program Files\\Epic Games\\RedDeadRedemption2"},
+        EpicCase{"AnotherGame", R"({"AppName": "Fortnite", "InstallLocation": "C:\\Fortnite"})",
+                 std::nullopt},
+        EpicCase{"NoLocation", R"({"AppName": "Heather"})", std::nullopt},
+        EpicCase{"WrongTypes", R"({"AppName": "Heather", "InstallLocation": 42})", std::nullopt},
+        EpicCase{"NameOfAnotherType", R"({"AppName": ["Heather"], "InstallLocation": "C:\\x"})",
+                 std::nullopt},
+        EpicCase{"AnArray", R"([{"AppName": "Heather", "InstallLocation": "C:\\x"}])",
+                 std::nullopt},
+        EpicCase{"CutShort", R"({"AppName": "Heather", "InstallLocation": "C:\\x)", std::nullopt},
+        EpicCase{"NotJson", "\"libraryfolders\" { }", std::nullopt}),
+    test_support::CaseName{});
+
+// A registry of the test's own.
+class TableRegistry : public companion::RegistryView {
+  public:
+    std::map<std::pair<std::string, std::string>, std::string> values;
+    std::optional<std::string> value(const std::string& key,
+                                     const std::string& name) const override {
+        const auto found = values.find({key, name});
+        if (found == values.end()) return std::nullopt;
+        return found->second;
+    }
+};
+
+const std::string kSteamKey = "HKCU\\Software\\Valve\\Steam";
+const std::string kRockstarKey =
+    "HKLM\\SOFTWARE\\WOW6432Node\\Rockstar Games\\Red Dead Redemption 2";
+const std::string kUninstallKey =
+    "HKLM\\SOFTWARE\\WOW6432Node\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Red Dead "
+    "Redemption 2";
+
+// Stores laid out in a fresh folder, as they are on a player's disk.
+class Disk {
+  public:
+    fs::path root() const { return folder_.path(); }
+    fs::path path(const std::string& relative) const { return root() / relative; }
+    void write(const std::string& relative, const std::string& text) const {
+        fs::create_directories(path(relative).parent_path());
+        std::ofstream(path(relative), std::ios::binary) << text;
+    }
+    void game(const std::string& relative, const char* name = "RDR2.exe") const {
+        write(relative + "/" + name, "MZ");
+    }
+    std::string manifest(const std::string& folder) const {
+        return "\"AppState\"\n{\n\t\"appid\"\t\t\"1174180\"\n\t\"installdir\"\t\t\"" + folder +
+               "\"\n}\n";
+    }
+
+  private:
+    test_support::TempFolder folder_;
+};
+
+std::vector<std::string> describe(const std::vector<companion::GameInstall>& installs,
+                                  const fs::path& root) {
+    std::vector<std::string> out;
+    for (const auto& install : installs) {
+        std::string line = install.folder.lexically_relative(root).generic_string() + ":";
+        for (companion::Store store : install.stores)
+            line += std::string(" ") + companion::storeKey(store);
+        out.push_back(line);
+    }
+    return out;
+}
+
+TEST(FindInstalls, SteamLibrariesOnTwoDrivesTheManifestDecides) {
+    Disk disk;
+    TableRegistry registry;
+    registry.values[{kSteamKey, "SteamPath"}] = disk.path("Steam").generic_string();
+    // The second library's list names the game, but its manifest is elsewhere: stale.
+    disk.write("Steam/steamapps/libraryfolders.vdf",
+               "\"libraryfolders\" { \"0\" { \"path\" \"" + disk.path("Steam").generic_string() +
+                   "\" } \"1\" { \"path\" \"" + disk.path("D/SteamLibrary").generic_string() +
+                   "\" \"apps\" { \"1174180\" \"1\" } } \"2\" { \"path\" \"" +
+                   disk.path("E/Lib").generic_string() + "\" } \"3\" { \"path\" \"" +
+                   disk.path("gone/drive").generic_string() + "\" } }");
+    disk.write("D/SteamLibrary/steamapps/common/Red Dead Redemption 2/readme.txt", "");
+    disk.write("E/Lib/steamapps/appmanifest_1174180.acf", disk.manifest("Red Dead Redemption 2"));
+    disk.game("E/Lib/steamapps/common/Red Dead Redemption 2");
+    companion::FindPlaces places;
+    places.registry = &registry;
+    EXPECT_THAT(describe(companion::findInstalls(places), disk.root()),
+                ElementsAre("E/Lib/steamapps/common/Red Dead Redemption 2: steam"));
+}
+
+TEST(FindInstalls, EveryStoreAndTheRunningGameEachOnce) {
+    Disk disk;
+    TableRegistry registry;
+    // Steam's older key, and its newer list under config.
+    registry.values[{"HKLM\\SOFTWARE\\WOW6432Node\\Valve\\Steam", "InstallPath"}] =
+        disk.path("Steam").generic_string();
+    disk.write("Steam/config/libraryfolders.vdf",
+               "\"libraryfolders\" { \"1\" \"" + disk.path("Lib").generic_string() + "\" }");
+    disk.write("Lib/steamapps/appmanifest_1174180.acf", disk.manifest("RDR2"));
+    disk.game("Lib/steamapps/common/RDR2", "rdr2.exe");
+    // The Rockstar Games Launcher names another folder, its uninstall entry quoted.
+    registry.values[{kRockstarKey, "InstallFolder"}] = disk.path("Rockstar/RDR2").generic_string();
+    registry.values[{kUninstallKey, "InstallLocation"}] =
+        "\"" + disk.path("Rockstar/RDR2").generic_string() + "\"";
+    disk.game("Rockstar/RDR2");
+    // Epic: the game's manifest, another game's, and a broken one.
+    disk.write("ProgramData/Epic/EpicGamesLauncher/Data/Manifests/A.item",
+               "{\"AppName\": \"Heather\", \"InstallLocation\": \"" +
+                   disk.path("Epic/RDR2").generic_string() + "\"}");
+    disk.write("ProgramData/Epic/EpicGamesLauncher/Data/Manifests/B.item",
+               "{\"AppName\": \"Fortnite\", \"InstallLocation\": \"" +
+                   disk.path("Epic/Fortnite").generic_string() + "\"}");
+    disk.write("ProgramData/Epic/EpicGamesLauncher/Data/Manifests/C.item", "{\"AppName\": ");
+    disk.game("Epic/RDR2");
+    disk.game("Epic/Fortnite");
+    companion::FindPlaces places;
+    places.registry = &registry;
+    places.programData = disk.path("ProgramData");
+    // The running game runs from the Rockstar folder, named another way.
+    places.runningFolders = {disk.path("Rockstar/./RDR2")};
+    EXPECT_THAT(describe(companion::findInstalls(places), disk.root()),
+                ElementsAre("Lib/steamapps/common/RDR2: steam", "Rockstar/RDR2: rockstar running",
+                            "Epic/RDR2: epic"));
+}
+
+// A folder counts only if it holds the game; broken store files stop nothing.
+TEST(FindInstalls, FoldersWithoutTheGameAndBrokenFilesAreLeftOut) {
+    Disk disk;
+    TableRegistry registry;
+    registry.values[{kSteamKey, "SteamPath"}] = disk.path("Steam").generic_string();
+    disk.write("Steam/steamapps/libraryfolders.vdf", "\"libraryfolders\" { \"0\" { \"path\" ");
+    disk.write("Steam/steamapps/appmanifest_1174180.acf", disk.manifest("Empty"));
+    fs::create_directories(disk.path("Steam/steamapps/common/Empty"));
+    registry.values[{kRockstarKey, "InstallFolder"}] = disk.path("nowhere").generic_string();
+    registry.values[{kUninstallKey, "InstallLocation"}] = "\"\"";
+    disk.game("Real");
+    companion::FindPlaces places;
+    places.registry = &registry;
+    places.programData = disk.path("missing");
+    places.runningFolders = {disk.path("Real")};
+    EXPECT_THAT(describe(companion::findInstalls(places), disk.root()),
+                ElementsAre("Real: running"));
+}
+
+TEST(FindInstalls, NothingAnywhere) {
+    TableRegistry registry;
+    companion::FindPlaces places;
+    places.registry = &registry;
+    EXPECT_THAT(companion::findInstalls(places), IsEmpty());
+}
+
+// What --find prints: each install with its stores and what of ours it holds.
+TEST(FindOutput, TextAndJsonSayTheSame) {
+    Disk disk;
+    disk.game("Game");
+    disk.write("Game/ScriptHookRDR2.dll", "");
+    disk.write("Game/dinput8.dll", "loads .asi files");
+    disk.game("Bare");
+    const std::vector<companion::FoundInstall> found = companion::withPieces(
+        {{disk.path("Game"), {companion::Store::Steam, companion::Store::Running}},
+         {disk.path("Bare"), {companion::Store::Epic}}});
+    EXPECT_EQ(companion::installsAsText(found),
+              "Red Dead Redemption 2 is installed in:\n  - " + disk.path("Game").string() +
+                  " (Steam, running now)\n    script host: here; .asi loader: dinput8.dll; "
+                  "Dwindler.asi: missing\n  - " +
+                  disk.path("Bare").string() +
+                  " (Epic Games Store)\n    script host: missing; .asi loader: missing; "
+                  "Dwindler.asi: missing\n");
+    EXPECT_EQ(
+        companion::installsAsJson(found),
+        "{\"installs\":[{\"folder\":\"" + disk.path("Game").string() +
+            "\",\"stores\":[\"steam\",\"running\"],\"gameVersion\":null,\"scriptHost\":{"
+            "\"present\":true,\"version\":null},\"loader\":{\"name\":\"dinput8.dll\","
+            "\"version\":null},\"plugin\":{\"present\":false,\"version\":null}},{\"folder\":\"" +
+            disk.path("Bare").string() +
+            "\",\"stores\":[\"epic\"],\"gameVersion\":null,\"scriptHost\":{\"present\":false,"
+            "\"version\":null},\"loader\":null,\"plugin\":{\"present\":false,\"version\":"
+            "null}}]}\n");
+    EXPECT_EQ(companion::installsAsText({}),
+              "No install of Red Dead Redemption 2 was found: neither Steam, the Rockstar Games "
+              "Launcher nor the Epic Games Store names a folder that holds RDR2.exe, and the game "
+              "is not running.\n");
+}
+
+TEST(StorePaths, RegistryPathsMayBeQuoted) {
+    EXPECT_EQ(companion::unquotedPath("\"C:\\Games\\RDR2\""), "C:\\Games\\RDR2");
+    EXPECT_EQ(companion::unquotedPath("  C:\\Games\\RDR2 "), "C:\\Games\\RDR2");
+    EXPECT_EQ(companion::unquotedPath("\""), "\"");
+}
+
+}  // namespace
