@@ -256,6 +256,28 @@ TEST(Layout, TheVerdictTakesTheHeightThatIsLeft) {
     EXPECT_GT(wide.picture.width, small.picture.width);
 }
 
+// The columns line up: every row's box ends where its note and the Enabled note end, and the
+// picture, the verdict and Revert end one margin from the right.
+TEST(Layout, ColumnsLineUp) {
+    for (const unsigned dpi : {96u, 144u, 192u}) {
+        const AverageFont font(dpi);
+        const LayoutText text = fullOfMistakes();
+        const Layout layout = settings_window::layOut(dpi, {1600, 1000}, text, font);
+        const int margin = settings_window::scaledForDpi(12, dpi);
+        const int left = layout.enabledNote.right();
+        for (const auto& row : layout.rows) {
+            EXPECT_EQ(row.edit.right(), left) << dpi;
+            EXPECT_EQ(row.note.right(), left) << dpi;
+            EXPECT_EQ(row.trackbar.x, row.lowEnd.x) << dpi;
+            EXPECT_EQ(row.trackbar.right(), row.highEnd.right()) << dpi;
+        }
+        for (const Box& box : {layout.picture, layout.verdict, layout.revert}) {
+            EXPECT_EQ(box.right(), 1600 - margin) << dpi;
+        }
+        EXPECT_EQ(layout.verdict.x, margin) << dpi;
+    }
+}
+
 // A client area lower than the content: the content keeps its height and the window scrolls.
 TEST(Layout, TooLowAClientAreaScrolls) {
     const AverageFont font(144);
