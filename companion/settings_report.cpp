@@ -44,15 +44,8 @@ std::FILE* openFile(const char* path) {
 class FileBytes {
   public:
     explicit FileBytes(const char* path) : file_(openFile(path)) {}
-    FileBytes(FileBytes&& other) noexcept
-        : file_(std::exchange(other.file_, nullptr)),
-          position_(other.position_),
-          length_(other.length_) {
-        std::copy(other.buffer_, other.buffer_ + length_, buffer_);
-    }
     FileBytes(const FileBytes&) = delete;
     FileBytes& operator=(const FileBytes&) = delete;
-    FileBytes& operator=(FileBytes&&) = delete;
     ~FileBytes() {
         if (file_) std::fclose(file_);
     }
