@@ -139,18 +139,7 @@ fs::path pathFromUtf8(const std::string& text) {
     return fs::path(std::u8string(text.begin(), text.end()));
 }
 
-bool holdsGame(const fs::path& folder) {
-    std::error_code error;
-    for (fs::directory_iterator entry(folder, error), end; !error && entry != end;
-         entry.increment(error)) {
-        std::error_code typeError;
-        if (isFileName(entry->path().filename().native(), "rdr2.exe") &&
-            entry->is_regular_file(typeError)) {
-            return true;
-        }
-    }
-    return false;
-}
+bool holdsGame(const fs::path& folder) { return entryNamed(folder, "rdr2.exe").has_value(); }
 
 std::vector<GameInstall> findInstalls(const FindPlaces& places) {
     std::vector<Found> found;

@@ -21,6 +21,20 @@ bool isFileName(const std::filesystem::path::string_type& name, std::string_view
     return true;
 }
 
+std::optional<std::filesystem::path> entryNamed(const std::filesystem::path& folder,
+                                                std::string_view lowerAscii) {
+    std::error_code error;
+    for (fs::directory_iterator entry(folder, error), end; !error && entry != end;
+         entry.increment(error)) {
+        std::error_code typeError;
+        if (isFileName(entry->path().filename().native(), lowerAscii) &&
+            entry->is_regular_file(typeError)) {
+            return entry->path();
+        }
+    }
+    return std::nullopt;
+}
+
 namespace {
 
 // The entries of one folder that have one of the names we look for, keyed by that name (as we
@@ -144,12 +158,14 @@ void placePlugin(const std::map<std::string_view, Found>& found,
                  InstallReport& report) {
     if (hasFile(found, "dwindler.asi")) {
         report.plugin = true;
+        report.pluginVersion = readFileVersion(found.at("dwindler.asi").path);
         return;
     }
     for (const auto& [folder, inside] : subfolders) {
         if (!hasFile(inside, "dwindler.asi")) continue;
         report.plugin = true;
         report.pluginFolder = folder;
+        report.pluginVersion = readFileVersion(inside.at("dwindler.asi").path);
         const std::string where = "Dwindler.asi is in " + std::string(folder) +
                                   "\\, not in the game folder: only a general-purpose .asi "
                                   "loader looks there";
@@ -226,6 +242,12 @@ InstallReport checkInstall(const std::filesystem::path& folder) {
     report.game = hasFile(found, "rdr2.exe");
     report.scriptHost = hasFile(found, "scripthookrdr2.dll");
     findLoaders(found, report);
+    if (report.game) report.gameVersion = readFileVersion(found.at("rdr2.exe").path);
+    if (report.scriptHost) {
+        report.scriptHostVersion = readFileVersion(found.at("scripthookrdr2.dll").path);
+    }
+    if (report.asiLoader)
+        report.loaderVersion = readFileVersion(found.at(report.loaders.front()).path);
 
     if (!report.game) {
         report.problems.push_back(

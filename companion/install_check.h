@@ -5,9 +5,12 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "companion/file_version.h"
 
 namespace companion {
 
@@ -22,6 +25,9 @@ struct InstallReport {
     std::vector<std::string> problems;  // one plain sentence for each missing or misplaced piece
     std::vector<std::string> notes;     // what is worth knowing but breaks nothing
     std::vector<std::string> notepadFiles;  // "Dwindler.ini.txt", "Dwindler.txt", when here
+    // The versions of the pieces that are here (none of a piece that is missing): the first
+    // loader's, and the Dwindler.asi found, wherever it is.
+    FileVersion gameVersion, scriptHostVersion, loaderVersion, pluginVersion;
     bool operator==(const InstallReport&) const = default;
 };
 
@@ -36,5 +42,9 @@ inline constexpr std::uintmax_t kLoaderBytesRead = 8u << 20;
 // Whether a name as the file system holds it (UTF-16 on Windows) is `lowerAscii`, with the case
 // of ASCII letters ignored. The name is never converted, so no name can fail to convert.
 bool isFileName(const std::filesystem::path::string_type& name, std::string_view lowerAscii);
+
+// The regular file in `folder` whose name is `lowerAscii` in any case, as the folder spells it.
+std::optional<std::filesystem::path> entryNamed(const std::filesystem::path& folder,
+                                                std::string_view lowerAscii);
 
 }  // namespace companion

@@ -120,6 +120,12 @@ std::string jsonNumber(float value) {
     return std::isfinite(value) ? text : jsonString(text);
 }
 
+// A piece's version for the JSON: its text, or null when the piece is missing or told none.
+std::string versionJson(bool present, const FileVersion& version) {
+    const std::string text = present ? version.text() : "";
+    return text.empty() ? "null" : jsonString(text);
+}
+
 std::string padded(std::string text, std::size_t width) {
     if (text.size() < width) text.append(width - text.size(), ' ');
     return text;
@@ -215,8 +221,31 @@ std::string wrapText(const std::string& text, std::size_t width) {
     return out;
 }
 
+std::string versionsText(const InstallReport& pieces) {
+    std::string out;
+    bool told = false;
+    auto add = [&](bool present, const std::string& name, const FileVersion& version) {
+        if (!present) return;
+        const std::string text = version.text();
+        told = told || !text.empty();
+        out += (out.empty() ? "" : ", ") + name + " " + (text.empty() ? "(version unknown)" : text);
+    };
+    add(pieces.game, "RDR2.exe", pieces.gameVersion);
+    add(pieces.scriptHost, "ScriptHookRDR2.dll", pieces.scriptHostVersion);
+    add(pieces.asiLoader, pieces.loaders.empty() ? "" : pieces.loaders.front(),
+        pieces.loaderVersion);
+    add(pieces.plugin, "Dwindler.asi", pieces.pluginVersion);
+    return told ? out : "";
+}
+
 std::string surroundingsAsText(const InstallReport& install, const GameReport& game) {
     std::string out;
+    if (const std::string versions = versionsText(install); !versions.empty()) {
+        out += "Versions (this folder): " + versions + ".\n";
+        if (install.game && install.scriptHost) {
+            out += "  - " + std::string(kScriptHostAfterUpdate) + "\n";
+        }
+    }
     // What to fix, then apart from it what was found and works.
     if (!install.problems.empty()) {
         out += "Install (this folder):\n";
@@ -310,6 +339,12 @@ std::string reportAsJson(const SettingsReport& report) {
         member("loaders", jsonArray(install.loaders));
         member("pluginFolder", jsonString(install.pluginFolder));
         member("notes", jsonArray(install.notes));
+        member("versions", "{");
+        member("game", versionJson(install.game, install.gameVersion));
+        member("scriptHost", versionJson(install.scriptHost, install.scriptHostVersion));
+        member("loader", versionJson(install.asiLoader, install.loaderVersion));
+        member("plugin", versionJson(install.plugin, install.pluginVersion));
+        out += '}';
     }
     out += '}';
 
@@ -388,7 +423,15 @@ std::string installsAsText(const std::vector<FoundInstall>& installs) {
         out += std::string("    script host: ") + (pieces.scriptHost ? "here" : "missing") +
                "; .asi loader: " + (pieces.loaders.empty() ? "missing" : joined(pieces.loaders)) +
                "; Dwindler.asi: " + (pieces.plugin ? "here" : "missing") + "\n";
+        if (const std::string versions = versionsText(pieces); !versions.empty()) {
+            out += "    versions: " + versions + "\n";
+        }
     }
+    const bool hostVersionShown =
+        std::any_of(installs.begin(), installs.end(), [](const FoundInstall& found) {
+            return found.pieces.scriptHost && !versionsText(found.pieces).empty();
+        });
+    if (hostVersionShown) out += std::string(kScriptHostAfterUpdate) + "\n";
     return out;
 }
 
@@ -402,16 +445,17 @@ std::string installsAsJson(const std::vector<FoundInstall>& installs) {
         for (std::size_t s = 0; s < found.install.stores.size(); ++s) {
             out += (s > 0 ? ",\"" : "\"") + std::string(storeKey(found.install.stores[s])) + "\"";
         }
-        // Versions are not read yet: null until they are.
-        out += "],\"gameVersion\":null";
+        out += "],\"gameVersion\":" + versionJson(pieces.game, pieces.gameVersion);
         out += std::string(",\"scriptHost\":{\"present\":") +
-               (pieces.scriptHost ? "true" : "false") + ",\"version\":null}";
+               (pieces.scriptHost ? "true" : "false") +
+               ",\"version\":" + versionJson(pieces.scriptHost, pieces.scriptHostVersion) + "}";
         out += ",\"loader\":" +
                (pieces.loaders.empty()
                     ? std::string("null")
-                    : "{\"name\":" + jsonString(pieces.loaders.front()) + ",\"version\":null}");
+                    : "{\"name\":" + jsonString(pieces.loaders.front()) +
+                          ",\"version\":" + versionJson(true, pieces.loaderVersion) + "}");
         out += std::string(",\"plugin\":{\"present\":") + (pieces.plugin ? "true" : "false") +
-               ",\"version\":null}}";
+               ",\"version\":" + versionJson(pieces.plugin, pieces.pluginVersion) + "}}";
     }
     return out + "]}\n";
 }

@@ -267,12 +267,30 @@ std::optional<std::string> readFileBytes(const fs::path& path) {
 }
 
 std::string replaceFileBytes(const fs::path& path, const std::string& bytes) {
+    return placeFileBytes(path, bytes, true).problem;
+}
+
+FilePlacement placeFileBytes(const fs::path& path, const std::string& bytes, bool replace) {
+    FilePlacement placement;
     std::error_code error;
     const bool existing = fs::exists(fs::symlink_status(path, error));
+    if (existing && !replace) {
+        placement.existed = true;
+        return placement;
+    }
     const Replacement replacement = replaceAtomically(path, bytes, existing, [] { return true; });
-    if (replacement.done) return "";
-    if (!replacement.failure) return writeProblem(WriteFailure::KeptChanging, path, "");
-    return writeProblem(replacement.failure->kind, path, replacement.failure->detail);
+    if (replacement.done) {
+        placement.done = true;
+    } else if (!replacement.failure) {
+        // Made meanwhile by another program: theirs stays, unless it was to be replaced anyway.
+        placement.existed = !replace;
+        if (replace) placement.problem = writeProblem(WriteFailure::KeptChanging, path, "");
+    } else {
+        placement.folderNotWritable = replacement.failure->kind == WriteFailure::FolderNotWritable;
+        placement.problem =
+            writeProblem(replacement.failure->kind, path, replacement.failure->detail);
+    }
+    return placement;
 }
 
 std::string writeProblem(WriteFailure failure, const fs::path& path, const std::string& detail) {

@@ -42,6 +42,17 @@ std::optional<std::string> readFileBytes(const std::filesystem::path& path);
 // temporary file renamed over it, none left behind): "" when done, else the sentence why not.
 std::string replaceFileBytes(const std::filesystem::path& path, const std::string& bytes);
 
+// The same, for a file that must not be replaced when `replace` is false: a file already there
+// (or made by another program meanwhile) is left as it is, and `existed` says so.
+struct FilePlacement {
+    bool done = false;
+    bool existed = false;
+    bool folderNotWritable = false;  // the system refused: a protected folder, or another owner's
+    std::string problem;             // the sentence why not, when neither done nor existed
+};
+FilePlacement placeFileBytes(const std::filesystem::path& path, const std::string& bytes,
+                             bool replace);
+
 // Why a write failed, and its sentence.
 // (Raced: a new file was made by another program just before ours; it is read and edited.)
 enum class WriteFailure { ReadOnlyFile, FolderNotWritable, NotAFile, KeptChanging, Raced, Other };

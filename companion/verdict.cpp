@@ -14,9 +14,12 @@ std::string lookupPath(const std::string& path) {
 }
 
 Surroundings lookAround(bool namedFile) {
+    if (namedFile) return {};
+    return lookAroundFolder(std::filesystem::current_path());
+}
+
+Surroundings lookAroundFolder(const std::filesystem::path& folder) {
     Surroundings around;
-    if (namedFile) return around;
-    const std::filesystem::path folder = std::filesystem::current_path();
     around.install = checkInstall(folder);
     around.game = judgeGame(lookAtRunningGame(folder), around.install.loaders);
     return around;

@@ -2,6 +2,7 @@
 // plug-in reads it, with the game folder and the running game around it.
 #pragma once
 
+#include <filesystem>
 #include <string>
 
 #include "companion/settings_report.h"
@@ -17,6 +18,8 @@ std::string lookupPath(const std::string& path);
 // The game folder and the running game around the current folder's Dwindler.ini; nothing for a
 // named file (`namedFile`), whose folder need not be a game folder.
 Surroundings lookAround(bool namedFile);
+// The same around a game folder chosen elsewhere (the settings window's).
+Surroundings lookAroundFolder(const std::filesystem::path& folder);
 
 // What the plug-in would read now from the settings file, with its surroundings. `file` is the
 // named file, or null for Dwindler.ini in the current folder; `shown` names it in the report.

@@ -15,6 +15,7 @@
 #include "companion/report_output.h"
 #include "companion/store_files.h"
 #include "tests/support/case_name.h"
+#include "tests/support/pe_bytes.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -278,8 +279,10 @@ TEST(FindInstalls, NothingAnywhere) {
 // What --find prints: each install with its stores and what of ours it holds.
 TEST(FindOutput, TextAndJsonSayTheSame) {
     Disk disk;
-    disk.game("Game");
-    disk.write("Game/ScriptHookRDR2.dll", "");
+    disk.write("Game/RDR2.exe", testing_pe::peBytes({}));
+    testing_pe::PeShape host;
+    host.hasResources = false;
+    disk.write("Game/ScriptHookRDR2.dll", testing_pe::peBytes(host));
     disk.write("Game/dinput8.dll", "loads .asi files");
     disk.game("Bare");
     const std::vector<companion::FoundInstall> found = companion::withPieces(
@@ -288,15 +291,18 @@ TEST(FindOutput, TextAndJsonSayTheSame) {
     EXPECT_EQ(companion::installsAsText(found),
               "Red Dead Redemption 2 is installed in:\n  - " + disk.path("Game").string() +
                   " (Steam, running now)\n    script host: here; .asi loader: dinput8.dll; "
-                  "Dwindler.asi: missing\n  - " +
+                  "Dwindler.asi: missing\n    versions: RDR2.exe 1.0.1491.50, "
+                  "ScriptHookRDR2.dll built 2019-11-06, dinput8.dll (version unknown)\n  - " +
                   disk.path("Bare").string() +
                   " (Epic Games Store)\n    script host: missing; .asi loader: missing; "
-                  "Dwindler.asi: missing\n");
+                  "Dwindler.asi: missing\nA game update stops ScriptHookRDR2 from working until "
+                  "the script host is updated itself: after one, get its newest version.\n");
     EXPECT_EQ(
         companion::installsAsJson(found),
         "{\"installs\":[{\"folder\":\"" + disk.path("Game").string() +
-            "\",\"stores\":[\"steam\",\"running\"],\"gameVersion\":null,\"scriptHost\":{"
-            "\"present\":true,\"version\":null},\"loader\":{\"name\":\"dinput8.dll\","
+            "\",\"stores\":[\"steam\",\"running\"],\"gameVersion\":\"1.0.1491.50\",\"scriptHost\":{"
+            "\"present\":true,\"version\":\"built "
+            "2019-11-06\"},\"loader\":{\"name\":\"dinput8.dll\","
             "\"version\":null},\"plugin\":{\"present\":false,\"version\":null}},{\"folder\":\"" +
             disk.path("Bare").string() +
             "\",\"stores\":[\"epic\"],\"gameVersion\":null,\"scriptHost\":{\"present\":false,"

@@ -1,0 +1,112 @@
+// The version read from a program's bytes: the version resource's file version, the PE header's
+// time stamp where there is none, and nothing from bytes that are not a PE file.
+#include "companion/file_version.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "tests/support/case_name.h"
+#include "tests/support/pe_bytes.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+using testing_pe::PeShape;
+
+companion::ByteReader readerOf(const std::string& bytes) {
+    return [bytes](std::uint64_t offset, std::size_t length) {
+        return offset >= bytes.size() ? std::string() : bytes.substr(offset, length);
+    };
+}
+
+struct VersionCase {
+    const char* name;
+    std::string bytes;
+    std::string shown;
+};
+
+PeShape with(void (*change)(PeShape&)) {
+    PeShape shape;
+    change(shape);
+    return shape;
+}
+
+const VersionCase kVersionCases[] = {
+    {"VersionResource", testing_pe::peBytes({}), "1.0.1491.50"},
+    {"ThirtyTwoBitHeader", testing_pe::peBytes(with([](PeShape& s) { s.is64 = false; })),
+     "1.0.1491.50"},
+    {"NamedTypeBeforeTheVersion",
+     testing_pe::peBytes(with([](PeShape& s) { s.namedEntryFirst = true; })), "1.0.1491.50"},
+    {"LargestNumbers", testing_pe::peBytes(with([](PeShape& s) {
+         s.version = {65535, 65535, 65535, 65535};
+     })),
+     "65535.65535.65535.65535"},
+    {"NoResourcesGivesTheLinkDate",
+     testing_pe::peBytes(with([](PeShape& s) { s.hasResources = false; })), "built 2019-11-06"},
+    {"OnlyOtherResources", testing_pe::peBytes(with([](PeShape& s) { s.resourceType = 3; })),
+     "built 2019-11-06"},
+    {"BadSignature", testing_pe::peBytes(with([](PeShape& s) { s.signature = 0xFEEF04BC; })),
+     "built 2019-11-06"},
+    {"AllZeroVersion", testing_pe::peBytes(with([](PeShape& s) {
+         s.version = {0, 0, 0, 0};
+     })),
+     "built 2019-11-06"},
+    {"LastSecondOfADay", testing_pe::peBytes(with([](PeShape& s) {
+         s.hasResources = false;
+         s.timeStamp = 1573084799;
+     })),
+     "built 2019-11-06"},
+    {"NeitherVersionNorTime", testing_pe::peBytes(with([](PeShape& s) {
+         s.hasResources = false;
+         s.timeStamp = 0;
+     })),
+     ""},
+    {"TruncatedInTheResources", testing_pe::peBytes({}).substr(0, 0x230), "built 2019-11-06"},
+    {"TruncatedInTheHeader", testing_pe::peBytes({}).substr(0, 0x50), ""},
+    {"NotAProgram", "[SETTINGS]\r\nEnabled=TRUE\r\n", ""},
+    {"MzWithoutPe", "MZ" + std::string(200, '\0'), ""},
+    {"Empty", "", ""},
+};
+
+class FileVersionText : public testing::TestWithParam<VersionCase> {};
+
+TEST_P(FileVersionText, IsReadFromTheBytes) {
+    EXPECT_EQ(companion::fileVersionOf(readerOf(GetParam().bytes)).text(), GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, FileVersionText, testing::ValuesIn(kVersionCases),
+                         test_support::CaseName{});
+
+TEST(FileVersion, ALoopInTheResourceTreeEnds) {
+    std::string pe = testing_pe::peBytes({});
+    // The name level points back at the root directory.
+    testing_pe::put(pe, 0x200 + 0x18 + 20, 0x80000000u, 4);
+    EXPECT_EQ(companion::fileVersionOf(readerOf(pe)).text(), "built 2019-11-06");
+}
+
+TEST(FileVersion, IsReadFromAFileOnDisk) {
+    test_support::TempFolder folder;
+    {
+        std::ofstream(folder.path() / "RDR2.exe", std::ios::binary)
+            << testing_pe::peBytes(with([](PeShape& s) {
+                   s.version = {1, 0, 1436, 31};
+               }));
+    }
+    const companion::FileVersion version = companion::readFileVersion(folder.path() / "RDR2.exe");
+    ASSERT_TRUE(version.version);
+    EXPECT_EQ(version.text(), "1.0.1436.31");
+    EXPECT_EQ(companion::readFileVersion(folder.path() / "missing.exe"), companion::FileVersion{});
+    EXPECT_EQ(companion::readFileVersion(folder.path()), companion::FileVersion{});
+}
+
+TEST(FileVersion, OrderIsByEachNumberInTurn) {
+    using V = std::array<std::uint16_t, 4>;
+    EXPECT_LT(companion::compareVersions(V{0, 9, 0, 0}, V{0, 10, 0, 0}), 0);
+    EXPECT_LT(companion::compareVersions(V{1, 0, 1436, 31}, V{1, 0, 1491, 18}), 0);
+    EXPECT_EQ(companion::compareVersions(V{1, 2, 3, 4}, V{1, 2, 3, 4}), 0);
+    EXPECT_GT(companion::compareVersions(V{2, 0, 0, 0}, V{1, 65535, 65535, 65535}), 0);
+}
+
+}  // namespace

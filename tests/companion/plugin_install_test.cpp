@@ -1,0 +1,329 @@
+// Installing, updating and removing the plug-in in a game folder: the bytes each folder holds
+// afterwards and the one sentence said, for a release folder and a game folder laid out fresh.
+#include "companion/plugin_install.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "tests/support/case_name.h"
+#include "tests/support/pe_bytes.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using companion::PluginNeed;
+
+std::string pluginOf(std::uint16_t minor) {
+    testing_pe::PeShape shape;
+    shape.version = {0, minor, 0, 0};
+    return testing_pe::peBytes(shape);
+}
+
+const std::string kReleaseIni = "[SETTINGS]\r\nEnabled=TRUE\r\nPedScaleMale=0.6\r\n";
+const std::string kPlayersIni = "[SETTINGS]\r\nPedScaleMale=0.25 ; mine\r\n";
+
+class Folders {
+  public:
+    Folders() {
+        put("release/Dwindler.asi", pluginOf(9));
+        put("release/Dwindler.ini", kReleaseIni);
+        put("game/RDR2.exe", testing_pe::peBytes({}));
+    }
+    fs::path path(const std::string& relative) const { return folder_.path() / relative; }
+    void put(const std::string& relative, const std::string& bytes) const {
+        fs::create_directories(path(relative).parent_path());
+        std::ofstream(path(relative), std::ios::binary) << bytes;
+    }
+    std::optional<std::string> bytesOf(const std::string& relative) const {
+        std::ifstream in(path(relative), std::ios::binary);
+        if (!in) return std::nullopt;
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        return bytes.str();
+    }
+    std::size_t filesIn(const std::string& relative) const {
+        return static_cast<std::size_t>(std::distance(fs::directory_iterator(path(relative)), {}));
+    }
+    std::string shown(const std::string& relative) const { return path(relative).string(); }
+
+  private:
+    test_support::TempFolder folder_;
+};
+
+// A game running from the game folder with the plug-in loaded.
+companion::GameReport loadedHere() {
+    companion::GameReport running;
+    running.checked = running.running = true;
+    companion::GameProcessReport process;
+    process.thisFolder = process.readable = process.plugin = true;
+    running.processes.push_back(process);
+    return running;
+}
+
+struct InstallCase {
+    const char* name;
+    void (*prepare)(const Folders&);
+    bool loaded;
+    bool done;
+    std::string sentence;  // with GAME for the game folder, RELEASE for the release folder
+    std::optional<std::string> pluginAfter;
+    std::optional<std::string> settingsAfter;
+};
+
+std::string withFolders(std::string text, const Folders& folders) {
+    for (const auto& [mark, folder] : {std::pair{"GAME", "game"}, {"RELEASE", "release"}}) {
+        for (std::size_t at; (at = text.find(mark)) != std::string::npos;) {
+            text.replace(at, std::string(mark).size(), folders.shown(folder));
+        }
+    }
+    return text;
+}
+
+const InstallCase kInstallCases[] = {
+    {"IntoAnEmptyGameFolder", [](const Folders&) {}, false, true,
+     "Dwindler.asi 0.9.0.0 is installed in GAME, with the release's Dwindler.ini.", pluginOf(9),
+     kReleaseIni},
+    {"ThePlayersSettingsAreKept", [](const Folders& f) { f.put("game/Dwindler.ini", kPlayersIni); },
+     false, true, "Dwindler.asi 0.9.0.0 is installed in GAME; its Dwindler.ini is kept as it was.",
+     pluginOf(9), kPlayersIni},
+    {"AnOlderPluginIsReplaced",
+     [](const Folders& f) {
+         f.put("game/Dwindler.asi", pluginOf(8));
+         f.put("game/Dwindler.ini", kPlayersIni);
+     },
+     false, true,
+     "Dwindler.asi in GAME is updated from 0.8.0.0 to 0.9.0.0; its Dwindler.ini is kept as it was.",
+     pluginOf(9), kPlayersIni},
+    {"NoSettingsInTheRelease", [](const Folders& f) { fs::remove(f.path("release/Dwindler.ini")); },
+     false, true,
+     "Dwindler.asi 0.9.0.0 is installed in GAME; there was no Dwindler.ini to copy, so the plug-in "
+     "uses its fallback set until one is made.",
+     pluginOf(9), std::nullopt},
+    {"RefusedWhileTheGameHasItLoaded",
+     [](const Folders& f) { f.put("game/Dwindler.asi", pluginOf(8)); }, true, false,
+     "RDR2.exe is running with Dwindler.asi loaded from GAME: close the game first, then try "
+     "again. Nothing was copied.",
+     pluginOf(8), std::nullopt},
+    {"RefusedOutsideAGameFolder", [](const Folders& f) { fs::remove(f.path("game/RDR2.exe")); },
+     false, false,
+     "GAME does not hold RDR2.exe: name the game folder, the one that holds RDR2.exe. Nothing was "
+     "copied.",
+     std::nullopt, std::nullopt},
+    {"RefusedWithoutAPluginBesideTheTools",
+     [](const Folders& f) { fs::remove(f.path("release/Dwindler.asi")); }, false, false,
+     "There is no Dwindler.asi beside this program, in RELEASE: unpack the whole release ZIP and "
+     "run it from there. Nothing was copied.",
+     std::nullopt, std::nullopt},
+};
+
+class Install : public testing::TestWithParam<InstallCase> {};
+
+TEST_P(Install, LeavesTheFoldersAsSaid) {
+    const InstallCase& c = GetParam();
+    Folders folders;
+    c.prepare(folders);
+    const companion::PluginChange change =
+        companion::installPlugin(folders.path("release"), folders.path("game"),
+                                 c.loaded ? loadedHere() : companion::GameReport{});
+    EXPECT_EQ(change.done, c.done);
+    EXPECT_FALSE(change.needsAdministrator);
+    EXPECT_EQ(change.sentence, withFolders(c.sentence, folders));
+    EXPECT_EQ(folders.bytesOf("game/Dwindler.asi"), c.pluginAfter);
+    EXPECT_EQ(folders.bytesOf("game/Dwindler.ini"), c.settingsAfter);
+    EXPECT_EQ(folders.bytesOf("release/Dwindler.ini").has_value(),
+              std::string(c.name) != "NoSettingsInTheRelease");
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, Install, testing::ValuesIn(kInstallCases),
+                         test_support::CaseName{});
+
+TEST(Install, APluginNamedInAnotherCaseIsReplacedWhereItIs) {
+    Folders folders;
+    folders.put("game/dwindler.ASI", pluginOf(7));
+    const companion::PluginChange change =
+        companion::installPlugin(folders.path("release"), folders.path("game"), {});
+    EXPECT_TRUE(change.done);
+    EXPECT_EQ(folders.bytesOf("game/dwindler.ASI"), pluginOf(9));
+    EXPECT_FALSE(folders.bytesOf("game/Dwindler.asi"));
+    EXPECT_EQ(folders.filesIn("game"), 3u);  // RDR2.exe, the plug-in, Dwindler.ini: no temporary
+}
+
+TEST(Install, FromTheGameFolderItselfCopiesNothing) {
+    Folders folders;
+    folders.put("game/Dwindler.asi", pluginOf(9));
+    const companion::PluginChange change =
+        companion::installPlugin(folders.path("game"), folders.path("game"), {});
+    EXPECT_TRUE(change.done);
+    EXPECT_EQ(change.sentence, "Dwindler.asi in " + folders.shown("game") +
+                                   " is the one beside this program: there is nothing to copy.");
+    EXPECT_FALSE(folders.bytesOf("game/Dwindler.ini"));
+}
+
+// A folder the system will not let this program write in (on Windows, C:\Program Files without
+// administrator rights): made immutable, which even root cannot write in.
+class ProtectedGameFolder : public testing::Test {
+  protected:
+    void SetUp() override {
+        folders_.put("game/Dwindler.asi", pluginOf(8));
+        folders_.put("game/Dwindler.ini", kPlayersIni);
+        command_ = "chattr +i '" + folders_.shown("game") + "' 2>/dev/null";
+        if (std::system(command_.c_str()) != 0) {
+            command_.clear();
+            GTEST_SKIP() << "this file system cannot make a folder immutable";
+        }
+        command_.replace(command_.find("+i"), 2, "-i");
+    }
+    void TearDown() override {
+        if (!command_.empty()) {
+            ASSERT_EQ(std::system(command_.c_str()), 0);
+        }
+    }
+    void expectUntouched(const companion::PluginChange& change, const char* nothing) {
+        EXPECT_FALSE(change.done);
+        EXPECT_TRUE(change.needsAdministrator);
+        EXPECT_EQ(change.sentence, "Only an administrator may change files in " +
+                                       folders_.shown("game") +
+                                       " (Windows protects such folders). " + nothing);
+        EXPECT_EQ(folders_.bytesOf("game/Dwindler.asi"), pluginOf(8));
+        EXPECT_EQ(folders_.bytesOf("game/Dwindler.ini"), kPlayersIni);
+    }
+    Folders folders_;
+    std::string command_;
+};
+
+TEST_F(ProtectedGameFolder, InstallAsksForAnAdministrator) {
+    expectUntouched(companion::installPlugin(folders_.path("release"), folders_.path("game"), {}),
+                    "Nothing was copied.");
+}
+
+TEST_F(ProtectedGameFolder, RemoveAsksForAnAdministrator) {
+    expectUntouched(companion::removePlugin(folders_.path("game"), true, {}),
+                    "Nothing was removed.");
+}
+
+struct RemoveCase {
+    const char* name;
+    bool plugin, settings, settingsToo, loaded;
+    bool done;
+    std::string sentence;
+};
+
+const RemoveCase kRemoveCases[] = {
+    {"KeepsTheSettings", true, true, false, false, true,
+     "Dwindler.asi is removed from GAME; Dwindler.ini is kept."},
+    {"SettingsToo", true, true, true, false, true,
+     "Dwindler.asi and Dwindler.ini are removed from GAME."},
+    {"NoSettingsToKeep", true, false, false, false, true, "Dwindler.asi is removed from GAME."},
+    {"OnlySettingsLeft", false, true, true, false, true,
+     "Dwindler.ini is removed from GAME; there was no Dwindler.asi."},
+    {"NothingThere", false, true, false, false, true,
+     "There is no Dwindler.asi in GAME: nothing to remove."},
+    {"RefusedWhileLoaded", true, true, true, true, false,
+     "RDR2.exe is running with Dwindler.asi loaded from GAME: close the game first, then try "
+     "again. "
+     "Nothing was removed."},
+};
+
+class Remove : public testing::TestWithParam<RemoveCase> {};
+
+TEST_P(Remove, LeavesTheFolderAsSaid) {
+    const RemoveCase& c = GetParam();
+    Folders folders;
+    if (c.plugin) folders.put("game/Dwindler.asi", pluginOf(9));
+    if (c.settings) folders.put("game/Dwindler.ini", kPlayersIni);
+    const companion::PluginChange change = companion::removePlugin(
+        folders.path("game"), c.settingsToo, c.loaded ? loadedHere() : companion::GameReport{});
+    EXPECT_EQ(change.done, c.done);
+    EXPECT_EQ(change.sentence, withFolders(c.sentence, folders));
+    const bool pluginStays = c.plugin && !c.done;
+    const bool settingsStay = c.settings && (!c.done || !c.settingsToo);
+    EXPECT_EQ(folders.bytesOf("game/Dwindler.asi").has_value(), pluginStays);
+    EXPECT_EQ(folders.bytesOf("game/Dwindler.ini"),
+              settingsStay ? std::optional(kPlayersIni) : std::nullopt);
+    EXPECT_TRUE(folders.bytesOf("game/RDR2.exe"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, Remove, testing::ValuesIn(kRemoveCases),
+                         test_support::CaseName{});
+
+TEST(Remove, RefusedOutsideAGameFolder) {
+    Folders folders;
+    folders.put("release/Dwindler.asi", pluginOf(9));
+    const companion::PluginChange change =
+        companion::removePlugin(folders.path("release"), true, {});
+    EXPECT_FALSE(change.done);
+    EXPECT_EQ(change.sentence, folders.shown("release") +
+                                   " does not hold RDR2.exe: name the game folder, the one that "
+                                   "holds RDR2.exe. Nothing was removed.");
+    EXPECT_TRUE(folders.bytesOf("release/Dwindler.asi"));
+    EXPECT_TRUE(folders.bytesOf("release/Dwindler.ini"));
+}
+
+struct NeedCase {
+    const char* name;
+    bool plugin;
+    const char* pluginFolder;
+    std::optional<std::array<std::uint16_t, 4>> had;
+    bool besideExists;
+    std::optional<std::array<std::uint16_t, 4>> beside;
+    PluginNeed need;
+    std::string sentence;
+};
+
+using V = std::array<std::uint16_t, 4>;
+const NeedCase kNeedCases[] = {
+    {"NoneInTheGame",
+     false,
+     "",
+     {},
+     true,
+     V{0, 9, 0, 0},
+     PluginNeed::Install,
+     "Dwindler.asi is not in this game folder yet: Install copies it there."},
+    {"OlderInTheGame", true, "", V{0, 8, 0, 0}, true, V{0, 9, 0, 0}, PluginNeed::Update,
+     "This game folder has Dwindler.asi 0.8.0.0, and 0.9.0.0 is beside this program: Update "
+     "replaces it."},
+    {"OlderByTheLastNumber", true, "", V{0, 9, 0, 0}, true, V{0, 9, 0, 1}, PluginNeed::Update,
+     "This game folder has Dwindler.asi 0.9.0.0, and 0.9.0.1 is beside this program: Update "
+     "replaces it."},
+    {"UnknownInTheGame",
+     true,
+     "",
+     {},
+     true,
+     V{0, 9, 0, 0},
+     PluginNeed::Update,
+     "This game folder has Dwindler.asi of an unknown version, and 0.9.0.0 is beside this "
+     "program: Update replaces it."},
+    {"SameInTheGame", true, "", V{0, 9, 0, 0}, true, V{0, 9, 0, 0}, PluginNeed::Nothing, ""},
+    {"NewerInTheGame", true, "", V{0, 10, 0, 0}, true, V{0, 9, 0, 0}, PluginNeed::Nothing, ""},
+    {"InScripts", true, "scripts", V{0, 8, 0, 0}, true, V{0, 9, 0, 0}, PluginNeed::Nothing, ""},
+    {"NoneBesideTheTools", false, "", {}, false, {}, PluginNeed::Nothing, ""},
+    {"BesideWithoutAVersion", true, "", V{0, 8, 0, 0}, true, {}, PluginNeed::Nothing, ""},
+};
+
+class Need : public testing::TestWithParam<NeedCase> {};
+
+TEST_P(Need, IsWeighedByVersion) {
+    const NeedCase& c = GetParam();
+    companion::InstallReport game;
+    game.plugin = c.plugin;
+    game.pluginFolder = c.pluginFolder;
+    game.pluginVersion.version = c.had;
+    companion::FileVersion beside;
+    beside.version = c.beside;
+    const PluginNeed need = companion::pluginNeed(game, c.besideExists, beside);
+    EXPECT_EQ(need, c.need);
+    EXPECT_EQ(companion::pluginNeedSentence(need, game, beside), c.sentence);
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, Need, testing::ValuesIn(kNeedCases), test_support::CaseName{});
+
+}  // namespace
