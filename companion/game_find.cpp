@@ -135,6 +135,27 @@ const char* storeName(Store store) {
     return "running now";
 }
 
+std::optional<std::string> gameElsewhereSentence(const std::vector<GameInstall>& installs) {
+    if (installs.empty()) return std::nullopt;
+    auto shown = [](const fs::path& folder) {
+        const std::u8string text = folder.u8string();
+        return std::string(text.begin(), text.end());
+    };
+    std::string sentence = "RDR2.exe is not here: the game is in ";
+    for (std::size_t i = 0; i < installs.size(); ++i) {
+        if (i > 0) sentence += i + 1 == installs.size() ? " and in " : ", in ";
+        std::string stores;
+        for (Store store : installs[i].stores) {
+            stores += (stores.empty() ? "" : ", ") + std::string(storeName(store));
+        }
+        sentence += shown(installs[i].folder) + " (" + stores + ")";
+    }
+    const std::string first = shown(installs.front().folder);
+    sentence +=
+        installs.size() == 1 ? ". Run dwindler-check there" : ". Run dwindler-check in one of them";
+    return sentence + ", or put the plug-in there with dwindler-check --install \"" + first + "\".";
+}
+
 fs::path pathFromUtf8(const std::string& text) {
     return fs::path(std::u8string(text.begin(), text.end()));
 }

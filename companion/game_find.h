@@ -46,6 +46,12 @@ std::vector<GameInstall> findInstalls(const FindPlaces& places);
 // folders of the games running now.
 std::vector<GameInstall> findInstallsHere();
 
+// In place of "RDR2.exe is not here: run dwindler-check in the game folder ...", where the game
+// is: "RDR2.exe is not here: the game is in D:\Games\RDR2 (Steam). Run dwindler-check there,
+// or put the plug-in there with dwindler-check --install "D:\Games\RDR2"." Nothing when no
+// install was found.
+std::optional<std::string> gameElsewhereSentence(const std::vector<GameInstall>& installs);
+
 // A path from UTF-8 text, as the stores write them.
 std::filesystem::path pathFromUtf8(const std::string& text);
 

@@ -250,9 +250,7 @@ InstallReport checkInstall(const std::filesystem::path& folder) {
         report.loaderVersion = readFileVersion(found.at(report.loaders.front()).path);
 
     if (!report.game) {
-        report.problems.push_back(
-            "RDR2.exe is not here: run dwindler-check in the game folder, the one that holds "
-            "RDR2.exe, and keep Dwindler.asi and Dwindler.ini there.");
+        report.problems.emplace_back(kGameNotHere);
     }
     if (!report.scriptHost) {
         report.problems.push_back(

@@ -31,6 +31,11 @@ struct InstallReport {
     bool operator==(const InstallReport&) const = default;
 };
 
+// The install check's first problem outside a game folder.
+inline constexpr char kGameNotHere[] =
+    "RDR2.exe is not here: run dwindler-check in the game folder, the one that holds RDR2.exe, "
+    "and keep Dwindler.asi and Dwindler.ini there.";
+
 // Looks for the pieces in `folder` and in its scripts\ and plugins\ folders, ignoring the case of
 // file names as Windows does. Names are compared as the file system holds them, never
 // converted; an entry that cannot be read is skipped. Loaders are recognised by their bytes

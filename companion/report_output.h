@@ -11,6 +11,8 @@
 namespace companion {
 
 std::string reportAsText(const SettingsReport& report);
+// "a, b, c".
+std::string joined(const std::vector<std::string>& texts);
 // The text with every line longer than `width` broken at spaces, never inside a word (a word
 // longer than a line stands alone). A bullet's ("  - ") next lines line up under its text;
 // other lines continue two columns in.

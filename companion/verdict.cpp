@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "companion/game_check.h"
+#include "companion/game_find.h"
 #include "companion/install_check.h"
 #include "settings.h"
 
@@ -15,7 +16,16 @@ std::string lookupPath(const std::string& path) {
 
 Surroundings lookAround(bool namedFile) {
     if (namedFile) return {};
-    return lookAroundFolder(std::filesystem::current_path());
+    Surroundings around = lookAroundFolder(std::filesystem::current_path());
+    if (!around.install.game) {
+        // Not a game folder: the report says where the game is, when a store or a running game
+        // tells.
+        for (std::string& problem : around.install.problems) {
+            if (problem != kGameNotHere) continue;
+            if (auto elsewhere = gameElsewhereSentence(findInstallsHere())) problem = *elsewhere;
+        }
+    }
+    return around;
 }
 
 Surroundings lookAroundFolder(const std::filesystem::path& folder) {

@@ -64,7 +64,7 @@ row example 0 "The plug-in uses the values in the file."
 row example 0 "RDR2.exe is not here"
 row example 0 '"install":{"checked":true,"game":false'  --json
 row installed 0 "No problems found."
-row installed 0 '"install":{"checked":true,"game":true,"scriptHost":true,"asiLoader":true,"plugin":true,"problems":[],"loaders":["dinput8.dll"],"pluginFolder":"","notes":[]}'  --json
+row installed 0 '"install":{"checked":true,"game":true,"scriptHost":true,"asiLoader":true,"plugin":true,"problems":[],"loaders":["dinput8.dll"],"pluginFolder":"","notes":[],"versions":{"game":null,"scriptHost":null,"loader":null,"plugin":null}}'  --json
 row installed 0 '{"file":"Dwindler.ini","fileFound":true,"source":"file",'  --json
 row none    1 '{"file":"Dwindler.ini","fileFound":false,"source":"fallback",'  --json
 row none    1 '"PedScaleMale":{"found":true,"text":"0.8","status":"ok"}'     --json statuses.ini
@@ -136,6 +136,47 @@ sys.stdout.write(out.decode(errors="replace").replace("\r", ""))
 PY
 if ! awk 'length > 59 { exit 1 }' "$work/out" || ! grep -qx '  - PedScaleFemale is "x", which does not begin with a' "$work/out"; then
   echo "FAIL the report is not wrapped at the terminal's width"; cat "$work/out"; failures=$((failures + 1))
+fi
+
+# --install and --remove as a script or a mod manager runs them: from the unpacked release into
+# a game folder. Each prints its one sentence and nothing else.
+settings_file none
+mkdir -p release game
+cp "$check" release/dwindler-check
+printf 'MZ the plug-in' >release/Dwindler.asi
+cp "$example" release/Dwindler.ini
+touch game/RDR2.exe
+printf '[SETTINGS]\nPedScaleMale=0.3 ; mine\n' >game/Dwindler.ini
+cp game/Dwindler.ini players.ini
+change() {  # exit-status stdout stderr args...
+  local want=$1 out=$2 err=$3 got=0; shift 3
+  release/dwindler-check "$@" </dev/null >"$work/out" 2>"$work/err" || got=$?
+  if [ "$got" != "$want" ] || [ "$(cat "$work/out")" != "$out" ] || [ "$(cat "$work/err")" != "$err" ]; then
+    echo "FAIL dwindler-check $*: exit $got (want $want)"; cat "$work/out" "$work/err"
+    failures=$((failures + 1))
+  fi
+}
+change 0 "Dwindler.asi is installed in game; its Dwindler.ini is kept as it was." "" --install game
+cmp -s release/Dwindler.asi game/Dwindler.asi || { echo "FAIL --install copied other bytes"; failures=$((failures + 1)); }
+cmp -s players.ini game/Dwindler.ini || { echo "FAIL --install changed the player's Dwindler.ini"; failures=$((failures + 1)); }
+change 0 "Dwindler.asi is removed from game; Dwindler.ini is kept." "" --remove game
+[ ! -e game/Dwindler.asi ] && cmp -s players.ini game/Dwindler.ini ||
+  { echo "FAIL --remove left other files: $(ls game)"; failures=$((failures + 1)); }
+change 2 "" "dwindler-check: sub does not hold RDR2.exe: name the game folder, the one that holds RDR2.exe. Nothing was copied." --install sub
+change 2 "" "dwindler-check: sub does not hold RDR2.exe: name the game folder, the one that holds RDR2.exe. Nothing was removed." --remove sub
+usage_error="dwindler-check: --find goes with --json alone, and --install, --remove and --support with nothing else"
+for args in "--install game --json" "--remove game --support" "--support Dwindler.ini" "--find --install game"; do
+  row none 2 "$usage_error" $args
+done
+row none 2 "usage: dwindler-check" --install
+
+# --support: one block, with the home folder (the profile folder on Windows) never named.
+settings_file installed
+HOME=$work "$check" --support </dev/null >"$work/out" 2>"$work/err" || true
+if [ "$(head -2 "$work/out")" != "$(printf 'Dwindler help request (dwindler-check %s)\nWine or Proton: no' "$version")" ] ||
+   ! grep -qx "Game folder: ~" "$work/out" || ! grep -qx "Settings file: ~/Dwindler.ini" "$work/out" ||
+   ! grep -qx "PedScaleMale     0.8           read \"0.8\"" <(sed 's/^  //' "$work/out") || grep -qF "$work" "$work/out" || [ -s "$work/err" ]; then
+  echo "FAIL --support"; cat "$work/out" "$work/err"; failures=$((failures + 1))
 fi
 
 settings_file none

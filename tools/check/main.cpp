@@ -21,10 +21,13 @@
 #include "companion/game_check.h"
 #include "companion/game_find.h"
 #include "companion/install_check.h"
+#include "companion/plugin_install.h"
+#include "companion/program_folder.h"
 #include "companion/report_output.h"
 #include "companion/scale_reading.h"
 #include "companion/settings_file.h"
 #include "companion/settings_report.h"
+#include "companion/support_text.h"
 #include "companion/verdict.h"
 #include "companion/watch.h"
 #include "tools/check/console_wait.h"
@@ -33,6 +36,9 @@
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
+#include <windows.h>
+// After windows.h, which it needs.
+#include <shellapi.h>
 #endif
 
 namespace {
@@ -47,11 +53,13 @@ enum ExitStatus : int {
 
 constexpr char kUsage[] =
     "usage: dwindler-check [--json] [--watch] [--set KEY=VALUE ...] [FILE]\n"
-    "       dwindler-check --find [--json]\n";
+    "       dwindler-check --find [--json]\n"
+    "       dwindler-check --install FOLDER | --remove FOLDER | --support\n";
 
 constexpr char kHelp[] =
     "usage: dwindler-check [--json] [--watch] [--set KEY=VALUE ...] [FILE]\n"
     "       dwindler-check --find [--json]\n"
+    "       dwindler-check --install FOLDER | --remove FOLDER | --support\n"
     "\n"
     "Tells what the Dwindler plug-in, which sizes the game's characters (peds) by kind, makes\n"
     "of its settings file, and why: the %s values it uses, whether they come from the file or\n"
@@ -60,7 +68,8 @@ constexpr char kHelp[] =
     "\n"
     "Without FILE it reads Dwindler.ini in the current folder, as the plug-in does, and also\n"
     "checks that the folder holds the game, the script host, an .asi loader and Dwindler.asi,\n"
-    "and, on Windows, whether the running game has loaded them. Run it in the game folder.\n"
+    "and, on Windows, whether the running game has loaded them. Run it in the game folder;\n"
+    "run anywhere else, it names the game folders that the stores know.\n"
     "\n"
     "Started with a double-click, it then watches the file: save it, and the new verdict\n"
     "appears, as the plug-in reads the file every two seconds.\n"
@@ -73,6 +82,16 @@ constexpr char kHelp[] =
     "  --find      list the game's installs that Steam, the Rockstar Games Launcher and the\n"
     "              Epic Games Store name, and the running game's folder, with what of the\n"
     "              plug-in and the script host each holds\n"
+    "  --install FOLDER\n"
+    "              copy Dwindler.asi from beside dwindler-check into the game folder FOLDER,\n"
+    "              replacing an older one, and Dwindler.ini too where FOLDER has none (a\n"
+    "              player's Dwindler.ini is never overwritten); refused while the game runs\n"
+    "              with the plug-in loaded\n"
+    "  --remove FOLDER\n"
+    "              delete Dwindler.asi from the game folder FOLDER, keeping its Dwindler.ini\n"
+    "  --support   print one block of text to paste into a help request: versions, stores,\n"
+    "              loaders, the running game, the values and the diagnosis, with the\n"
+    "              profile folder shown as %%USERPROFILE%%\n"
     "  --json      print the report as one JSON object\n"
     "  --watch     after the report, look at the file twice a second, and at the folder and\n"
     "              the running game every two seconds, and report each change (with --json:\n"
@@ -84,12 +103,16 @@ constexpr char kHelp[] =
     "  0  the plug-in uses the values in the file\n"
     "  1  the plug-in uses its fallback set (no file, or a scale it cannot read)\n"
     "  2  a usage error, a FILE named that does not exist, a file that cannot be read (a\n"
-    "     folder, a FIFO, a device, ...), or a --set that was refused or could not be written\n"
+    "     folder, a FIFO, a device, ...), a --set that was refused or could not be written,\n"
+    "     or an --install or --remove that was refused or failed\n"
     "  0  after a watch\n";
 
 struct Options {
     bool json = false;
     bool find = false;
+    bool support = false;
+    int install = 0;  // where --install's FOLDER is among the arguments
+    int remove = 0;   // ... and --remove's
     bool watch = false;
     const char* file = nullptr;                // Dwindler.ini in the current folder when none
     std::vector<companion::Setting> settings;  // --set, in the order given
@@ -221,6 +244,17 @@ std::optional<Options> parseArguments(int argc, char** argv, int& status) {
             options.json = true;
         } else if (std::strcmp(argv[i], "--find") == 0) {
             options.find = true;
+        } else if (std::strcmp(argv[i], "--support") == 0) {
+            options.support = true;
+        } else if (std::strcmp(argv[i], "--install") == 0 ||
+                   std::strcmp(argv[i], "--remove") == 0) {
+            if (i + 1 == argc) {
+                std::fputs(kUsage, stderr);
+                status = kRefused;
+                return std::nullopt;
+            }
+            (argv[i][2] == 'i' ? options.install : options.remove) = i + 1;
+            ++i;
         } else if (std::strcmp(argv[i], "--watch") == 0) {
             options.watch = true;
         } else if (std::strcmp(argv[i], "--set") == 0) {
@@ -272,16 +306,65 @@ int runFind(const Options& options) {
     return kFileValuesUsed;
 }
 
+// An argument that names a folder, as the system gave it: on Windows from the UTF-16 command
+// line, as the narrow one lacks the letters outside the code page.
+std::filesystem::path argumentPath(char** argv, int index) {
+#ifdef _WIN32
+    int count = 0;
+    wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    std::filesystem::path path = wide && index < count ? std::filesystem::path(wide[index])
+                                                       : std::filesystem::path(argv[index]);
+    if (wide) LocalFree(wide);
+    return path;
+#else
+    return argv[index];
+#endif
+}
+
+// --install and --remove: one sentence, on standard output when done, else on standard error.
+int runPluginChange(const Options& options, char** argv) {
+    const bool installing = options.install != 0;
+    const std::filesystem::path folder =
+        argumentPath(argv, installing ? options.install : options.remove);
+    const companion::GameReport running = companion::runningGameFor(folder);
+    const companion::PluginChange change =
+        installing ? companion::installPlugin(companion::programFolder(), folder, running)
+                   : companion::removePlugin(folder, false, running);
+    if (!change.done) {
+        showError(change.sentence +
+                  (change.needsAdministrator
+                       ? " Run the same command in a Command Prompt started with Run as "
+                         "administrator."
+                       : ""));
+        return kRefused;
+    }
+    showText(change.sentence + "\n");
+    return kFileValuesUsed;
+}
+
 int run(int argc, char** argv) {
     int status = kFileValuesUsed;
     const std::optional<Options> options = parseArguments(argc, argv, status);
     if (!options) return status;
-    if (options->find) {
-        if (options->watch || options->file || !options->settings.empty()) {
-            std::fprintf(stderr, "dwindler-check: --find goes with --json alone\n%s", kUsage);
-            return kRefused;
-        }
-        return runFind(*options);
+    const bool plainCheck = !options->watch && !options->file && options->settings.empty();
+    const int actions =
+        options->find + options->support + (options->install != 0) + (options->remove != 0);
+    if (actions > 1 || (actions == 1 && !plainCheck) ||
+        (options->json && (options->support || options->install || options->remove))) {
+        std::fprintf(stderr,
+                     "dwindler-check: --find goes with --json alone, and --install, --remove "
+                     "and --support with nothing else\n%s",
+                     kUsage);
+        return kRefused;
+    }
+    if (options->find) return runFind(*options);
+    if (options->install || options->remove) return runPluginChange(*options, argv);
+    if (options->support) {
+        std::error_code error;
+        const std::string tool = std::string("dwindler-check ") + kDwindlerVersion;
+        show(companion::supportTextHere(
+            companion::supportFactsHere(std::filesystem::current_path(error), tool)));
+        return kFileValuesUsed;
     }
     return runCheck(*options, check::consoleFacts());
 }

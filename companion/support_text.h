@@ -1,0 +1,39 @@
+// One plain block of text for a help request in a forum: the versions side by side, the stores
+// that name the game, the loaders, Wine or not, the running game's verdict, the five values with
+// where they come from, and the diagnosis. Paths under the player's profile folder are shown
+// from %USERPROFILE%, so that no account name is posted.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "companion/report_output.h"
+#include "companion/settings_report.h"
+
+namespace companion {
+
+struct SupportFacts {
+    std::string tool;  // "dwindler-check 0.9.0"
+    bool wine = false;
+    std::vector<FoundInstall> installs;
+    std::string gameFolder;  // the folder whose settings are shown, "" when none holds the game
+    SettingsReport report;   // its Dwindler.ini, with the folder and the running game around it
+};
+
+std::string supportText(const SupportFacts& facts);
+
+// `text` with each path under `profile` shown from `shownAs`: every spelling Windows takes as
+// the same folder (any case of its letters, / for \), and only where the next character ends a
+// folder name, so that C:\Users\Al does not hide part of C:\Users\Alice.
+std::string withProfileHidden(const std::string& text, const std::string& profile,
+                              const std::string& shownAs);
+
+// The facts of this system: the game folder is `current` when it holds the game, else the first
+// install found; `tool` names the program asking.
+SupportFacts supportFactsHere(const std::filesystem::path& current, const std::string& tool);
+
+// The block as the player pastes it: supportText with the profile folder hidden.
+std::string supportTextHere(const SupportFacts& facts);
+
+}  // namespace companion

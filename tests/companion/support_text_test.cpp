@@ -1,0 +1,105 @@
+// The help-request text: the profile folder hidden in every spelling Windows takes for it, and
+// the sentence that names the game folders found when the checker runs outside one.
+#include "companion/support_text.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "companion/game_find.h"
+#include "tests/support/case_name.h"
+
+namespace {
+
+struct HiddenCase {
+    const char* name;
+    std::string text;
+    std::string shown;
+};
+
+const HiddenCase kHiddenCases[] = {
+    {"FolderInside", "Game folder: C:\\Users\\Alice\\Games\\RDR2\n",
+     "Game folder: %USERPROFILE%\\Games\\RDR2\n"},
+    {"TheProfileItself", "Settings file: C:\\Users\\Alice\n", "Settings file: %USERPROFILE%\n"},
+    {"OtherCaseAndSlashes", "c:/USERS/alice/Games and C:\\Users\\ALICE\\x",
+     "%USERPROFILE%/Games and %USERPROFILE%\\x"},
+    {"ALongerNameIsAnotherAccount", "C:\\Users\\Alice2\\Games", "C:\\Users\\Alice2\\Games"},
+    {"EndsASentence", "not in C:\\Users\\Alice.", "not in %USERPROFILE%."},
+    {"InParentheses", "(C:\\Users\\Alice)", "(%USERPROFILE%)"},
+    {"NothingToHide", "D:\\Games\\RDR2", "D:\\Games\\RDR2"},
+    {"Utf8AccountName", "C:\\Users\\Ærøskøbing\\Games", "%USERPROFILE%\\Games"},
+};
+
+class ProfileHidden : public testing::TestWithParam<HiddenCase> {};
+
+TEST_P(ProfileHidden, InEverySpelling) {
+    const std::string profile = std::string(GetParam().name) == "Utf8AccountName"
+                                    ? "C:\\Users\\Ærøskøbing\\"
+                                    : "C:\\Users\\Alice";
+    EXPECT_EQ(companion::withProfileHidden(GetParam().text, profile, "%USERPROFILE%"),
+              GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, ProfileHidden, testing::ValuesIn(kHiddenCases),
+                         test_support::CaseName{});
+
+TEST(ProfileHidden, ADriveRootOrNothingHidesNothing) {
+    const std::string text = "C:\\Games\\RDR2";
+    EXPECT_EQ(companion::withProfileHidden(text, "C:\\", "%USERPROFILE%"), text);
+    EXPECT_EQ(companion::withProfileHidden(text, "", "%USERPROFILE%"), text);
+}
+
+TEST(SupportText, HoldsTheFactsInOrder) {
+    companion::SupportFacts facts;
+    facts.tool = "dwindler-check 1.2.3";
+    facts.wine = true;
+    facts.gameFolder = "D:\\Games\\RDR2";
+    facts.report =
+        companion::checkSettings("/nonexistent/Dwindler.ini", "D:\\Games\\RDR2\\Dwindler.ini");
+    facts.report.around.install.checked = true;
+    facts.report.around.install.loaders = {"dinput8.dll", "version.dll"};
+    const std::string text = companion::supportText(facts);
+    const std::string start =
+        "Dwindler help request (dwindler-check 1.2.3)\nWine or Proton: yes\nNo install of Red Dead "
+        "Redemption 2 was found: neither Steam, the Rockstar Games Launcher nor the Epic Games "
+        "Store names a folder that holds RDR2.exe, and the game is not running.\nGame folder: "
+        "D:\\Games\\RDR2\n.asi loaders: dinput8.dll, version.dll\nSettings file: "
+        "D:\\Games\\RDR2\\Dwindler.ini\n";
+    EXPECT_EQ(text.substr(0, start.size()), start);
+}
+
+TEST(GameElsewhere, NamesEachFolderAndItsStores) {
+    using companion::Store;
+    EXPECT_FALSE(companion::gameElsewhereSentence({}));
+    EXPECT_EQ(companion::gameElsewhereSentence({{"D:/Games/RDR2", {Store::Steam}}}),
+              "RDR2.exe is not here: the game is in D:/Games/RDR2 (Steam). Run dwindler-check "
+              "there, or put the plug-in there with dwindler-check --install \"D:/Games/RDR2\".");
+    EXPECT_EQ(companion::gameElsewhereSentence({{"D:/A", {Store::Steam, Store::Running}},
+                                                {"E:/B", {Store::Epic}},
+                                                {"F:/C", {Store::Rockstar}}}),
+              "RDR2.exe is not here: the game is in D:/A (Steam, running now), in E:/B (Epic "
+              "Games Store) and in F:/C (Rockstar Games Launcher). Run dwindler-check in one of "
+              "them, or put the plug-in there with dwindler-check --install \"D:/A\".");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(VersionsLine, ShowsThePiecesSideBySide) {
+    companion::InstallReport install;
+    install.checked = install.game = install.scriptHost = true;
+    install.gameVersion.version = std::array<std::uint16_t, 4>{1, 0, 1491, 50};
+    install.scriptHostVersion.builtAt = 1572998400;
+    EXPECT_EQ(companion::surroundingsAsText(install, {}),
+              "Versions (this folder): RDR2.exe 1.0.1491.50, ScriptHookRDR2.dll built "
+              "2019-11-06.\n  - A game update stops ScriptHookRDR2 from working until the script "
+              "host is updated itself: after one, get its newest version.\n");
+    install.scriptHost = false;  // no script host: nothing to say of updates
+    EXPECT_EQ(companion::surroundingsAsText(install, {}),
+              "Versions (this folder): RDR2.exe 1.0.1491.50.\n");
+    install.gameVersion = {};  // no piece told its version: no line
+    EXPECT_EQ(companion::surroundingsAsText(install, {}), "");
+}
+
+}  // namespace
