@@ -62,8 +62,9 @@ std::optional<Headers> readHeaders(const PeFile& pe) {
     // whether the optional header is the 32-bit or the 64-bit one.
     const std::uint64_t optional = coff + 20;
     const auto magic = pe.number(optional, 2);
+    // Three directories of eight bytes each reach the resource table.
     const std::uint64_t directories = magic == 0x20B ? 112 : magic == 0x10B ? 96 : 0;
-    if (directories != 0 && directories + 3 * 8 <= *optionalSize) {
+    if (directories != 0 && directories + 24 <= *optionalSize) {
         const auto count = pe.number(optional + directories - 4, 4);
         if (count && *count > 2)
             headers.resourceAddress = pe.number(optional + directories + 16, 4).value_or(0);

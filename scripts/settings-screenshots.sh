@@ -35,6 +35,8 @@ shoot() {  # percent settings-file name
   local game="$work/Red Dead Redemption 2"
   mkdir -p "$prefix" "$game"
   cp "$settings" "$game/Dwindler.ini"
+  # A game folder: the window edits it as it stands, without looking for the game elsewhere.
+  printf 'MZ' >"$game/RDR2.exe"
   cat >"$work/shoot.sh" <<SCRIPT
 set -e
 export WINEPREFIX=$(printf '%q' "$prefix") WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="

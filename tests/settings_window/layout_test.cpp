@@ -67,6 +67,20 @@ LayoutText englishText() {
     text.verdictLabel = "Verdict: what the plug-in reads";
     text.normalSizes = "Normal sizes";
     text.revert = "Revert";
+    text.copyHelp = "Copy for a help request";
+    return text;
+}
+
+// Started outside a game folder: the game folder's row and the plug-in's, with both buttons.
+LayoutText chosenGameFolder(LayoutText text) {
+    text.gameRows = true;
+    text.folderLabel = "Game folder:";
+    text.browse = "Browse...";
+    text.pluginSentence =
+        "This game folder has Dwindler.asi 0.8.0.0, and 0.9.0.0 is beside this program: Update "
+        "replaces it.";
+    text.install = "Update";
+    text.remove = "Remove";
     return text;
 }
 
@@ -111,6 +125,12 @@ LayoutText longer(LayoutText text) {
     grow(text.status);
     grow(text.normalSizes);
     grow(text.revert);
+    grow(text.copyHelp);
+    grow(text.folderLabel);
+    grow(text.browse);
+    grow(text.pluginSentence);
+    grow(text.install);
+    grow(text.remove);
     return text;
 }
 
@@ -131,7 +151,17 @@ std::vector<Named> boxesOf(const Layout& layout, const LayoutText& text) {
         {"status", layout.status, text.status, true},
         {"normalSizes", layout.normalSizes, text.normalSizes, false},
         {"revert", layout.revert, text.revert, false},
+        {"copyHelp", layout.copyHelp, text.copyHelp, false},
     };
+    if (text.gameRows) {
+        boxes.insert(boxes.end(),
+                     {{"folderLabel", layout.folderLabel, text.folderLabel, false},
+                      {"folderList", layout.folderList, "", false},
+                      {"browse", layout.browse, text.browse, false},
+                      {"pluginSentence", layout.pluginSentence, text.pluginSentence, true},
+                      {"install", layout.install, text.install, false},
+                      {"remove", layout.remove, text.remove, false}});
+    }
     for (std::size_t i = 0; i < layout.rows.size(); ++i) {
         const auto& row = layout.rows[i];
         boxes.push_back({"label", row.label, text.labels[i], false});
@@ -222,7 +252,9 @@ TEST_P(LayoutOnScreen, FitsAndNothingOverlapsOrIsCut) {
     const Size border = frame(screen.dpi);
     const Size available{screen.workArea.width - border.width,
                          screen.workArea.height - border.height};
-    for (const LayoutText& text : {englishText(), fullOfMistakes(), longer(fullOfMistakes())}) {
+    for (const LayoutText& text :
+         {englishText(), fullOfMistakes(), longer(fullOfMistakes()),
+          chosenGameFolder(fullOfMistakes()), longer(chosenGameFolder(fullOfMistakes()))}) {
         const Size opening = settings_window::openingClientSize(screen.dpi, available, text, font);
         EXPECT_LE(opening.width, available.width) << "the window is wider than the work area";
         EXPECT_LE(opening.height, available.height) << "the window is taller than the work area";
@@ -275,6 +307,26 @@ TEST(Layout, ColumnsLineUp) {
             EXPECT_EQ(box.right(), 1600 - margin) << dpi;
         }
         EXPECT_EQ(layout.verdict.x, margin) << dpi;
+    }
+}
+
+// The game folder's rows span the width above the columns, their buttons at the right margin.
+TEST(Layout, GameRowsSpanTheTop) {
+    for (const unsigned dpi : {96u, 144u, 192u}) {
+        const AverageFont font(dpi);
+        const LayoutText text = chosenGameFolder(englishText());
+        const Layout layout = settings_window::layOut(dpi, {1600, 1000}, text, font);
+        const int margin = settings_window::scaledForDpi(12, dpi);
+        EXPECT_EQ(layout.browse.right(), 1600 - margin) << dpi;
+        EXPECT_EQ(layout.remove.right(), 1600 - margin) << dpi;
+        EXPECT_LT(layout.install.right(), layout.remove.x) << dpi;
+        EXPECT_GT(layout.folderList.width, 1600 / 2) << dpi;
+        EXPECT_GT(layout.enabledBox.y, layout.pluginSentence.bottom()) << dpi;
+        EXPECT_EQ(layout.picture.y, layout.enabledBox.y) << dpi;
+        // Without the rows, the window is as it was: the settings start at the top margin.
+        const Layout plain = settings_window::layOut(dpi, {1600, 1000}, englishText(), font);
+        EXPECT_EQ(plain.enabledBox.y, margin) << dpi;
+        EXPECT_EQ(plain.folderList.width, 0) << dpi;
     }
 }
 

@@ -98,7 +98,8 @@ row readOnly "printf '$plain'; chmod 444 Dwindler.ini" 2 same '' \
   -- --set PedScaleMale=0.6 Dwindler.ini
 row noValue "printf '$plain'" 2 same '' \
   'usage: dwindler-check [--json] [--watch] [--set KEY=VALUE ...] [FILE]
-       dwindler-check --find [--json]' -- --set
+       dwindler-check --find [--json]
+       dwindler-check --install FOLDER | --remove FOLDER | --support' -- --set
 
 # A refusal is wrapped at words like the report: 100 columns where the output is no console.
 COLUMNS= row wrapped "printf '$plain'" 2 same '' \

@@ -2,10 +2,14 @@
 # dwindler-check --find under Wine, in a prefix of its own with stores laid out as on a player's
 # machine: Steam (its registry value, a libraryfolders.vdf naming a second library on another
 # drive letter, and the app manifest there), the Rockstar Games Launcher's key, and an Epic Games
-# Store manifest. Each must be listed once with its store, and nothing else.
-#   check_find.sh CHECKER
+# Store manifest. Each must be listed once with its store and the versions of its files, and
+# nothing else. Then --install and --remove as a mod manager runs them, from an unpacked release,
+# and the report run outside any game folder, which names the folders found.
+#   check_find.sh CHECKER GAME_EXE PLUGIN_DLL EXAMPLE_INI INSTALLS_SCHEMA VERSION REPORT_SCHEMA
 set -euo pipefail
-checker=$1
+export COLUMNS=1000
+checker=$1 game_exe=$2 plugin_dll=$3 example=$4 schema=$5 version=$6 report_schema=$7
+validate=$(cd "$(dirname "$0")/../tools" && pwd)/validate_report_json.sh
 work=$(mktemp -d "${TMPDIR:-/tmp}/dwindler-find.XXXXXX")
 export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 trap 'wineserver -k 2>/dev/null || true; rm -rf "$work"' EXIT
@@ -26,7 +30,9 @@ printf '"libraryfolders"\n{\n\t"0"\n\t{\n\t\t"path"\t\t"%s"\n\t}\n\t"1"\n\t{\n\t
   "$(windows_path "$steam" | sed 's/\\/\\\\/g')" >"$steam/steamapps/libraryfolders.vdf"
 printf '"AppState"\n{\n\t"appid"\t\t"1174180"\n\t"installdir"\t\t"Red Dead Redemption 2"\n}\n' \
   >"$work/d/SteamLibrary/steamapps/appmanifest_1174180.acf"
-printf 'MZ' >"$work/d/SteamLibrary/steamapps/common/Red Dead Redemption 2/RDR2.exe"
+steam_game="$work/d/SteamLibrary/steamapps/common/Red Dead Redemption 2"
+cp "$game_exe" "$steam_game/RDR2.exe"
+cp "$plugin_dll" "$steam_game/Dwindler.asi"
 wine reg add 'HKCU\Software\Valve\Steam' /v SteamPath /t REG_SZ /d "$(windows_path "$steam" | tr '\\' /)" /f >/dev/null 2>&1
 
 # The Rockstar Games Launcher's key, and its uninstall entry, quoted, for the same folder.
@@ -57,13 +63,66 @@ echo "--find:"; cat find.txt
 want_d='D:\SteamLibrary\steamapps\common\Red Dead Redemption 2'
 want_rockstar=$(windows_path "$rockstar")
 want_epic=$(windows_path "$epic")
-jq -e --arg d "$want_d" --arg r "$want_rockstar" --arg e "$want_epic" '
+jq -e --arg v "$version" --arg d "$want_d" --arg r "$want_rockstar" --arg e "$want_epic" '
   .installs | length == 3 and
-  (.[0] | .folder == $d and .stores == ["steam"] and .scriptHost.present == false and .loader == null) and
+  (.[0] | .folder == $d and .stores == ["steam"] and .gameVersion == "1.0.1491.50" and
+    .scriptHost == {"present": false, "version": null} and .loader == null and
+    .plugin == {"present": true, "version": ($v + ".0")}) and
   (.[1] | .folder == $r and .stores == ["rockstar"]) and
   (.[2] | .folder == $e and .stores == ["epic"])' find.json >/dev/null ||
   fail "--find --json lists other installs"
+"$validate" "$schema" find.json || fail "--find --json breaks its schema"
 grep -qxF "  - $want_d (Steam)" find.txt || fail "the text names no Steam install on D:"
+grep -qxF "    versions: RDR2.exe 1.0.1491.50, Dwindler.asi $version.0" find.txt ||
+  fail "the text shows other versions"
 grep -qxF "  - $want_rockstar (Rockstar Games Launcher)" find.txt || fail "the text names no Rockstar install"
+# Run outside any game folder, the report names the folders found instead of sending the player
+# to look for one.
+mkdir -p "$work/Downloads"
+cp "$example" "$work/Downloads/Dwindler.ini"
+(cd "$work/Downloads" && wine "$checker" </dev/null 2>&1 | tr -d '\r') >elsewhere.txt || true
+echo "outside a game folder:"; cat elsewhere.txt
+grep -qxF "  - RDR2.exe is not here: the game is in $want_d (Steam), in $want_rockstar (Rockstar Games Launcher) and in $want_epic (Epic Games Store). Run dwindler-check in one of them, or put the plug-in there with dwindler-check --install \"$want_d\"." elsewhere.txt ||
+  fail "the report outside a game folder names no game folder"
+(cd "$work/Downloads" && wine "$checker" --json </dev/null 2>/dev/null | tr -d '\r') >elsewhere.json || true
+"$validate" "$report_schema" elsewhere.json || fail "the report outside a game folder breaks its schema"
+
+# --install and --remove into the Rockstar folder, from the release unpacked in Downloads. The
+# player's Dwindler.ini stays as it was; the plug-in's bytes are the release's.
+release=$work/Downloads/Dwindler
+mkdir -p "$release"
+cp "$checker" "$release/dwindler-check.exe"
+cp "$plugin_dll" "$release/Dwindler.asi"
+cp "$example" "$release/Dwindler.ini"
+printf '[SETTINGS]\r\nPedScaleMale=0.3 ; mine\r\n' >"$rockstar/Dwindler.ini"
+cp "$rockstar/Dwindler.ini" players.ini
+listing() { (cd "$rockstar" && for f in *; do printf '%s %s\n' "$(sha256sum <"$f" | cut -c1-16)" "$f"; done); }
+echo "the Rockstar folder before --install:"; listing
+change() {  # want-status want-output args...
+  local want=$1 output=$2 status=0; shift 2
+  wine "$release/dwindler-check.exe" "$@" </dev/null >out.txt 2>&1 || status=$?
+  [ "$status" = "$want" ] && [ "$(tr -d '\r' <out.txt)" = "$output" ] ||
+    fail "dwindler-check $*: exit $status, $(cat out.txt)"
+}
+change 0 "Dwindler.asi $version.0 is installed in $want_rockstar; its Dwindler.ini is kept as it was." --install "$want_rockstar"
+echo "after --install:"; listing
+cmp -s "$plugin_dll" "$rockstar/Dwindler.asi" || fail "--install copied other bytes"
+cmp -s players.ini "$rockstar/Dwindler.ini" || fail "--install changed the player's Dwindler.ini"
+change 0 "Dwindler.asi is removed from $want_rockstar; Dwindler.ini is kept." --remove "$want_rockstar"
+echo "after --remove:"; listing
+[ ! -e "$rockstar/Dwindler.asi" ] || fail "--remove left Dwindler.asi"
+cmp -s players.ini "$rockstar/Dwindler.ini" || fail "--remove changed the player's Dwindler.ini"
+# Into an empty game folder the release's Dwindler.ini comes along.
+change 0 "Dwindler.asi $version.0 is installed in $want_epic, with the release's Dwindler.ini." --install "$want_epic"
+cmp -s "$example" "$epic/Dwindler.ini" || fail "--install did not bring the release's Dwindler.ini"
+change 2 "dwindler-check: $(windows_path "$work/Downloads") does not hold RDR2.exe: name the game folder, the one that holds RDR2.exe. Nothing was copied." --install "$(windows_path "$work/Downloads")"
+
+# --support: one block, the versions and the stores in it.
+(cd "$work/Downloads" && wine "$release/dwindler-check.exe" --support </dev/null 2>&1 | tr -d '\r') >support.txt || true
+echo "--support:"; cat support.txt
+grep -qxF "Dwindler help request (dwindler-check $version)" support.txt &&
+  grep -qxF "Wine or Proton: yes" support.txt && grep -qxF "Game folder: $want_d" support.txt ||
+  fail "--support"
+
 echo "$failures failures"
 [ "$failures" -eq 0 ]

@@ -86,6 +86,19 @@ check loaded
 expect_game loaded '.game.running and (.game.processes | length == 1) and (.game.processes[0] | .thisFolder and .readable and .scriptHost and .loader == "dinput8.dll" and .loaderFolder == "game" and .plugin and (.pluginNewerThanGame | not))' \
   "Dwindler.asi is loaded in the running game (process $game_pid), from $game_w\\Dwindler.asi."
 cp "$work/text.txt" "$work/loaded.txt"
+# While the game has the plug-in loaded, --install and --remove refuse and change nothing.
+mkdir -p "$work/release"
+cp "$checker" "$work/release/dwindler-check.exe"
+cp "$plugin_dll" "$work/release/Dwindler.asi"
+printf 'MZ another build' >>"$work/release/Dwindler.asi"
+for action in --install --remove; do
+  status=0
+  "$wine_run" "$work/release/dwindler-check.exe" "$action" "$game_w" </dev/null >"$work/out.txt" 2>"$work/err.txt" || status=$?
+  want="dwindler-check: RDR2.exe is running with Dwindler.asi loaded from $game_w: close the game first, then try again. Nothing was $([ "$action" = --install ] && echo copied || echo removed)."
+  [ "$status" = 2 ] && [ ! -s "$work/out.txt" ] && [ "$(tr -d '\r' <"$work/err.txt")" = "$want" ] ||
+    fail "$action while the game has the plug-in loaded: exit $status, $(cat "$work/out.txt" "$work/err.txt")"
+  cmp -s "$plugin_dll" "$game/Dwindler.asi" || fail "$action changed Dwindler.asi while the game had it loaded"
+done
 sleep 1.2
 touch "$game/Dwindler.asi"
 check touched

@@ -109,6 +109,8 @@ class SettingsWindowTest : public testing::Test {
         fs::remove_all(folder_);
         fs::create_directories(folder_);
         ini_ = folder_ / "Dwindler.ini";
+        // A game folder: the window edits its Dwindler.ini, as a double-click there does.
+        writeBytes(folder_ / "RDR2.exe", "MZ");
     }
 
     void TearDown() override {
@@ -125,12 +127,13 @@ class SettingsWindowTest : public testing::Test {
     }
 
     // Starts the window as a double-click in the folder does: no argument, the folder current.
-    void start() {
-        std::wstring command = L"\"" + gProgram + L"\"";
+    void start() { start(gProgram, folder_); }
+    void start(const std::wstring& program, const fs::path& current) {
+        std::wstring command = L"\"" + program + L"\"";
         STARTUPINFOW startup{};
         startup.cb = sizeof(startup);
         ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                                   folder_.c_str(), &startup, &process_))
+                                   current.c_str(), &startup, &process_))
             << GetLastError();
         FindWindow find{process_.dwProcessId, nullptr};
         ASSERT_TRUE(waitFor([&] {
@@ -445,10 +448,10 @@ TEST_F(SettingsWindowTest, KeyboardAlone) {
     ASSERT_TRUE(waitFor([&] { return focus() == control(kEnabledBox); }))
         << "the first control has the keyboard when the window opens";
 
-    const int order[] = {
-        kScaleTrackbar, kScaleEdit,         kScaleTrackbar + 1, kScaleEdit + 1, kScaleTrackbar + 2,
-        kScaleEdit + 2, kScaleTrackbar + 3, kScaleEdit + 3,     kVerdict,       kNormalSizes,
-        kRevert,        kEnabledBox};
+    const int order[] = {kScaleTrackbar,     kScaleEdit,     kScaleTrackbar + 1, kScaleEdit + 1,
+                         kScaleTrackbar + 2, kScaleEdit + 2, kScaleTrackbar + 3, kScaleEdit + 3,
+                         kCopyHelp,          kVerdict,       kNormalSizes,       kRevert,
+                         kEnabledBox};
     for (int id : order) {
         press(VK_TAB);
         EXPECT_TRUE(waitFor([&] { return focus() == control(id); }))
@@ -539,6 +542,71 @@ TEST_F(SettingsWindowTest, ItsMinimumShowsEveryControl) {
     std::printf("At %d dpi, the smallest window: %ldx%ld\n", gDpi, window.right - window.left,
                 window.bottom - window.top);
     EXPECT_GT(window.right - window.left, 400);
+    expectControlsFit();
+    EXPECT_EQ(closeWithEscape(), 0u);
+}
+
+// Unpacked in Downloads and double-clicked there: the window finds the game through Steam's
+// registry value and app manifest, names the game folder in its title, writes that folder's
+// Dwindler.ini, and installs the Dwindler.asi beside it there.
+class StartedElsewhere : public SettingsWindowTest {
+  protected:
+    void TearDown() override {
+        RegDeleteKeyValueW(HKEY_CURRENT_USER, L"Software\\Valve\\Steam", L"SteamPath");
+        SettingsWindowTest::TearDown();
+    }
+};
+
+TEST_F(StartedElsewhere, FindsTheGameAndInstallsThere) {
+    const fs::path steam = folder_ / "Steam";
+    const fs::path game = steam / "steamapps" / "common" / "RDR2";
+    fs::create_directories(game);
+    writeBytes(game / "RDR2.exe", "MZ");
+    writeBytes(steam / "steamapps" / "appmanifest_1174180.acf",
+               "\"AppState\"\n{\n\t\"appid\"\t\t\"1174180\"\n\t\"installdir\"\t\t\"RDR2\"\n}\n");
+    const std::wstring steamPath = steam.wstring();
+    ASSERT_EQ(RegSetKeyValueW(HKEY_CURRENT_USER, L"Software\\Valve\\Steam", L"SteamPath", REG_SZ,
+                              steamPath.c_str(),
+                              static_cast<DWORD>((steamPath.size() + 1) * sizeof(wchar_t))),
+              ERROR_SUCCESS);
+    // The release, unpacked: the window and a Dwindler.asi with a version resource beside it
+    // (the window's own bytes serve).
+    const fs::path downloads = folder_ / "Downloads";
+    fs::create_directories(downloads);
+    const fs::path program = downloads / "DwindlerSettings.exe";
+    fs::copy_file(gProgram, program);
+    fs::copy_file(gProgram, downloads / "Dwindler.asi");
+    start(program.wstring(), downloads);
+    ASSERT_TRUE(window_);
+
+    EXPECT_EQ(textOf(window_), L"Dwindler settings - " + game.wstring());
+    EXPECT_EQ(SendMessageW(control(kFolderList), CB_GETCOUNT, 0, 0), 1);
+    EXPECT_EQ(textOf(control(kFolderList)), game.wstring());
+    EXPECT_EQ(textOf(control(kPluginSentence)),
+              L"Dwindler.asi is not in this game folder yet: Install copies it there. The game "
+              L"also needs the script host ScriptHookRDR2 for it to run.");
+    EXPECT_TRUE(IsWindowVisible(control(kInstall)));
+    EXPECT_FALSE(IsWindowVisible(control(kRemove)));
+
+    ini_ = game / "Dwindler.ini";
+    drag(0, 60);
+    ASSERT_TRUE(waitFor([&] {
+        return bytesOf(ini_).find("PedScaleMale=0.6\r\n") != std::string::npos;
+    })) << bytesOf(ini_);
+    const std::string settings = bytesOf(ini_);
+
+    click(kInstall);
+    EXPECT_EQ(bytesOf(game / "Dwindler.asi"), bytesOf(program));
+    EXPECT_EQ(bytesOf(ini_), settings) << "Install overwrote the game folder's Dwindler.ini";
+    const std::wstring status = textOf(control(kStatus));
+    EXPECT_EQ(status.rfind(L"Dwindler.asi ", 0), 0u) << narrow(status);
+    EXPECT_TRUE(status.ends_with(L" is installed in " + game.wstring() +
+                                 L"; its Dwindler.ini is kept as it was."))
+        << narrow(status);
+    const std::wstring sentence = textOf(control(kPluginSentence));
+    EXPECT_TRUE(sentence.ends_with(L" is in this game folder.")) << narrow(sentence);
+    EXPECT_FALSE(IsWindowVisible(control(kInstall)));
+    EXPECT_TRUE(IsWindowVisible(control(kRemove)));
     expectControlsFit();
     EXPECT_EQ(closeWithEscape(), 0u);
 }

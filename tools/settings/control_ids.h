@@ -20,6 +20,14 @@ inline constexpr int kVerdict = 211;
 inline constexpr int kStatus = 220;
 inline constexpr int kRevert = 230;
 inline constexpr int kNormalSizes = 231;
+inline constexpr int kCopyHelp = 232;
+// Started outside a game folder: the game folder's row and the plug-in's.
+inline constexpr int kFolderLabel = 240;
+inline constexpr int kFolderList = 241;
+inline constexpr int kBrowse = 242;
+inline constexpr int kPluginSentence = 250;
+inline constexpr int kInstall = 251;
+inline constexpr int kRemove = 252;
 
 // The window's class name.
 inline constexpr wchar_t kWindowClass[] = L"DwindlerSettingsWindow";

@@ -27,6 +27,20 @@ DiskFile::DiskFile(fs::path path, bool named) : path_(std::move(path)), named_(n
     around_ = companion::lookAround(named_);
 }
 
+DiskFile DiskFile::inGameFolder(const fs::path& gameFolder) {
+    DiskFile file(gameFolder / "Dwindler.ini", true);
+    file.gameFolder_ = gameFolder;
+    file.around_ = companion::lookAroundFolder(gameFolder);
+    return file;
+}
+
+std::optional<fs::path> DiskFile::lookedAtFolder() const {
+    if (gameFolder_) return gameFolder_;
+    if (named_) return std::nullopt;
+    std::error_code error;
+    return fs::current_path(error);
+}
+
 std::optional<std::string> DiskFile::read() { return companion::readFileBytes(path_); }
 
 companion::WriteResult DiskFile::write(const std::vector<companion::Setting>& settings) {
@@ -46,7 +60,7 @@ std::string DiskFile::verdict() {
 }
 
 bool DiskFile::takeSurroundings(companion::Surroundings now) {
-    if (named_ || now == around_) return false;
+    if ((named_ && !gameFolder_) || now == around_) return false;
     around_ = std::move(now);
     return true;
 }

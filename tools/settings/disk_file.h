@@ -17,6 +17,9 @@ class DiskFile : public FilePort {
     // The file at `path`; `named` when the player named it, which leaves the folder around it
     // unchecked, as the checker leaves it for a named FILE.
     DiskFile(std::filesystem::path path, bool named);
+    // Dwindler.ini in a game folder the window chose (a store's install, or one browsed to),
+    // with that folder and its running game around it.
+    static DiskFile inGameFolder(const std::filesystem::path& gameFolder);
 
     std::optional<std::string> read() override;
     companion::WriteResult write(const std::vector<companion::Setting>& settings) override;
@@ -27,6 +30,11 @@ class DiskFile : public FilePort {
 
     // Takes in a new look at the game folder and the running game; true when they changed.
     bool takeSurroundings(companion::Surroundings now);
+    // What was last seen around the file: empty for a named file.
+    const companion::Surroundings& surroundings() const { return around_; }
+    // The folder whose surroundings are looked at: the current folder, or the chosen game
+    // folder; nothing for a named file.
+    std::optional<std::filesystem::path> lookedAtFolder() const;
 
   private:
     std::filesystem::path path_;
@@ -34,6 +42,7 @@ class DiskFile : public FilePort {
     std::string shown_;       // how the report names the file
     std::string lookupName_;  // the file's name as the lookup takes it
     companion::Surroundings around_;
+    std::optional<std::filesystem::path> gameFolder_;
 };
 
 }  // namespace settings_window

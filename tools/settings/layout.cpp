@@ -16,13 +16,14 @@ constexpr int kTrackbarHeight = 30;
 constexpr int kMinimumTrackbar = 120;
 constexpr int kEditWidth = 86;
 constexpr int kMinimumPicture = 260;
-constexpr int kMinimumVerdict = 96;
+constexpr int kMinimumVerdict = 88;  // with the row of its label and button, as tall as before
 constexpr int kButtonPadding = 24;
 constexpr int kCheckBoxPadding = 24;
 constexpr int kPreferredWidth = 920;
 constexpr int kPreferredHeight = 760;
 constexpr int kMinimumStatusLines = 2;
 constexpr int kEditInside = 8;
+constexpr int kMinimumFolderList = 240;
 
 // The measures shared by every row.
 struct Columns {
@@ -65,9 +66,20 @@ int minimumWidth(unsigned dpi, const LayoutText& text, const TextMeasure& measur
     const int buttons = buttonWidth(dpi, text.normalSizes, measure) +
                         buttonWidth(dpi, text.revert, measure) + 2 * s(kGap) +
                         measure.width("Wrote PedScaleAnimals=0.25.");
-    return std::max(
+    const int verdictRow =
+        measure.width(text.verdictLabel) + buttonWidth(dpi, text.copyHelp, measure) + s(kGap);
+    int widest = std::max(
         3 * s(kMargin) + minimumLeftWidth(dpi, columnsOf(dpi, text, measure)) + s(kMinimumPicture),
-        2 * s(kMargin) + buttons);
+        2 * s(kMargin) + std::max(buttons, verdictRow));
+    if (text.gameRows) {
+        const int folderRow = measure.width(text.folderLabel) + s(kMinimumFolderList) +
+                              buttonWidth(dpi, text.browse, measure) + 2 * s(kGap);
+        const int pluginRow = measure.width("Dwindler.asi is not in this game folder") +
+                              buttonWidth(dpi, text.install, measure) +
+                              buttonWidth(dpi, text.remove, measure) + 2 * s(kGap);
+        widest = std::max(widest, 2 * s(kMargin) + std::max(folderRow, pluginRow));
+    }
+    return widest;
 }
 
 }  // namespace
@@ -93,6 +105,35 @@ Layout layOut(unsigned dpi, Size client, const LayoutText& text, const TextMeasu
     Layout layout;
 
     int y = margin;
+    if (text.gameRows) {
+        const int label = measure.width(text.folderLabel) + small;
+        const int browse = buttonWidth(dpi, text.browse, measure);
+        layout.browse = {width - margin - browse, y, browse, controls};
+        layout.folderLabel = {margin, y + (controls - lineHeight) / 2, label, lineHeight};
+        layout.folderList = {margin + label + small, y,
+                             layout.browse.x - gap - (margin + label + small), controls};
+        y += controls + gap;
+        const int remove = text.remove.empty() ? 0 : buttonWidth(dpi, text.remove, measure);
+        const int install = text.install.empty() ? 0 : buttonWidth(dpi, text.install, measure);
+        int buttonsX = width - margin;
+        if (remove > 0) {
+            buttonsX -= remove;
+            layout.remove = {buttonsX, y, remove, controls};
+            buttonsX -= gap;
+        }
+        if (install > 0) {
+            buttonsX -= install;
+            layout.install = {buttonsX, y, install, controls};
+            buttonsX -= gap;
+        }
+        const int sentenceWidth = buttonsX - margin;
+        const int sentence =
+            std::max(noteHeight(text.pluginSentence, sentenceWidth, measure), lineHeight);
+        layout.pluginSentence = {margin, y + std::max(0, (controls - sentence) / 2), sentenceWidth,
+                                 sentence};
+        y += std::max(sentence, controls) + gap;
+    }
+    const int top = y;
     layout.enabledBox = {margin, y, measure.width(text.enabledLabel) + s(kCheckBoxPadding),
                          controls};
     y += controls;
@@ -122,14 +163,18 @@ Layout layOut(unsigned dpi, Size client, const LayoutText& text, const TextMeasu
     }
 
     const int pictureX = 2 * margin + left;
-    layout.picture = {pictureX, margin, width - pictureX - margin,
-                      std::max(y - margin, s(kMinimumPicture))};
+    layout.picture = {pictureX, top, width - pictureX - margin,
+                      std::max(y - top, s(kMinimumPicture))};
     y = std::max(y, layout.picture.bottom()) + gap;
 
-    layout.verdictLabel = {margin, y, std::max(measure.width(text.verdictLabel), width / 2),
-                           lineHeight};
-    layout.verdictLabel.width = std::min(layout.verdictLabel.width, width - 2 * margin);
-    y += lineHeight + small;
+    // The verdict's label, and at the right the button that copies it for a help request.
+    const int copyHelp = buttonWidth(dpi, text.copyHelp, measure);
+    layout.copyHelp = {width - margin - copyHelp, y, copyHelp, controls};
+    layout.verdictLabel = {margin, y + controls - lineHeight,
+                           std::max(measure.width(text.verdictLabel), width / 2), lineHeight};
+    layout.verdictLabel.width =
+        std::min(layout.verdictLabel.width, layout.copyHelp.x - gap - margin);
+    y += controls + small;
 
     // The bottom: the status, which wraps, beside the buttons.
     const int normal = buttonWidth(dpi, text.normalSizes, measure);

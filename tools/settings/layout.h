@@ -35,7 +35,11 @@ struct LayoutText {
     std::string enabledLabel, enabledNote;
     std::array<std::string, kScaleCount> labels, keyLabels, notes;
     std::string lowEnd, highEnd;  // the trackbars' ends
-    std::string verdictLabel, status, normalSizes, revert;
+    std::string verdictLabel, status, normalSizes, revert, copyHelp;
+    // The rows at the top, shown when the window chose the game folder itself: the folder with
+    // its drop-down and Browse..., then what the folder needs of the plug-in with its buttons.
+    bool gameRows = false;
+    std::string folderLabel, browse, pluginSentence, install, remove;
 };
 
 struct RowBoxes {
@@ -45,7 +49,8 @@ struct RowBoxes {
 struct Layout {
     Box enabledBox, enabledNote;
     std::array<RowBoxes, kScaleCount> rows;
-    Box picture, verdictLabel, verdict, status, normalSizes, revert;
+    Box picture, verdictLabel, verdict, status, normalSizes, revert, copyHelp;
+    Box folderLabel, folderList, browse, pluginSentence, install, remove;  // empty without them
     int contentWidth = 0;   // wider than the client area: the window scrolls sideways
     int contentHeight = 0;  // taller than the client area: the window scrolls
 };

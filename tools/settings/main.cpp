@@ -2,18 +2,46 @@
 // shows the verdict on the file, writing each change to Dwindler.ini as it is made.
 //
 //   DwindlerSettings [FILE]
+//   DwindlerSettings --install FOLDER | --remove FOLDER | --remove-with-settings FOLDER
 //
-// Edits Dwindler.ini in the current folder (a double-click in the game folder), or FILE. Exit
-// status 0 when the window is closed, 1 when it could not be made.
+// Edits Dwindler.ini in the current folder (a double-click in the game folder), or FILE; started
+// anywhere else, it finds the game and edits the game folder's. Exit status 0 when the window is
+// closed, 1 when it could not be made.
+//
+// The second form is how the window does what needs administrator rights: it starts itself
+// elevated with it, which makes the one change in the game folder, shows no window, and exits
+// with 0 when it was done, 2 when not.
 #include <windows.h>
 // After windows.h, which they need.
 #include <commctrl.h>
 #include <shellapi.h>
 
+#include <cwchar>
 #include <filesystem>
 #include <optional>
 
+#include "companion/plugin_install.h"
+#include "companion/program_folder.h"
 #include "tools/settings/window.h"
+
+namespace {
+
+// The elevated change: nothing when the arguments ask for none.
+std::optional<int> changeInGameFolder(int argc, wchar_t** argv) {
+    if (argc != 3) return std::nullopt;
+    const bool install = std::wcscmp(argv[1], L"--install") == 0;
+    const bool remove = std::wcscmp(argv[1], L"--remove") == 0;
+    const bool removeAll = std::wcscmp(argv[1], L"--remove-with-settings") == 0;
+    if (!install && !remove && !removeAll) return std::nullopt;
+    const std::filesystem::path folder(argv[2]);
+    const companion::GameReport running = companion::runningGameFor(folder);
+    const companion::PluginChange change =
+        install ? companion::installPlugin(companion::programFolder(), folder, running)
+                : companion::removePlugin(folder, removeAll, running);
+    return change.done ? 0 : 2;
+}
+
+}  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
     INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
@@ -22,8 +50,14 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
     int argc = 0;
     wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
     std::optional<std::filesystem::path> file;
-    if (argv && argc > 1) file = argv[1];
-    if (argv) LocalFree(argv);
+    if (argv) {
+        if (const std::optional<int> status = changeInGameFolder(argc, argv)) {
+            LocalFree(argv);
+            return *status;
+        }
+        if (argc > 1) file = argv[1];
+        LocalFree(argv);
+    }
 
     if (!settings_window::registerClasses(instance)) return 1;
     HWND window = settings_window::createSettingsWindow(instance, file ? &*file : nullptr, show);

@@ -85,6 +85,9 @@ class Session {
     // folder appeared).
     void reviewVerdict();
 
+    // A sentence of the window's own in the status: what one of its buttons did.
+    void say(std::string sentence) { view_.status = std::move(sentence); }
+
     const View& view() const { return view_; }
     // Changes each time the controls must be set anew from the view: the file was read (at
     // open, after an edit elsewhere, after Revert). A player's own change does not count.

@@ -1,16 +1,26 @@
 #include "tools/settings/window.h"
 
 #include <commctrl.h>
+#include <shellapi.h>
+#include <shlobj.h>
 
 #include <algorithm>
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "companion/file_version.h"
+#include "companion/game_find.h"
+#include "companion/plugin_install.h"
+#include "companion/program_folder.h"
+#include "companion/report_output.h"
+#include "companion/support_text.h"
 #include "companion/verdict.h"
 #include "scale_text.h"
 #include "tools/settings/control_ids.h"
@@ -18,6 +28,7 @@
 #include "tools/settings/figures.h"
 #include "tools/settings/layout.h"
 #include "tools/settings/scale_looks.h"
+#include "version.h"
 
 namespace settings_window {
 
@@ -32,6 +43,12 @@ constexpr UINT_PTR kSurroundingsTimer = 2;
 constexpr UINT kSurroundingsMilliseconds = 2000;
 // The look around, made on a thread of its own, posts its result with this message.
 constexpr UINT kSurroundingsLooked = WM_APP + 1;
+
+// What the look around found, and where it looked.
+struct Looked {
+    fs::path folder;
+    companion::Surroundings around;
+};
 
 // The trackbars count hundredths, from 0.1 to 3: the sizes that make sense in play, in steps
 // fine enough to tune by feel. The arrow keys move five of them, Page Up and Down a quarter.
@@ -184,8 +201,29 @@ std::string editTip(std::size_t i) {
 
 class SettingsWindow {
   public:
-    SettingsWindow(fs::path path, bool named)
-        : named_(named), file_(std::move(path), named), session_(file_) {}
+    // `chooseGame`: started outside a game folder with no file named, the window edits the
+    // Dwindler.ini of a game folder it found (`installs`), or one the player browses to.
+    SettingsWindow(const fs::path& path, bool named, bool chooseGame,
+                   std::vector<companion::FoundInstall> installs)
+        : chooseGame_(chooseGame), installs_(std::move(installs)) {
+        beside_ = companion::programFolder();
+        besidePlugin_ = companion::entryNamed(beside_, "dwindler.asi").has_value();
+        if (besidePlugin_) besideVersion_ = companion::readFileVersion(beside_ / "Dwindler.asi");
+        if (chooseGame_ && !installs_.empty()) {
+            // The game that runs, else the first found.
+            const auto running =
+                std::find_if(installs_.begin(), installs_.end(), [](const auto& found) {
+                    const auto& stores = found.install.stores;
+                    return std::find(stores.begin(), stores.end(), companion::Store::Running) !=
+                           stores.end();
+                });
+            gameFolder_ =
+                (running != installs_.end() ? *running : installs_.front()).install.folder;
+        }
+        file_ = gameFolder_ ? std::make_unique<DiskFile>(DiskFile::inGameFolder(*gameFolder_))
+                            : std::make_unique<DiskFile>(path, named);
+        session_ = std::make_unique<Session>(*file_);
+    }
 
     static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM w, LPARAM l) {
         auto* self = reinterpret_cast<SettingsWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
@@ -212,12 +250,12 @@ class SettingsWindow {
         return result;
     }
 
-    const View& view() const { return session_.view(); }
+    const View& view() const { return session_->view(); }
     unsigned dpi() const { return dpi_; }
     HFONT font() const { return font_; }
     // The picture's captions: the value as the box shows it.
     std::string captionText(std::size_t i) const {
-        const ScaleRow& row = session_.view().scales[i];
+        const ScaleRow& row = session_->view().scales[i];
         const ScaleConversion conversion = convertScale(row.text);
         const bool plain = conversion.error == ScaleError::None && conversion.value == row.value &&
                            row.text.find_first_not_of("0123456789.-+eE") == std::string::npos;
@@ -233,17 +271,16 @@ class SettingsWindow {
                 if (w == kSurroundingsTimer) {
                     startLookAround();
                 } else {
-                    session_.tick(Clock::now());
+                    session_->tick(Clock::now());
                     show();
                 }
                 return 0;
             case kSurroundingsLooked: {
-                std::unique_ptr<companion::Surroundings> around(
-                    reinterpret_cast<companion::Surroundings*>(l));
+                std::unique_ptr<Looked> looked(reinterpret_cast<Looked*>(l));
                 lookingAround_ = false;
-                if (file_.takeSurroundings(std::move(*around))) {
-                    session_.reviewVerdict();
-                    show();
+                // A look at a folder left meanwhile is of no use.
+                if (looked->folder == file_->lookedAtFolder()) {
+                    takeSurroundings(std::move(looked->around));
                 }
                 return 0;
             }
@@ -338,6 +375,15 @@ class SettingsWindow {
     // The controls, in the order Tab visits them; each label just before its control. False
     // when one could not be made: the window is then not made at all.
     bool create() {
+        if (chooseGame_) {
+            folderLabel_ = add(WC_STATICW, L"&Game folder:", SS_LEFT, kFolderLabel);
+            folderList_ =
+                add(WC_COMBOBOXW, L"", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, kFolderList);
+            browse_ = add(WC_BUTTONW, L"&Browse...", WS_TABSTOP | BS_PUSHBUTTON, kBrowse);
+            pluginSentence_ = add(WC_STATICW, L"", SS_LEFT | SS_NOPREFIX, kPluginSentence);
+            install_ = add(WC_BUTTONW, L"&Install", WS_TABSTOP | BS_PUSHBUTTON, kInstall);
+            remove_ = add(WC_BUTTONW, L"Re&move", WS_TABSTOP | BS_PUSHBUTTON, kRemove);
+        }
         enabledBox_ = add(WC_BUTTONW, L"&Enabled", WS_TABSTOP | BS_CHECKBOX, kEnabledBox);
         enabledNote_ = add(WC_STATICW, L"", SS_LEFT | SS_NOPREFIX, kEnabledNote);
         for (std::size_t i = 0; i < kScaleCount; ++i) {
@@ -367,6 +413,8 @@ class SettingsWindow {
         picture_ = add(kPictureClass, L"Sizes", 0, kPicture);
         verdictLabel_ =
             add(WC_STATICW, L"&Verdict: what the plug-in reads", SS_LEFT, kVerdictLabel);
+        copyHelp_ =
+            add(WC_BUTTONW, L"&Copy for a help request", WS_TABSTOP | BS_PUSHBUTTON, kCopyHelp);
         verdict_ = add(WC_EDITW, L"",
                        WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL,
                        kVerdict, WS_EX_CLIENTEDGE);
@@ -376,11 +424,14 @@ class SettingsWindow {
         normalSizes_ = add(WC_BUTTONW, L"&Normal sizes", WS_TABSTOP | BS_PUSHBUTTON, kNormalSizes);
         revert_ = add(WC_BUTTONW, L"&Revert", WS_TABSTOP | BS_PUSHBUTTON, kRevert);
         if (!complete_) return false;
+        fillFolderList();
+        showTitle();
+        showPluginRow();
         addTooltips();
 
         dpi_ = dpiOf(window_);
         makeFonts();
-        session_.open();
+        session_->open();
         show();
         fitWorkArea();
         created_ = true;
@@ -417,6 +468,10 @@ class SettingsWindow {
         }
         addTooltip(normalSizes_, "Sets all four sizes to 1.0, normal size. Revert undoes it.");
         addTooltip(revert_, "Puts Dwindler.ini back exactly as it was when this window opened.");
+        addTooltip(copyHelp_,
+                   "Copies versions, stores, loaders, the running game, the values and the "
+                   "diagnosis as one text to paste into a help request. Your account name is "
+                   "left out.");
     }
 
     void makeFonts() {
@@ -473,6 +528,15 @@ class SettingsWindow {
         text.status = utf8(textOf(status_));
         text.normalSizes = utf8(textOf(normalSizes_));
         text.revert = utf8(textOf(revert_));
+        text.copyHelp = utf8(textOf(copyHelp_));
+        if (chooseGame_) {
+            text.gameRows = true;
+            text.folderLabel = utf8(textOf(folderLabel_));
+            text.browse = utf8(textOf(browse_));
+            text.pluginSentence = utf8(textOf(pluginSentence_));
+            if (IsWindowVisible(install_)) text.install = utf8(textOf(install_));
+            if (IsWindowVisible(remove_)) text.remove = utf8(textOf(remove_));
+        }
         return text;
     }
 
@@ -585,6 +649,18 @@ class SettingsWindow {
         defer(status_, at.status);
         defer(normalSizes_, at.normalSizes);
         defer(revert_, at.revert);
+        defer(copyHelp_, at.copyHelp);
+        if (chooseGame_) {
+            defer(folderLabel_, at.folderLabel);
+            // A drop-down list's height includes its open list.
+            Box list = at.folderList;
+            list.height *= 8;
+            defer(folderList_, list);
+            defer(browse_, at.browse);
+            defer(pluginSentence_, at.pluginSentence);
+            defer(install_, at.install);
+            defer(remove_, at.remove);
+        }
         if (moves) EndDeferWindowPos(moves);
         verdictColumns_ = verdictColumns(at.verdict.width);
         showVerdict();
@@ -676,9 +752,9 @@ class SettingsWindow {
     // alone, so that the caret in a box stays where the player has it, and nothing is drawn
     // again that did not change.
     void show() {
-        const View& view = session_.view();
-        const bool fromFile = shownRevision_ != session_.fileRevision();
-        shownRevision_ = session_.fileRevision();
+        const View& view = session_->view();
+        const bool fromFile = shownRevision_ != session_->fileRevision();
+        shownRevision_ = session_->fileRevision();
         updating_ = true;
         const WPARAM check = view.enabled ? BST_CHECKED : BST_UNCHECKED;
         if (SendMessageW(enabledBox_, BM_GETCHECK, 0, 0) != static_cast<LRESULT>(check)) {
@@ -706,7 +782,7 @@ class SettingsWindow {
     }
 
     void showVerdict() {
-        const std::string& verdict = session_.view().verdict;
+        const std::string& verdict = session_->view().verdict;
         if (verdict == shownVerdict_ && verdictColumns_ == shownColumns_) return;
         shownVerdict_ = verdict;
         shownColumns_ = verdictColumns_;
@@ -720,7 +796,7 @@ class SettingsWindow {
         for (std::size_t i = 0; i < kScaleCount; ++i) {
             name += std::string(i == 0 ? " " : ", ") + kScaleLooks[i].name + " " + captionText(i);
         }
-        name += session_.view().enabled ? "." : ". Off: the game keeps the sizes it has.";
+        name += session_->view().enabled ? "." : ". Off: the game keeps the sizes it has.";
         if (name == shownPicture_) return;
         shownPicture_ = name;
         SetWindowTextW(picture_, wide(name).c_str());
@@ -748,7 +824,7 @@ class SettingsWindow {
         const std::size_t i = rowOf(trackbar);
         if (i == kScaleCount || updating_) return;
         int position = static_cast<int>(SendMessageW(trackbar, TBM_GETPOS, 0, 0));
-        const float value = session_.view().scales[i].value;
+        const float value = session_->view().scales[i].value;
         if (position == trackPosition(value)) return;
         const bool key = request == TB_LINEUP || request == TB_LINEDOWN || request == TB_PAGEUP ||
                          request == TB_PAGEDOWN;
@@ -758,7 +834,7 @@ class SettingsWindow {
             position = value < low ? kTrackMin : kTrackMax;
             SendMessageW(trackbar, TBM_SETPOS, TRUE, position);
         }
-        session_.moveScale(i, static_cast<float>(position) / 100.0f, Clock::now());
+        session_->moveScale(i, static_cast<float>(position) / 100.0f, Clock::now());
         show();
     }
 
@@ -768,17 +844,28 @@ class SettingsWindow {
         } else if (id == kEnabledBox && code == BN_CLICKED) {
             // The box does not check itself (BS_CHECKBOX): each click, from the mouse, the
             // keyboard or a program, switches the value once, and the box shows the value.
-            session_.setEnabled(!session_.view().enabled, Clock::now());
+            session_->setEnabled(!session_->view().enabled, Clock::now());
             show();
         } else if (id == kNormalSizes && code == BN_CLICKED) {
-            session_.normalSizes(Clock::now());
+            session_->normalSizes(Clock::now());
             show();
         } else if (id == kRevert && code == BN_CLICKED) {
-            if (session_.changedElsewhere() && !confirmRevert()) return;
-            session_.revert();
+            if (session_->changedElsewhere() && !confirmRevert()) return;
+            session_->revert();
             show();
+        } else if (id == kCopyHelp && code == BN_CLICKED) {
+            copyHelpText();
+        } else if (id == kBrowse && code == BN_CLICKED) {
+            browse();
+        } else if (id == kFolderList && code == CBN_SELCHANGE) {
+            const LRESULT chosen = SendMessageW(folderList_, CB_GETCURSEL, 0, 0);
+            if (chosen >= 0 && static_cast<std::size_t>(chosen) < folders_.size()) {
+                switchTo(folders_[static_cast<std::size_t>(chosen)]);
+            }
+        } else if ((id == kInstall || id == kRemove) && code == BN_CLICKED) {
+            changePlugin(id == kInstall);
         } else if (code == EN_CHANGE && !updating_ && rowOf(control) != kScaleCount) {
-            session_.typeScale(rowOf(control), utf8(textOf(control)), Clock::now());
+            session_->typeScale(rowOf(control), utf8(textOf(control)), Clock::now());
             show();
         }
     }
@@ -807,22 +894,27 @@ class SettingsWindow {
     // The game folder and the running game are looked at on a thread of their own: process and
     // module lists and megabytes of loaders are no work for the thread that draws.
     void startLookAround() {
-        if (lookingAround_ || named_) return;
+        const std::optional<fs::path> folder = file_->lookedAtFolder();
+        if (lookingAround_ || !folder) return;
         struct Job {
             HWND window;
+            fs::path folder;
+            bool current;  // the current folder, whose report also names the games elsewhere
         };
-        auto* job = new Job{window_};
+        auto* job = new Job{window_, *folder, !gameFolder_};
         const auto work = [](void* parameter) -> DWORD {
             const std::unique_ptr<Job> owned(static_cast<Job*>(parameter));
-            std::unique_ptr<companion::Surroundings> around;
+            auto looked = std::make_unique<Looked>();
+            looked->folder = owned->folder;
             try {
-                around = std::make_unique<companion::Surroundings>(companion::lookAround(false));
+                looked->around = owned->current ? companion::lookAround(false)
+                                                : companion::lookAroundFolder(owned->folder);
             } catch (...) {
-                around = std::make_unique<companion::Surroundings>();
+                looked->around = {};
             }
             if (PostMessageW(owned->window, kSurroundingsLooked, 0,
-                             reinterpret_cast<LPARAM>(around.get()))) {
-                around.release();  // the window takes it
+                             reinterpret_cast<LPARAM>(looked.get()))) {
+                looked.release();  // the window takes it
             }
             return 0;
         };
@@ -835,15 +927,261 @@ class SettingsWindow {
         lookingAround_ = true;
     }
 
+    // The game folders found, in the drop-down, the chosen one selected.
+    void fillFolderList() {
+        if (!chooseGame_) return;
+        SendMessageW(folderList_, CB_RESETCONTENT, 0, 0);
+        folders_.clear();
+        for (const companion::FoundInstall& found : installs_) addFolder(found.install.folder);
+        if (gameFolder_) addFolder(*gameFolder_);
+        selectFolder();
+    }
+
+    void addFolder(const fs::path& folder) {
+        for (const fs::path& known : folders_) {
+            std::error_code error;
+            if (known == folder || fs::equivalent(known, folder, error)) return;
+        }
+        folders_.push_back(folder);
+        SendMessageW(folderList_, CB_ADDSTRING, 0,
+                     reinterpret_cast<LPARAM>(folder.wstring().c_str()));
+    }
+
+    void selectFolder() {
+        for (std::size_t i = 0; i < folders_.size(); ++i) {
+            if (gameFolder_ && folders_[i] == *gameFolder_) {
+                SendMessageW(folderList_, CB_SETCURSEL, i, 0);
+            }
+        }
+    }
+
+    // The title names the folder whose Dwindler.ini the window edits.
+    void showTitle() {
+        const std::optional<fs::path> folder = file_->lookedAtFolder();
+        std::error_code error;
+        const fs::path shown = folder ? *folder : fs::absolute(currentFile(), error).parent_path();
+        SetWindowTextW(window_, (L"Dwindler settings - " + shown.wstring()).c_str());
+    }
+
+    fs::path currentFile() const {
+        return gameFolder_ ? *gameFolder_ / "Dwindler.ini" : fs::path(L"Dwindler.ini");
+    }
+
+    // Edits the Dwindler.ini of another game folder; a change still waiting is written first.
+    void switchTo(const fs::path& folder) {
+        std::error_code error;
+        if (gameFolder_ && fs::equivalent(*gameFolder_, folder, error)) return;
+        session_->flush();
+        gameFolder_ = folder;
+        auto file = std::make_unique<DiskFile>(DiskFile::inGameFolder(folder));
+        auto session = std::make_unique<Session>(*file);
+        session_ = std::move(session);
+        file_ = std::move(file);
+        session_->open();
+        addFolder(folder);
+        selectFolder();
+        showTitle();
+        showPluginRow();
+        show();
+        layout();
+    }
+
+    // What the chosen game folder needs of the plug-in, and the buttons that do it.
+    void showPluginRow() {
+        if (!chooseGame_) return;
+        const companion::InstallReport& install = file_->surroundings().install;
+        std::string sentence;
+        companion::PluginNeed need = companion::PluginNeed::Nothing;
+        if (!gameFolder_) {
+            sentence = "No game folder was found: choose the one that holds RDR2.exe with Browse.";
+        } else {
+            need = companion::pluginNeed(install, besidePlugin_, besideVersion_);
+            sentence = companion::pluginNeedSentence(need, install, besideVersion_);
+            if (need == companion::PluginNeed::Install && !install.scriptHost) {
+                sentence += " The game also needs the script host ScriptHookRDR2 for it to run.";
+            }
+            if (sentence.empty() && install.plugin) {
+                const std::string version = install.pluginVersion.text();
+                sentence = "Dwindler.asi" + (version.empty() ? "" : " " + version) +
+                           " is in this game folder.";
+            } else if (sentence.empty()) {
+                sentence =
+                    "Dwindler.asi is not in this game folder, and there is none beside "
+                    "this program to copy: unpack the whole release ZIP and start "
+                    "DwindlerSettings.exe from there.";
+            }
+        }
+        bool changed = setText(pluginSentence_, wide(sentence), true);
+        const bool installShown = need != companion::PluginNeed::Nothing;
+        const bool removeShown = gameFolder_ && install.plugin && install.pluginFolder.empty();
+        changed = setText(install_,
+                          need == companion::PluginNeed::Update ? L"&Update" : L"&Install", true) ||
+                  changed;
+        changed = (IsWindowVisible(install_) != installShown) || changed;
+        changed = (IsWindowVisible(remove_) != (removeShown ? TRUE : FALSE)) || changed;
+        ShowWindow(install_, installShown ? SW_SHOWNA : SW_HIDE);
+        ShowWindow(remove_, removeShown ? SW_SHOWNA : SW_HIDE);
+        if (changed && created_) layout();
+    }
+
+    void takeSurroundings(companion::Surroundings around) {
+        if (!file_->takeSurroundings(std::move(around))) return;
+        session_->reviewVerdict();
+        showPluginRow();
+        show();
+    }
+
+    // Browse...: a folder picker that takes only a folder holding RDR2.exe.
+    void browse() {
+        BROWSEINFOW info{};
+        info.hwndOwner = window_;
+        info.lpszTitle = L"Choose the game folder, the one that holds RDR2.exe.";
+        info.ulFlags = BIF_RETURNONLYFSDIRS | BIF_NEWDIALOGSTYLE;
+        PIDLIST_ABSOLUTE chosen = SHBrowseForFolderW(&info);
+        if (!chosen) return;
+        wchar_t path[MAX_PATH * 4] = L"";
+        const bool named = SHGetPathFromIDListEx(chosen, path, MAX_PATH * 4, GPFIDL_DEFAULT);
+        CoTaskMemFree(chosen);
+        if (!named) return;
+        const fs::path folder(path);
+        if (!companion::holdsGame(folder)) {
+            const std::wstring sentence =
+                folder.wstring() +
+                L" does not hold RDR2.exe. Choose the game folder, the one that holds RDR2.exe.";
+            MessageBoxW(window_, sentence.c_str(), L"Not a game folder", MB_OK | MB_ICONWARNING);
+            return;
+        }
+        switchTo(folder);
+    }
+
+    // Install, Update or Remove in the chosen game folder; with administrator rights where the
+    // folder needs them and the player agrees.
+    void changePlugin(bool installing) {
+        if (!gameFolder_) return;
+        const fs::path folder = *gameFolder_;
+        bool settingsToo = false;
+        if (!installing) {
+            const std::wstring question = L"Remove Dwindler.asi from " + folder.wstring() +
+                                          L"?\n\nThe game then starts without Dwindler.";
+            if (MessageBoxW(window_, question.c_str(), L"Remove Dwindler",
+                            MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES) {
+                return;
+            }
+            settingsToo =
+                companion::entryNamed(folder, "dwindler.ini") &&
+                MessageBoxW(window_,
+                            L"Delete Dwindler.ini too, with your settings?\n\nNo keeps it, for "
+                            L"when you install Dwindler again.",
+                            L"Remove Dwindler",
+                            MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
+        }
+        session_->flush();
+        const companion::GameReport running = companion::runningGameFor(folder);
+        companion::PluginChange change =
+            installing ? companion::installPlugin(beside_, folder, running)
+                       : companion::removePlugin(folder, settingsToo, running);
+        if (change.needsAdministrator) {
+            change.sentence = withAdministrator(installing, settingsToo, folder, change.sentence);
+        }
+        // The folder as it is now: the row, the verdict, and the file the window edits.
+        takeSurroundings(companion::lookAroundFolder(folder));
+        session_->tick(Clock::now());
+        session_->say(change.sentence);
+        show();
+    }
+
+    // Asks to do the same with administrator rights, and does it by starting this program
+    // elevated with arguments that make the change and exit; the sentence of what became of it.
+    std::string withAdministrator(bool installing, bool settingsToo, const fs::path& folder,
+                                  const std::string& refusal) {
+        const std::wstring question =
+            wide(refusal) + L"\n\nDo it with administrator rights? Windows asks you to allow it.";
+        if (MessageBoxW(window_, question.c_str(), L"Administrator rights",
+                        MB_YESNO | MB_ICONQUESTION) != IDYES) {
+            return refusal;
+        }
+        wchar_t program[MAX_PATH * 4];
+        const DWORD length = GetModuleFileNameW(nullptr, program, MAX_PATH * 4);
+        if (length == 0 || length >= MAX_PATH * 4) return refusal;
+        // The folder is one argument, quoted; a folder name cannot hold a quote.
+        const std::wstring arguments = std::wstring(installing    ? L"--install \""
+                                                    : settingsToo ? L"--remove-with-settings \""
+                                                                  : L"--remove \"") +
+                                       folder.wstring() + L"\"";
+        SHELLEXECUTEINFOW run{};
+        run.cbSize = sizeof(run);
+        run.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_NOASYNC;
+        run.hwnd = window_;
+        run.lpVerb = L"runas";
+        run.lpFile = program;
+        run.lpParameters = arguments.c_str();
+        run.nShow = SW_HIDE;
+        if (!ShellExecuteExW(&run) || !run.hProcess) {
+            return "Nothing was changed: the copy with administrator rights was not allowed.";
+        }
+        // The window still draws while the other process works.
+        while (MsgWaitForMultipleObjects(1, &run.hProcess, FALSE, INFINITE, QS_ALLINPUT) ==
+               WAIT_OBJECT_0 + 1) {
+            MSG message;
+            while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+                TranslateMessage(&message);
+                DispatchMessageW(&message);
+            }
+        }
+        DWORD status = 1;
+        GetExitCodeProcess(run.hProcess, &status);
+        CloseHandle(run.hProcess);
+        if (status != 0) return "Nothing was changed: the change with administrator rights failed.";
+        return installing ? "Dwindler.asi is now in " + utf8(folder.wstring()) +
+                                ", copied with administrator rights."
+                          : "Dwindler.asi is removed from " + utf8(folder.wstring()) +
+                                ", with administrator rights.";
+    }
+
+    // The help-request text on the clipboard.
+    void copyHelpText() {
+        std::error_code error;
+        const fs::path folder = gameFolder_ ? *gameFolder_ : fs::current_path(error);
+        const std::string text = companion::supportTextHere(companion::supportFactsHere(
+            folder, std::string("DwindlerSettings ") + kDwindlerVersion));
+        const std::wstring windowsText = withWindowsLineEnds(text);
+        bool copied = false;
+        if (OpenClipboard(window_)) {
+            EmptyClipboard();
+            const std::size_t bytes = (windowsText.size() + 1) * sizeof(wchar_t);
+            if (HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes)) {
+                if (void* inside = GlobalLock(memory)) {
+                    std::memcpy(inside, windowsText.c_str(), bytes);
+                    GlobalUnlock(memory);
+                    copied = SetClipboardData(CF_UNICODETEXT, memory) != nullptr;
+                }
+                if (!copied) GlobalFree(memory);
+            }
+            CloseClipboard();
+        }
+        session_->say(copied ? "Copied the text for a help request: paste it into your post. "
+                               "Your account name is left out."
+                             : "The text could not be put on the clipboard.");
+        show();
+    }
+
     // A change still waiting is written before the window goes.
     void close() {
-        session_.flush();
+        session_->flush();
         DestroyWindow(window_);
     }
 
-    bool named_;
-    DiskFile file_;
-    Session session_;
+    bool chooseGame_;
+    std::vector<companion::FoundInstall> installs_;
+    std::optional<fs::path> gameFolder_;  // the chosen game folder
+    fs::path beside_;                     // the folder this program is in
+    bool besidePlugin_ = false;           // ... and whether a Dwindler.asi is there
+    companion::FileVersion besideVersion_;
+    std::unique_ptr<DiskFile> file_;
+    std::unique_ptr<Session> session_;
+    std::vector<fs::path> folders_;  // the drop-down's, in its order
+    HWND folderLabel_ = nullptr, folderList_ = nullptr, browse_ = nullptr,
+         pluginSentence_ = nullptr, install_ = nullptr, remove_ = nullptr, copyHelp_ = nullptr;
     HWND window_ = nullptr;
     HWND enabledBox_ = nullptr, enabledNote_ = nullptr, picture_ = nullptr, verdictLabel_ = nullptr,
          verdict_ = nullptr, status_ = nullptr, normalSizes_ = nullptr, revert_ = nullptr,
@@ -920,16 +1258,19 @@ bool registerClasses(HINSTANCE instance) {
 HWND createSettingsWindow(HINSTANCE instance, const fs::path* path, int show) {
     const bool named = path != nullptr;
     const fs::path file = named ? *path : fs::path(L"Dwindler.ini");
+    // Started anywhere but a game folder, with no file named: the game is looked for.
     std::error_code error;
-    const fs::path folder = fs::absolute(file, error).parent_path();
-    const std::wstring title = L"Dwindler settings - " + folder.wstring();
+    const bool chooseGame = !named && !companion::holdsGame(fs::current_path(error));
+    std::vector<companion::FoundInstall> installs;
+    if (chooseGame) installs = companion::withPieces(companion::findInstallsHere());
 
-    auto* owner = new SettingsWindow(file, named);
-    // Made small and hidden; it sizes itself to its monitor's work area as it is created.
+    auto* owner = new SettingsWindow(file, named, chooseGame, std::move(installs));
+    // Made small and hidden; it sizes itself to its monitor's work area as it is created, and
+    // names the folder in its title.
     const DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
     HWND window =
-        CreateWindowExW(WS_EX_CONTROLPARENT, kWindowClass, title.c_str(), style, CW_USEDEFAULT,
-                        CW_USEDEFAULT, 640, 480, nullptr, nullptr, instance, owner);
+        CreateWindowExW(WS_EX_CONTROLPARENT, kWindowClass, L"Dwindler settings", style,
+                        CW_USEDEFAULT, CW_USEDEFAULT, 640, 480, nullptr, nullptr, instance, owner);
     // A window that failed after it was made has freed `owner` on its way out; one that failed
     // before keeps it until the process ends, a moment later.
     if (!window) return nullptr;
