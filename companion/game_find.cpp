@@ -135,6 +135,15 @@ const char* storeName(Store store) {
     return "running now";
 }
 
+std::optional<std::size_t> preferredInstall(const std::vector<GameInstall>& installs) {
+    if (installs.empty()) return std::nullopt;
+    for (std::size_t i = 0; i < installs.size(); ++i) {
+        const std::vector<Store>& stores = installs[i].stores;
+        if (std::find(stores.begin(), stores.end(), Store::Running) != stores.end()) return i;
+    }
+    return 0;
+}
+
 std::optional<std::string> gameElsewhereSentence(const std::vector<GameInstall>& installs) {
     if (installs.empty()) return std::nullopt;
     auto shown = [](const fs::path& folder) {

@@ -42,6 +42,10 @@ struct FindPlaces {
 // over; the others are still read.
 std::vector<GameInstall> findInstalls(const FindPlaces& places);
 
+// The install to open first: the one whose game runs, else the first found; nothing when there
+// is none.
+std::optional<std::size_t> preferredInstall(const std::vector<GameInstall>& installs);
+
 // The places of this system: its registry and %PROGRAMDATA% on Windows (none elsewhere), and the
 // folders of the games running now.
 std::vector<GameInstall> findInstallsHere();

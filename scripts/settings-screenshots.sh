@@ -5,6 +5,9 @@
 # input, xdotool), with the example Dwindler.ini and with a file full of mistakes:
 #   OUT/settings-window-100.png, ...-150.png, ...-200.png            (the example file)
 #   OUT/settings-window-mistakes-100.png, ...-150.png, ...-200.png   (every note showing)
+#   OUT/settings-window-found-100.png, ...-found-list-100.png  (started in Downloads: the game
+#       found through Steam and the Rockstar Games Launcher, the Install sentence; then with the
+#       drop-down open)
 #
 #   scripts/settings-screenshots.sh [DWINDLERSETTINGS_EXE [OUT [SHRINK_WINDOW_EXE]]]
 # The program defaults to the package build's (scripts/package.sh), OUT to docs/, and the helper
@@ -65,6 +68,64 @@ SCRIPT
   rm -rf "$prefix" "$game"
 }
 
+# Unpacked in Downloads and double-clicked there: a Steam install (chosen, as the first found)
+# and a Rockstar one; the release's Dwindler.asi beside the window.
+shoot_found() {
+  local prefix="$work/prefix-found"
+  local downloads="$work/Downloads/Dwindler-release"
+  local steam="$work/Steam"
+  local game="$steam/steamapps/common/Red Dead Redemption 2"
+  local rockstar="$work/Games/Rockstar/Red Dead Redemption 2"
+  mkdir -p "$prefix" "$downloads" "$game" "$rockstar"
+  printf 'MZ' >"$game/RDR2.exe"
+  printf 'MZ' >"$game/ScriptHookRDR2.dll"
+  printf 'MZ' >"$game/dinput8.dll"
+  printf 'MZ' >"$rockstar/RDR2.exe"
+  printf '"AppState"\n{\n\t"appid"\t\t"1174180"\n\t"installdir"\t\t"Red Dead Redemption 2"\n}\n' \
+    >"$steam/steamapps/appmanifest_1174180.acf"
+  cp "$program" "$downloads/DwindlerSettings.exe"
+  cp "$(dirname "$program")/Dwindler.dll" "$downloads/Dwindler.asi"
+  cp "$source_dir/package/Dwindler.ini" "$downloads/Dwindler.ini"
+  windows_path() { printf 'Z:%s' "${1//\//\\}"; }
+  cat >"$work/shoot.sh" <<SCRIPT
+set -e
+export WINEPREFIX=$(printf '%q' "$prefix") WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+wineboot --init >/dev/null 2>&1
+wine reg add 'HKCU\\Software\\Valve\\Steam' /v SteamPath /t REG_SZ /d $(printf '%q' "$(windows_path "$steam")") /f >/dev/null 2>&1
+wine reg add 'HKLM\\SOFTWARE\\WOW6432Node\\Rockstar Games\\Red Dead Redemption 2' /v InstallFolder /t REG_SZ /d $(printf '%q' "$(windows_path "$rockstar")") /f >/dev/null 2>&1
+wineserver -w
+cd $(printf '%q' "$downloads")
+wine ./DwindlerSettings.exe &
+for _ in \$(seq 1 60); do
+  window=\$(xdotool search --name 'Dwindler settings' 2>/dev/null | head -n 1 || true)
+  [ -n "\$window" ] && break
+  sleep 0.5
+done
+sleep 3
+wine $(printf '%q' "$shrink")
+sleep 3
+import -window root $(printf '%q' "$work/screen.png")
+# The drop-down open, as Alt+G and Alt+Down open it.
+xdotool windowfocus "\$window" || true
+sleep 0.5
+xdotool key alt+g
+sleep 1
+xdotool key alt+Down
+sleep 2
+import -window root $(printf '%q' "$work/screen-list.png")
+wineserver -k
+SCRIPT
+  xvfb-run -a -s "-screen 0 2048x1600x24" bash "$work/shoot.sh"
+  convert "$work/screen.png" -trim +repage "$out/settings-window-found-100.png"
+  convert "$work/screen-list.png" -trim +repage "$out/settings-window-found-list-100.png"
+  for name in settings-window-found-100 settings-window-found-list-100; do
+    echo "$out/$name.png: $(identify -format '%wx%h' "$out/$name.png")"
+  done
+  rm -rf "$prefix" "$work/Downloads" "$steam" "$work/Games"
+}
+
+shoot_found
+[ -z "${DWINDLER_SHOTS_FOUND_ONLY:-}" ] || exit 0
 for percent in 100 150 200; do
   shoot "$percent" "$source_dir/package/Dwindler.ini" settings-window
   shoot "$percent" "$work/mistakes.ini" settings-window-mistakes

@@ -314,6 +314,36 @@ TEST(FindOutput, TextAndJsonSayTheSame) {
               "is not running.\n");
 }
 
+struct PreferredCase {
+    const char* name;
+    std::vector<companion::GameInstall> installs;
+    std::optional<std::size_t> chosen;
+};
+
+using companion::Store;
+const PreferredCase kPreferredCases[] = {
+    {"None", {}, std::nullopt},
+    {"One", {{"D:/A", {Store::Epic}}}, 0},
+    {"TheFirstWhenNoneRuns", {{"D:/A", {Store::Steam}}, {"E:/B", {Store::Rockstar}}}, 0},
+    {"TheRunningOne",
+     {{"D:/A", {Store::Steam}},
+      {"E:/B", {Store::Rockstar}},
+      {"F:/C", {Store::Epic, Store::Running}}},
+     2},
+    {"TheFirstRunningOne",
+     {{"D:/A", {Store::Steam}}, {"E:/B", {Store::Running}}, {"F:/C", {Store::Running}}},
+     1},
+};
+
+class PreferredInstall : public testing::TestWithParam<PreferredCase> {};
+
+TEST_P(PreferredInstall, IsTheRunningGameElseTheFirst) {
+    EXPECT_EQ(companion::preferredInstall(GetParam().installs), GetParam().chosen);
+}
+
+INSTANTIATE_TEST_SUITE_P(Installs, PreferredInstall, testing::ValuesIn(kPreferredCases),
+                         test_support::CaseName{});
+
 TEST(StorePaths, RegistryPathsMayBeQuoted) {
     EXPECT_EQ(companion::unquotedPath("\"C:\\Games\\RDR2\""), "C:\\Games\\RDR2");
     EXPECT_EQ(companion::unquotedPath("  C:\\Games\\RDR2 "), "C:\\Games\\RDR2");

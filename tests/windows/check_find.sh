@@ -5,10 +5,14 @@
 # Store manifest. Each must be listed once with its store and the versions of its files, and
 # nothing else. Then --install and --remove as a mod manager runs them, from an unpacked release,
 # and the report run outside any game folder, which names the folders found.
+# Last, the settings window's own way to make the change with administrator rights: started
+# with --install or --remove-with-settings, it makes the change, shows nothing and exits.
 #   check_find.sh CHECKER GAME_EXE PLUGIN_DLL EXAMPLE_INI INSTALLS_SCHEMA VERSION REPORT_SCHEMA
+#                 SETTINGS_EXE
 set -euo pipefail
 export COLUMNS=1000
 checker=$1 game_exe=$2 plugin_dll=$3 example=$4 schema=$5 version=$6 report_schema=$7
+settings_exe=$8
 validate=$(cd "$(dirname "$0")/../tools" && pwd)/validate_report_json.sh
 work=$(mktemp -d "${TMPDIR:-/tmp}/dwindler-find.XXXXXX")
 export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
@@ -116,6 +120,21 @@ cmp -s players.ini "$rockstar/Dwindler.ini" || fail "--remove changed the player
 change 0 "Dwindler.asi $version.0 is installed in $want_epic, with the release's Dwindler.ini." --install "$want_epic"
 cmp -s "$example" "$epic/Dwindler.ini" || fail "--install did not bring the release's Dwindler.ini"
 change 2 "dwindler-check: $(windows_path "$work/Downloads") does not hold RDR2.exe: name the game folder, the one that holds RDR2.exe. Nothing was copied." --install "$(windows_path "$work/Downloads")"
+
+# The window's elevated change, here without elevation: exit 0, and the bytes as --install and
+# --remove leave them.
+cp "$settings_exe" "$release/DwindlerSettings.exe"
+status=0
+wine "$release/DwindlerSettings.exe" --install "$want_rockstar" </dev/null >out.txt 2>&1 || status=$?
+[ "$status" = 0 ] && cmp -s "$plugin_dll" "$rockstar/Dwindler.asi" && cmp -s players.ini "$rockstar/Dwindler.ini" ||
+  fail "DwindlerSettings.exe --install: exit $status, $(ls "$rockstar")"
+status=0
+wine "$release/DwindlerSettings.exe" --remove-with-settings "$want_rockstar" </dev/null >out.txt 2>&1 || status=$?
+[ "$status" = 0 ] && [ ! -e "$rockstar/Dwindler.asi" ] && [ ! -e "$rockstar/Dwindler.ini" ] ||
+  fail "DwindlerSettings.exe --remove-with-settings: exit $status, $(ls "$rockstar")"
+status=0
+wine "$release/DwindlerSettings.exe" --install "$(windows_path "$work/Downloads")" </dev/null >out.txt 2>&1 || status=$?
+[ "$status" = 2 ] || fail "DwindlerSettings.exe --install outside a game folder: exit $status"
 
 # --support: one block, the versions and the stores in it.
 (cd "$work/Downloads" && wine "$release/dwindler-check.exe" --support </dev/null 2>&1 | tr -d '\r') >support.txt || true

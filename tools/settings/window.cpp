@@ -209,16 +209,14 @@ class SettingsWindow {
         beside_ = companion::programFolder();
         besidePlugin_ = companion::entryNamed(beside_, "dwindler.asi").has_value();
         if (besidePlugin_) besideVersion_ = companion::readFileVersion(beside_ / "Dwindler.asi");
-        if (chooseGame_ && !installs_.empty()) {
-            // The game that runs, else the first found.
-            const auto running =
-                std::find_if(installs_.begin(), installs_.end(), [](const auto& found) {
-                    const auto& stores = found.install.stores;
-                    return std::find(stores.begin(), stores.end(), companion::Store::Running) !=
-                           stores.end();
-                });
-            gameFolder_ =
-                (running != installs_.end() ? *running : installs_.front()).install.folder;
+        if (chooseGame_) {
+            std::vector<companion::GameInstall> found;
+            found.reserve(installs_.size());
+            for (const companion::FoundInstall& install : installs_)
+                found.push_back(install.install);
+            if (const auto chosen = companion::preferredInstall(found)) {
+                gameFolder_ = found[*chosen].folder;
+            }
         }
         file_ = gameFolder_ ? std::make_unique<DiskFile>(DiskFile::inGameFolder(*gameFolder_))
                             : std::make_unique<DiskFile>(path, named);
@@ -510,6 +508,7 @@ class SettingsWindow {
         if (tooltip_) {
             SendMessageW(tooltip_, TTM_SETMAXTIPWIDTH, 0, scaledForDpi(360, dpi_));
         }
+        if (folderList_) widenFolderList();
     }
 
     // The texts that decide the sizes, as the controls hold them now.
@@ -945,6 +944,28 @@ class SettingsWindow {
         folders_.push_back(folder);
         SendMessageW(folderList_, CB_ADDSTRING, 0,
                      reinterpret_cast<LPARAM>(folder.wstring().c_str()));
+        widenFolderList();
+    }
+
+    // The open list as wide as its longest folder, so that each shows whole, within the screen.
+    void widenFolderList() {
+        if (!font_) return;
+        HDC dc = GetDC(folderList_);
+        HGDIOBJ previous = SelectObject(dc, font_);
+        LONG widest = 0;
+        for (const fs::path& folder : folders_) {
+            const std::wstring text = folder.wstring();
+            SIZE size{};
+            GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+            widest = std::max(widest, size.cx);
+        }
+        SelectObject(dc, previous);
+        ReleaseDC(folderList_, dc);
+        const RECT work = workArea();
+        const LONG width =
+            std::min<LONG>(widest + GetSystemMetrics(SM_CXVSCROLL) + scaledForDpi(8, dpi_),
+                           work.right - work.left);
+        SendMessageW(folderList_, CB_SETDROPPEDWIDTH, static_cast<WPARAM>(width), 0);
     }
 
     void selectFolder() {
