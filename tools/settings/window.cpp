@@ -607,6 +607,23 @@ class SettingsWindow {
     // where the content is larger.
     void layout() {
         if (!font_) return;
+        // Showing or hiding a scroll bar resizes the client area, and the WM_SIZE that brings
+        // comes back here from inside the layout: it is done again once this one ends, with the
+        // client area as it then is.
+        if (layingOut_) {
+            layoutAgain_ = true;
+            return;
+        }
+        layingOut_ = true;
+        for (int round = 0; round < 4; ++round) {
+            layoutAgain_ = false;
+            layoutOnce();
+            if (!layoutAgain_) break;
+        }
+        layingOut_ = false;
+    }
+
+    void layoutOnce() {
         RECT client;
         GetClientRect(window_, &client);
         const GdiMeasure measure(window_, font_);
@@ -693,8 +710,8 @@ class SettingsWindow {
         bool& wasShown = bar == SB_VERT ? verticalShown_ : horizontalShown_;
         SetScrollInfo(window_, bar, &info, TRUE);
         const bool changed = wasShown != shown;
+        wasShown = shown;  // before the WM_SIZE that showing the bar sends
         if (changed) ShowScrollBar(window_, bar, shown);
-        wasShown = shown;
         return changed;
     }
 
@@ -1216,6 +1233,7 @@ class SettingsWindow {
     int lineHeight_ = 16;
     int scrollX_ = 0, scrollY_ = 0;
     bool verticalShown_ = false, horizontalShown_ = false;
+    bool layingOut_ = false, layoutAgain_ = false;
     int verdictColumns_ = 80, shownColumns_ = 0;
     std::string shownVerdict_, shownPicture_;
     unsigned shownRevision_ = 0;
