@@ -278,13 +278,15 @@ FilePlacement placeFileBytes(const fs::path& path, const std::string& bytes, boo
         placement.existed = true;
         return placement;
     }
-    const Replacement replacement = replaceAtomically(path, bytes, existing, [] { return true; });
+    Replacement replacement = replaceAtomically(path, bytes, existing, [] { return true; });
+    // Made meanwhile by another program: theirs stays, unless it was to be replaced anyway.
+    if (!replacement.done && !replacement.failure && replace) {
+        replacement = replaceAtomically(path, bytes, true, [] { return true; });
+    }
     if (replacement.done) {
         placement.done = true;
     } else if (!replacement.failure) {
-        // Made meanwhile by another program: theirs stays, unless it was to be replaced anyway.
-        placement.existed = !replace;
-        if (replace) placement.problem = writeProblem(WriteFailure::KeptChanging, path, "");
+        placement.existed = true;
     } else {
         placement.folderNotWritable = replacement.failure->kind == WriteFailure::FolderNotWritable;
         placement.problem =

@@ -47,6 +47,9 @@ TEST(ProfileHidden, ADriveRootOrNothingHidesNothing) {
     const std::string text = "C:\\Games\\RDR2";
     EXPECT_EQ(companion::withProfileHidden(text, "C:\\", "%USERPROFILE%"), text);
     EXPECT_EQ(companion::withProfileHidden(text, "", "%USERPROFILE%"), text);
+    // The shortest profile folder there is, a one-letter account on a drive's root, is hidden.
+    EXPECT_EQ(companion::withProfileHidden("C:\\A\\Games", "C:\\A", "%USERPROFILE%"),
+              "%USERPROFILE%\\Games");
 }
 
 TEST(SupportText, HoldsTheFactsInOrder) {
