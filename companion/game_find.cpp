@@ -146,10 +146,6 @@ std::optional<std::size_t> preferredInstall(const std::vector<GameInstall>& inst
 
 std::optional<std::string> gameElsewhereSentence(const std::vector<GameInstall>& installs) {
     if (installs.empty()) return std::nullopt;
-    auto shown = [](const fs::path& folder) {
-        const std::u8string text = folder.u8string();
-        return std::string(text.begin(), text.end());
-    };
     std::string sentence = "RDR2.exe is not here: the game is in ";
     for (std::size_t i = 0; i < installs.size(); ++i) {
         if (i > 0) sentence += i + 1 == installs.size() ? " and in " : ", in ";
@@ -157,12 +153,17 @@ std::optional<std::string> gameElsewhereSentence(const std::vector<GameInstall>&
         for (Store store : installs[i].stores) {
             stores += (stores.empty() ? "" : ", ") + std::string(storeName(store));
         }
-        sentence += shown(installs[i].folder) + " (" + stores + ")";
+        sentence += pathText(installs[i].folder) + " (" + stores + ")";
     }
-    const std::string first = shown(installs.front().folder);
+    const std::string first = pathText(installs.front().folder);
     sentence +=
         installs.size() == 1 ? ". Run dwindler-check there" : ". Run dwindler-check in one of them";
     return sentence + ", or put the plug-in there with dwindler-check --install \"" + first + "\".";
+}
+
+std::string pathText(const fs::path& path) {
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
 }
 
 fs::path pathFromUtf8(const std::string& text) {

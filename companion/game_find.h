@@ -56,8 +56,9 @@ std::vector<GameInstall> findInstallsHere();
 // install was found.
 std::optional<std::string> gameElsewhereSentence(const std::vector<GameInstall>& installs);
 
-// A path from UTF-8 text, as the stores write them.
+// A path from UTF-8 text, as the stores write them, and back: the text the reports show.
 std::filesystem::path pathFromUtf8(const std::string& text);
+std::string pathText(const std::filesystem::path& path);
 
 // Whether the folder holds RDR2.exe, in any case of its name.
 bool holdsGame(const std::filesystem::path& folder);

@@ -12,11 +12,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string shown(const fs::path& path) {
-    const std::u8string text = path.u8string();
-    return std::string(text.begin(), text.end());
-}
-
 // The entry of that name in the folder, in whatever case it is written; else the name as we
 // write it.
 fs::path fileIn(const fs::path& folder, std::string_view lowerName, const char* ourName) {
@@ -30,12 +25,12 @@ bool sameFile(const fs::path& a, const fs::path& b) {
 }
 
 std::string loadedSentence(const fs::path& gameFolder, const char* nothing) {
-    return "RDR2.exe is running with Dwindler.asi loaded from " + shown(gameFolder) +
+    return "RDR2.exe is running with Dwindler.asi loaded from " + pathText(gameFolder) +
            ": close the game first, then try again. " + nothing;
 }
 
 std::string administratorSentence(const fs::path& gameFolder, const char* nothing) {
-    return "Only an administrator may change files in " + shown(gameFolder) +
+    return "Only an administrator may change files in " + pathText(gameFolder) +
            " (Windows protects such folders). " + nothing;
 }
 
@@ -98,12 +93,12 @@ PluginChange installPlugin(const fs::path& from, const fs::path& gameFolder,
     const std::optional<fs::path> source = entryNamed(from, "dwindler.asi");
     const std::optional<std::string> bytes = source ? readFileBytes(*source) : std::nullopt;
     if (!bytes) {
-        change.sentence = "There is no Dwindler.asi beside this program, in " + shown(from) +
+        change.sentence = "There is no Dwindler.asi beside this program, in " + pathText(from) +
                           ": unpack the whole release ZIP and run it from there. " + kNothing;
         return change;
     }
     if (!holdsGame(gameFolder)) {
-        change.sentence = shown(gameFolder) +
+        change.sentence = pathText(gameFolder) +
                           " does not hold RDR2.exe: name the game folder, the one that holds "
                           "RDR2.exe. " +
                           kNothing;
@@ -112,7 +107,7 @@ PluginChange installPlugin(const fs::path& from, const fs::path& gameFolder,
     const fs::path target = fileIn(gameFolder, "dwindler.asi", "Dwindler.asi");
     if (sameFile(*source, target)) {
         change.done = true;
-        change.sentence = "Dwindler.asi in " + shown(gameFolder) +
+        change.sentence = "Dwindler.asi in " + pathText(gameFolder) +
                           " is the one beside this program: there is nothing to copy.";
         return change;
     }
@@ -134,10 +129,10 @@ PluginChange installPlugin(const fs::path& from, const fs::path& gameFolder,
     const std::string now = readFileVersion(target).text();
     const std::string version = now.empty() ? "" : " " + now;
     change.sentence =
-        had ? "Dwindler.asi in " + shown(gameFolder) + " is updated" +
+        had ? "Dwindler.asi in " + pathText(gameFolder) + " is updated" +
                   (before.text().empty() || now.empty() ? ""
                                                         : " from " + before.text() + " to " + now)
-            : "Dwindler.asi" + version + " is installed in " + shown(gameFolder);
+            : "Dwindler.asi" + version + " is installed in " + pathText(gameFolder);
     change.sentence += placeSettings(from, gameFolder);
     return change;
 }
@@ -146,7 +141,7 @@ PluginChange removePlugin(const fs::path& gameFolder, bool settingsToo, const Ga
     constexpr char kNothing[] = "Nothing was removed.";
     PluginChange change;
     if (!holdsGame(gameFolder)) {
-        change.sentence = shown(gameFolder) +
+        change.sentence = pathText(gameFolder) +
                           " does not hold RDR2.exe: name the game folder, the one that holds "
                           "RDR2.exe. " +
                           kNothing;
@@ -175,12 +170,12 @@ PluginChange removePlugin(const fs::path& gameFolder, bool settingsToo, const Ga
         change.needsAdministrator = refused;
         change.sentence = refused ? administratorSentence(gameFolder, kNothing)
                                   : name + std::string(" could not be removed from ") +
-                                        shown(gameFolder) + ": " + error.message() + ".";
+                                        pathText(gameFolder) + ": " + error.message() + ".";
         if (!removed.empty()) change.sentence += " Dwindler.asi was removed.";
         return change;
     }
     change.done = true;
-    const std::string folder = shown(gameFolder);
+    const std::string folder = pathText(gameFolder);
     if (removed.size() == 2) {
         change.sentence = "Dwindler.asi and Dwindler.ini are removed from " + folder + ".";
     } else if (plugin) {

@@ -396,11 +396,6 @@ std::vector<FoundInstall> withPieces(const std::vector<GameInstall>& installs) {
 
 namespace {
 
-std::string utf8Of(const std::filesystem::path& path) {
-    const std::u8string text = path.u8string();
-    return std::string(text.begin(), text.end());
-}
-
 std::string storesText(const GameInstall& install) {
     std::string out;
     for (Store store : install.stores)
@@ -419,7 +414,7 @@ std::string installsAsText(const std::vector<FoundInstall>& installs) {
     std::string out = "Red Dead Redemption 2 is installed in:\n";
     for (const FoundInstall& found : installs) {
         const InstallReport& pieces = found.pieces;
-        out += "  - " + utf8Of(found.install.folder) + " (" + storesText(found.install) + ")\n";
+        out += "  - " + pathText(found.install.folder) + " (" + storesText(found.install) + ")\n";
         out += std::string("    script host: ") + (pieces.scriptHost ? "here" : "missing") +
                "; .asi loader: " + (pieces.loaders.empty() ? "missing" : joined(pieces.loaders)) +
                "; Dwindler.asi: " + (pieces.plugin ? "here" : "missing") + "\n";
@@ -441,7 +436,7 @@ std::string installsAsJson(const std::vector<FoundInstall>& installs) {
         const FoundInstall& found = installs[i];
         const InstallReport& pieces = found.pieces;
         if (i > 0) out += ',';
-        out += "{\"folder\":" + jsonUtf8String(utf8Of(found.install.folder)) + ",\"stores\":[";
+        out += "{\"folder\":" + jsonUtf8String(pathText(found.install.folder)) + ",\"stores\":[";
         for (std::size_t s = 0; s < found.install.stores.size(); ++s) {
             out += (s > 0 ? ",\"" : "\"") + std::string(storeKey(found.install.stores[s])) + "\"";
         }

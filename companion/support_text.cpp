@@ -32,11 +32,6 @@ bool startsHere(const std::string& text, std::size_t at, const std::string& prof
            text[end] == ')' || text[end] == '"' || text[end] == '.';
 }
 
-std::string utf8Of(const fs::path& path) {
-    const std::u8string text = path.u8string();
-    return std::string(text.begin(), text.end());
-}
-
 }  // namespace
 
 std::string withProfileHidden(const std::string& text, const std::string& profile,
@@ -92,9 +87,9 @@ SupportFacts supportFactsHere(const fs::path& current, const std::string& tool) 
         facts.report = reportNow(nullptr, "Dwindler.ini", lookAround(false));
         return facts;
     }
-    facts.gameFolder = utf8Of(folder);
+    facts.gameFolder = pathText(folder);
     const fs::path settings = folder / "Dwindler.ini";
-    const std::string shown = utf8Of(settings);
+    const std::string shown = pathText(settings);
     std::string lookup;
     try {
         lookup = settings.string();  // the lookup's code page; it may lack a letter of the name
@@ -109,7 +104,7 @@ std::string supportTextHere(const SupportFacts& facts) {
 #ifdef _WIN32
     // The wide variable: an account name may have letters the ANSI code page lacks.
     const wchar_t* wide = _wgetenv(L"USERPROFILE");
-    const std::string profile = wide ? utf8Of(fs::path(wide)) : "";
+    const std::string profile = wide ? pathText(fs::path(wide)) : "";
     const char* shownAs = "%USERPROFILE%";
 #else
     const char* home = std::getenv("HOME");
