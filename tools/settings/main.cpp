@@ -14,6 +14,7 @@
 #include <windows.h>
 // After windows.h, which they need.
 #include <commctrl.h>
+#include <objbase.h>
 #include <shellapi.h>
 
 #include <cwchar>
@@ -41,6 +42,21 @@ std::optional<int> changeInGameFolder(int argc, wchar_t** argv) {
     return change.done ? 0 : 2;
 }
 
+int runWindow(HINSTANCE instance, const std::optional<std::filesystem::path>& file, int show) {
+    if (!settings_window::registerClasses(instance)) return 1;
+    HWND window = settings_window::createSettingsWindow(instance, file ? &*file : nullptr, show);
+    if (!window) return 1;
+
+    MSG message;
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+        // Tab, the arrow keys, mnemonics and Esc work as in a dialog.
+        if (IsDialogMessageW(window, &message)) continue;
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+    return 0;
+}
+
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
@@ -59,16 +75,9 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
         LocalFree(argv);
     }
 
-    if (!settings_window::registerClasses(instance)) return 1;
-    HWND window = settings_window::createSettingsWindow(instance, file ? &*file : nullptr, show);
-    if (!window) return 1;
-
-    MSG message;
-    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-        // Tab, the arrow keys, mnemonics and Esc work as in a dialog.
-        if (IsDialogMessageW(window, &message)) continue;
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
-    }
-    return 0;
+    // The folder picker (Browse...) runs on COM, in this thread's apartment.
+    const bool com = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
+    const int status = runWindow(instance, file, show);
+    if (com) CoUninitialize();
+    return status;
 }
