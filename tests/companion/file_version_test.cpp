@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <ostream>
 #include <string>
 
 #include "tests/support/case_name.h"
@@ -26,6 +27,8 @@ struct VersionCase {
     std::string bytes;
     std::string shown;
 };
+
+void PrintTo(const VersionCase& c, std::ostream* out) { *out << c.name; }
 
 PeShape with(void (*change)(PeShape&)) {
     PeShape shape;

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <map>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -319,6 +320,8 @@ struct PreferredCase {
     std::vector<companion::GameInstall> installs;
     std::optional<std::size_t> chosen;
 };
+
+void PrintTo(const PreferredCase& c, std::ostream* out) { *out << c.name; }
 
 using companion::Store;
 const PreferredCase kPreferredCases[] = {

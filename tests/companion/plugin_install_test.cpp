@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <ostream>
 #include <sstream>
 #include <string>
 
@@ -76,6 +77,8 @@ struct InstallCase {
     std::optional<std::string> pluginAfter;
     std::optional<std::string> settingsAfter;
 };
+
+void PrintTo(const InstallCase& c, std::ostream* out) { *out << c.name; }
 
 std::string withFolders(std::string text, const Folders& folders) {
     for (const auto& [mark, folder] : {std::pair{"GAME", "game"}, {"RELEASE", "release"}}) {
@@ -215,6 +218,8 @@ struct RemoveCase {
     std::string sentence;
 };
 
+void PrintTo(const RemoveCase& c, std::ostream* out) { *out << c.name; }
+
 const RemoveCase kRemoveCases[] = {
     {"KeepsTheSettings", true, true, false, false, true,
      "Dwindler.asi is removed from GAME; Dwindler.ini is kept."},
@@ -276,6 +281,8 @@ struct NeedCase {
     PluginNeed need;
     std::string sentence;
 };
+
+void PrintTo(const NeedCase& c, std::ostream* out) { *out << c.name; }
 
 using V = std::array<std::uint16_t, 4>;
 const NeedCase kNeedCases[] = {

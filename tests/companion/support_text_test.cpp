@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "companion/game_find.h"
@@ -16,6 +17,8 @@ struct HiddenCase {
     std::string text;
     std::string shown;
 };
+
+void PrintTo(const HiddenCase& c, std::ostream* out) { *out << c.name; }
 
 const HiddenCase kHiddenCases[] = {
     {"FolderInside", "Game folder: C:\\Users\\Alice\\Games\\RDR2\n",
