@@ -168,10 +168,16 @@ PluginChange removePlugin(const fs::path& gameFolder, bool settingsToo, const Ga
                              error == std::errc::operation_not_permitted ||
                              error == std::errc::read_only_file_system;
         change.needsAdministrator = refused;
-        change.sentence = refused ? administratorSentence(gameFolder, kNothing)
-                                  : name + std::string(" could not be removed from ") +
-                                        pathText(gameFolder) + ": " + error.message() + ".";
-        if (!removed.empty()) change.sentence += " Dwindler.asi was removed.";
+        const std::string why =
+            refused ? "only an administrator may delete it (Windows protects such folders)"
+                    : error.message();
+        // Dwindler.asi goes first: when only Dwindler.ini stays, the sentence says both.
+        change.sentence = removed.empty()
+                              ? (refused ? administratorSentence(gameFolder, kNothing)
+                                         : name + std::string(" could not be removed from ") +
+                                               pathText(gameFolder) + ": " + why + ". " + kNothing)
+                              : "Dwindler.asi is removed from " + pathText(gameFolder) +
+                                    ", but Dwindler.ini is not: " + why + ".";
         return change;
     }
     change.done = true;

@@ -46,6 +46,10 @@ const VersionCase kVersionCases[] = {
          s.version = {65535, 65535, 65535, 65535};
      })),
      "65535.65535.65535.65535"},
+    {"ThreeDirectoriesReachTheResources",
+     testing_pe::peBytes(with([](PeShape& s) { s.directoryCount = 3; })), "1.0.1491.50"},
+    {"TwoDirectoriesHaveNoResources",
+     testing_pe::peBytes(with([](PeShape& s) { s.directoryCount = 2; })), "built 2019-11-06"},
     {"NoResourcesGivesTheLinkDate",
      testing_pe::peBytes(with([](PeShape& s) { s.hasResources = false; })), "built 2019-11-06"},
     {"OnlyOtherResources", testing_pe::peBytes(with([](PeShape& s) { s.resourceType = 3; })),

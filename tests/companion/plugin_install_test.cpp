@@ -211,6 +211,28 @@ TEST_F(ProtectedGameFolder, RemoveAsksForAnAdministrator) {
                     "Nothing was removed.");
 }
 
+// Dwindler.asi can go but Dwindler.ini cannot (immutable, which even root cannot delete): the
+// sentence says what went and what stayed.
+TEST(Remove, SaysWhatWentWhenTheSettingsCannotGo) {
+    Folders folders;
+    folders.put("game/Dwindler.asi", pluginOf(9));
+    folders.put("game/Dwindler.ini", kPlayersIni);
+    std::string command = "chattr +i '" + folders.shown("game/Dwindler.ini") + "' 2>/dev/null";
+    if (std::system(command.c_str()) != 0) {
+        GTEST_SKIP() << "this file system cannot make a file immutable";
+    }
+    const companion::PluginChange change = companion::removePlugin(folders.path("game"), true, {});
+    command.replace(command.find("+i"), 2, "-i");
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    EXPECT_FALSE(change.done);
+    EXPECT_TRUE(change.needsAdministrator);
+    EXPECT_EQ(change.sentence, "Dwindler.asi is removed from " + folders.shown("game") +
+                                   ", but Dwindler.ini is not: only an administrator may delete "
+                                   "it (Windows protects such folders).");
+    EXPECT_FALSE(folders.bytesOf("game/Dwindler.asi"));
+    EXPECT_EQ(folders.bytesOf("game/Dwindler.ini"), kPlayersIni);
+}
+
 struct RemoveCase {
     const char* name;
     bool plugin, settings, settingsToo, loaded;

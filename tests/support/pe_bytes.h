@@ -16,6 +16,7 @@ struct PeShape {
     std::uint32_t signature = 0xFEEF04BDu;
     std::uint32_t timeStamp = 1572998400;  // 2019-11-06 00:00:00 UTC
     bool is64 = true;
+    std::uint32_t directoryCount = 16;  // the optional header's NumberOfRvaAndSizes
 };
 
 inline void put(std::string& bytes, std::size_t at, std::uint32_t value, std::size_t size) {
@@ -37,7 +38,7 @@ inline std::string peBytes(const PeShape& shape) {
     put(pe, coff + 16, optionalSize, 2);
     put(pe, optional, shape.is64 ? 0x20B : 0x10B, 2);
     const std::size_t directories = optional + (shape.is64 ? 112 : 96);
-    put(pe, directories - 4, 16, 4);
+    put(pe, directories - 4, shape.directoryCount, 4);
     const std::uint32_t rva = 0x1000, raw = 0x200;
     if (shape.hasResources) put(pe, directories + 16, rva, 4), put(pe, directories + 20, 0x200, 4);
     const std::size_t section = optional + optionalSize;
