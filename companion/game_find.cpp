@@ -99,12 +99,6 @@ void epicInstalls(const FindPlaces& places, std::vector<Found>& found) {
     }
 }
 
-bool sameFolder(const fs::path& a, const fs::path& b) {
-    std::error_code error;
-    const bool same = fs::equivalent(a, b, error);
-    return !error && same;
-}
-
 }  // namespace
 
 const char* storeKey(Store store) {
@@ -149,16 +143,26 @@ std::optional<std::string> gameElsewhereSentence(const std::vector<GameInstall>&
     std::string sentence = "RDR2.exe is not here: the game is in ";
     for (std::size_t i = 0; i < installs.size(); ++i) {
         if (i > 0) sentence += i + 1 == installs.size() ? " and in " : ", in ";
-        std::string stores;
-        for (Store store : installs[i].stores) {
-            stores += (stores.empty() ? "" : ", ") + std::string(storeName(store));
-        }
-        sentence += pathText(installs[i].folder) + " (" + stores + ")";
+        sentence += pathText(installs[i].folder) + " (" + storeNames(installs[i]) + ")";
     }
     const std::string first = pathText(installs.front().folder);
     sentence +=
         installs.size() == 1 ? ". Run dwindler-check there" : ". Run dwindler-check in one of them";
     return sentence + ", or put the plug-in there with dwindler-check --install \"" + first + "\".";
+}
+
+bool sameFile(const fs::path& a, const fs::path& b) {
+    std::error_code error;
+    const bool same = fs::equivalent(a, b, error);
+    return !error && same;
+}
+
+std::string storeNames(const GameInstall& install) {
+    std::string out;
+    for (Store store : install.stores) {
+        out += (out.empty() ? "" : ", ") + std::string(storeName(store));
+    }
+    return out;
 }
 
 std::string pathText(const fs::path& path) {
@@ -185,7 +189,7 @@ std::vector<GameInstall> findInstalls(const FindPlaces& places) {
     for (const Found& candidate : found) {
         if (!holdsGame(candidate.folder)) continue;
         auto same = std::find_if(installs.begin(), installs.end(), [&](const GameInstall& known) {
-            return sameFolder(known.folder, candidate.folder);
+            return sameFile(known.folder, candidate.folder);
         });
         if (same == installs.end()) {
             installs.push_back({candidate.folder.lexically_normal(), {}});

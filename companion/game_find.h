@@ -60,6 +60,13 @@ std::optional<std::string> gameElsewhereSentence(const std::vector<GameInstall>&
 std::filesystem::path pathFromUtf8(const std::string& text);
 std::string pathText(const std::filesystem::path& path);
 
+// Whether two paths name the same file or folder, however spelt; false when either cannot be
+// looked at.
+bool sameFile(const std::filesystem::path& a, const std::filesystem::path& b);
+
+// "Steam, running now": the stores that name the install, for a person.
+std::string storeNames(const GameInstall& install);
+
 // Whether the folder holds RDR2.exe, in any case of its name.
 bool holdsGame(const std::filesystem::path& folder);
 

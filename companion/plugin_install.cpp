@@ -18,10 +18,9 @@ fs::path fileIn(const fs::path& folder, std::string_view lowerName, const char* 
     return entryNamed(folder, lowerName).value_or(folder / ourName);
 }
 
-bool sameFile(const fs::path& a, const fs::path& b) {
-    std::error_code error;
-    const bool same = fs::equivalent(a, b, error);
-    return !error && same;
+std::string notAGameFolderSentence(const fs::path& folder, const char* nothing) {
+    return pathText(folder) +
+           " does not hold RDR2.exe: name the game folder, the one that holds RDR2.exe. " + nothing;
 }
 
 std::string loadedSentence(const fs::path& gameFolder, const char* nothing) {
@@ -98,10 +97,7 @@ PluginChange installPlugin(const fs::path& from, const fs::path& gameFolder,
         return change;
     }
     if (!holdsGame(gameFolder)) {
-        change.sentence = pathText(gameFolder) +
-                          " does not hold RDR2.exe: name the game folder, the one that holds "
-                          "RDR2.exe. " +
-                          kNothing;
+        change.sentence = notAGameFolderSentence(gameFolder, kNothing);
         return change;
     }
     const fs::path target = fileIn(gameFolder, "dwindler.asi", "Dwindler.asi");
@@ -141,10 +137,7 @@ PluginChange removePlugin(const fs::path& gameFolder, bool settingsToo, const Ga
     constexpr char kNothing[] = "Nothing was removed.";
     PluginChange change;
     if (!holdsGame(gameFolder)) {
-        change.sentence = pathText(gameFolder) +
-                          " does not hold RDR2.exe: name the game folder, the one that holds "
-                          "RDR2.exe. " +
-                          kNothing;
+        change.sentence = notAGameFolderSentence(gameFolder, kNothing);
         return change;
     }
     const std::optional<fs::path> plugin = entryNamed(gameFolder, "dwindler.asi");

@@ -394,17 +394,6 @@ std::vector<FoundInstall> withPieces(const std::vector<GameInstall>& installs) {
     return found;
 }
 
-namespace {
-
-std::string storesText(const GameInstall& install) {
-    std::string out;
-    for (Store store : install.stores)
-        out += (out.empty() ? "" : ", ") + std::string(storeName(store));
-    return out;
-}
-
-}  // namespace
-
 std::string installsAsText(const std::vector<FoundInstall>& installs) {
     if (installs.empty()) {
         return "No install of Red Dead Redemption 2 was found: neither Steam, the Rockstar Games "
@@ -414,7 +403,7 @@ std::string installsAsText(const std::vector<FoundInstall>& installs) {
     std::string out = "Red Dead Redemption 2 is installed in:\n";
     for (const FoundInstall& found : installs) {
         const InstallReport& pieces = found.pieces;
-        out += "  - " + pathText(found.install.folder) + " (" + storesText(found.install) + ")\n";
+        out += "  - " + pathText(found.install.folder) + " (" + storeNames(found.install) + ")\n";
         out += std::string("    script host: ") + (pieces.scriptHost ? "here" : "missing") +
                "; .asi loader: " + (pieces.loaders.empty() ? "missing" : joined(pieces.loaders)) +
                "; Dwindler.asi: " + (pieces.plugin ? "here" : "missing") + "\n";

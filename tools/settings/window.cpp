@@ -955,8 +955,7 @@ class SettingsWindow {
 
     void addFolder(const fs::path& folder) {
         for (const fs::path& known : folders_) {
-            std::error_code error;
-            if (known == folder || fs::equivalent(known, folder, error)) return;
+            if (known == folder || companion::sameFile(known, folder)) return;
         }
         folders_.push_back(folder);
         SendMessageW(folderList_, CB_ADDSTRING, 0,
@@ -1007,8 +1006,7 @@ class SettingsWindow {
 
     // Edits the Dwindler.ini of another game folder; a change still waiting is written first.
     void switchTo(const fs::path& folder) {
-        std::error_code error;
-        if (gameFolder_ && fs::equivalent(*gameFolder_, folder, error)) return;
+        if (gameFolder_ && companion::sameFile(*gameFolder_, folder)) return;
         session_->flush();
         gameFolder_ = folder;
         auto file = std::make_unique<DiskFile>(DiskFile::inGameFolder(folder));
