@@ -6,18 +6,19 @@
 #include <filesystem>
 #include <system_error>
 
+#include "companion/messages.h"
+
 namespace companion {
 
 std::optional<std::string> unreadableReason(const std::string& path) {
     namespace fs = std::filesystem;
     std::error_code error;
     const fs::file_status status = fs::status(path, error);  // follows links
-    if (status.type() == fs::file_type::not_found) return "there is no such file";
+    if (status.type() == fs::file_type::not_found) return say(msg::reason_no_such_file);
     if (error) return error.message();
-    if (fs::is_directory(status)) return "it is a folder";
+    if (fs::is_directory(status)) return say(msg::reason_folder);
     if (!fs::is_regular_file(status)) {
-        return "it is not a regular file (a FIFO, a device or a socket), which the plug-in "
-               "reads as a missing file";
+        return say(msg::reason_not_regular);
     }
     // Only now is it safe to open: a regular file never blocks.
     errno = 0;

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "companion/messages.h"
+
 namespace companion {
 
 namespace {
@@ -166,10 +168,10 @@ std::string FileVersion::text() const {
     if (builtAt) {
         using namespace std::chrono;
         const year_month_day day{floor<days>(sys_seconds{seconds{*builtAt}})};
-        char text[32];
-        std::snprintf(text, sizeof text, "built %04d-%02u-%02u", static_cast<int>(day.year()),
+        char date[32];
+        std::snprintf(date, sizeof date, "%04d-%02u-%02u", static_cast<int>(day.year()),
                       static_cast<unsigned>(day.month()), static_cast<unsigned>(day.day()));
-        return text;
+        return say(msg::version_built, {{"date", date}});
     }
     return {};
 }

@@ -45,73 +45,40 @@ const LoadedModule* findLoader(const GameProcessFacts& process,
 }
 
 // A game whose loaded files could not be listed: refused, or failed while it starts or ends.
-std::string unreadableVerdict(const GameProcessFacts& facts) {
-    const std::string running = "RDR2.exe is running (process " + std::to_string(facts.pid) + ")";
-    if (facts.accessDenied) {
-        return running +
-               ", but Windows does not let this program look into it, probably because the game "
-               "runs as administrator: run dwindler-check as administrator too to see whether "
-               "Dwindler.asi is loaded.";
-    }
-    return running +
-           ", but its list of loaded files could not be read (it may be starting or closing): run "
-           "dwindler-check again in a moment.";
+Finding unreadableVerdict(const GameProcessFacts& facts) {
+    const std::string pid = std::to_string(facts.pid);
+    return finding(facts.accessDenied ? msg::game_closed_to_us : msg::game_unreadable,
+                   {{"pid", pid}});
 }
 
 // The verdict on a game whose loaded files were listed.
-std::string verdictOn(const GameProcessReport& game, const LoadedModule* loader, bool wine) {
-    const std::string process = "(process " + std::to_string(game.pid) + ")";
-    const std::string theGame = "The running game " + process;
+Finding verdictOn(const GameProcessReport& game, const LoadedModule* loader, bool wine) {
+    const std::string pid = std::to_string(game.pid);
     if (game.plugin) {
         if (!game.thisFolder) {
-            return theGame + " runs from another folder, " + game.folder +
-                   ", and Dwindler.asi is loaded in it from there: this folder is not the one "
-                   "it uses, so edit the Dwindler.ini in " +
-                   game.folder + ".";
+            return finding(msg::game_elsewhere_loaded, {{"pid", pid}, {"folder", game.folder}});
         }
-        if (game.pluginNewerThanGame) {
-            return "Dwindler.asi is loaded in the running game " + process +
-                   ", but the Dwindler.asi here is newer than the game: it was copied after the "
-                   "game started, so the game still runs the one it loaded. Restart the game.";
-        }
-        return "Dwindler.asi is loaded in the running game " + process + ", from " +
-               *game.pluginPath + ".";
+        if (game.pluginNewerThanGame) return finding(msg::game_plugin_older, {{"pid", pid}});
+        return finding(msg::game_plugin_loaded, {{"pid", pid}, {"path", *game.pluginPath}});
     }
     if (!game.thisFolder) {
-        return theGame + " runs from another folder, " + game.folder +
-               ", not this one: install Dwindler there, or run dwindler-check in that folder.";
+        return finding(msg::game_elsewhere_not_loaded, {{"pid", pid}, {"folder", game.folder}});
     }
     if (loader && loader->folder != ModuleFolder::Game) {
-        std::string sentence =
-            theGame + " loaded " + loader->name + " from " +
-            (loader->folder == ModuleFolder::System ? "the system folder (" + loader->path + ")"
-                                                    : loader->path) +
-            ", not the .asi loader in the game folder, so it loads no .asi "
-            "plug-in.";
+        Finding verdict =
+            finding(loader->folder == ModuleFolder::System ? msg::game_loader_from_system
+                                                           : msg::game_loader_from_elsewhere,
+                    {{"pid", pid}, {"loader", loader->name}, {"path", loader->path}});
         if (wine) {
-            sentence +=
-                " Under Wine or Proton, make the game use the one in its folder: set the "
-                "Steam launch option " +
-                wineOverrideFor(loader->name) + " and restart the game.";
+            verdict.text +=
+                " " + say(msg::game_wine_override, {{"option", wineOverrideFor(loader->name)}});
         }
-        return sentence;
+        return verdict;
     }
-    if (!loader) {
-        return theGame + " has loaded no .asi loader, so Dwindler.asi is not loaded: if the " +
-               "loader was copied after the game started, restart the game.";
-    }
-    if (!game.scriptHost) {
-        return theGame + " has not loaded the script host ScriptHookRDR2.dll, so Dwindler.asi " +
-               "is not loaded: if the script host was copied after the game started, restart " +
-               "the game.";
-    }
-    if (game.pluginNewerThanGame) {
-        return "Dwindler.asi is not loaded in the running game " + process +
-               ": it was copied after the game started. Restart the game.";
-    }
-    return "Dwindler.asi is not loaded in the running game " + process +
-           ", though the script host and " + loader->name +
-           " are: restart the game, and if it is still not loaded, see the install findings.";
+    if (!loader) return finding(msg::game_no_loader_loaded, {{"pid", pid}});
+    if (!game.scriptHost) return finding(msg::game_no_script_host_loaded, {{"pid", pid}});
+    if (game.pluginNewerThanGame) return finding(msg::game_plugin_copied_later, {{"pid", pid}});
+    return finding(msg::game_plugin_not_loaded, {{"pid", pid}, {"loader", loader->name}});
 }
 
 GameProcessReport judgeProcess(const GameProcessFacts& facts,
@@ -164,7 +131,7 @@ GameReport judgeGame(const GameFacts& facts, const std::vector<std::string>& fol
     for (const GameProcessFacts& process : facts.processes) {
         report.processes.push_back(judgeProcess(process, folderLoaders, facts.wine));
     }
-    if (!report.running) report.summary = "RDR2.exe is not running.";
+    if (!report.running) report.summary = say(msg::game_not_running);
     return report;
 }
 

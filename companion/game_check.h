@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "companion/messages.h"
+
 namespace companion {
 
 // Where a loaded module came from.
@@ -55,7 +57,7 @@ struct GameProcessReport {
     bool plugin = false;
     std::optional<std::string> pluginPath;
     bool pluginNewerThanGame = false;
-    std::string verdict;  // one sentence
+    Finding verdict;  // one sentence
 
     bool operator==(const GameProcessReport&) const = default;
 };

@@ -115,7 +115,7 @@ const char* storeKey(Store store) {
     return "running";
 }
 
-const char* storeName(Store store) {
+std::string storeName(Store store) {
     switch (store) {
         case Store::Steam:
             return "Steam";
@@ -126,7 +126,7 @@ const char* storeName(Store store) {
         case Store::Running:
             break;
     }
-    return "running now";
+    return say(msg::store_running_now);
 }
 
 std::optional<std::size_t> preferredInstall(const std::vector<GameInstall>& installs) {
@@ -138,17 +138,19 @@ std::optional<std::size_t> preferredInstall(const std::vector<GameInstall>& inst
     return 0;
 }
 
-std::optional<std::string> gameElsewhereSentence(const std::vector<GameInstall>& installs) {
+std::optional<Finding> gameElsewhereSentence(const std::vector<GameInstall>& installs) {
     if (installs.empty()) return std::nullopt;
-    std::string sentence = "RDR2.exe is not here: the game is in ";
-    for (std::size_t i = 0; i < installs.size(); ++i) {
-        if (i > 0) sentence += i + 1 == installs.size() ? " and in " : ", in ";
-        sentence += pathText(installs[i].folder) + " (" + storeNames(installs[i]) + ")";
-    }
     const std::string first = pathText(installs.front().folder);
-    sentence +=
-        installs.size() == 1 ? ". Run dwindler-check there" : ". Run dwindler-check in one of them";
-    return sentence + ", or put the plug-in there with dwindler-check --install \"" + first + "\".";
+    if (installs.size() == 1) {
+        return finding(msg::game_elsewhere,
+                       {{"folder", first}, {"stores", storeNames(installs[0])}});
+    }
+    std::string folders;
+    for (const GameInstall& install : installs) {
+        folders += (folders.empty() ? "" : "; ") + pathText(install.folder) + " (" +
+                   storeNames(install) + ")";
+    }
+    return finding(msg::game_elsewhere_several, {{"folders", folders}, {"folder", first}});
 }
 
 bool sameFile(const fs::path& a, const fs::path& b) {
@@ -160,7 +162,7 @@ bool sameFile(const fs::path& a, const fs::path& b) {
 std::string storeNames(const GameInstall& install) {
     std::string out;
     for (Store store : install.stores) {
-        out += (out.empty() ? "" : ", ") + std::string(storeName(store));
+        out += (out.empty() ? "" : ", ") + storeName(store);
     }
     return out;
 }

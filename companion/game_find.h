@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "companion/messages.h"
+
 namespace companion {
 
 enum class Store { Steam, Rockstar, Epic, Running };
@@ -15,7 +17,7 @@ enum class Store { Steam, Rockstar, Epic, Running };
 // "steam", "rockstar", "epic", "running": the names the JSON gives.
 const char* storeKey(Store store);
 // "Steam", "Rockstar Games Launcher", "Epic Games Store", "running now": for a person.
-const char* storeName(Store store);
+std::string storeName(Store store);
 
 struct GameInstall {
     std::filesystem::path folder;
@@ -54,7 +56,7 @@ std::vector<GameInstall> findInstallsHere();
 // is: "RDR2.exe is not here: the game is in D:\Games\RDR2 (Steam). Run dwindler-check there,
 // or put the plug-in there with dwindler-check --install "D:\Games\RDR2"." Nothing when no
 // install was found.
-std::optional<std::string> gameElsewhereSentence(const std::vector<GameInstall>& installs);
+std::optional<Finding> gameElsewhereSentence(const std::vector<GameInstall>& installs);
 
 // A path from UTF-8 text, as the stores write them, and back: the text the reports show.
 std::filesystem::path pathFromUtf8(const std::string& text);

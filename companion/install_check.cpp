@@ -121,17 +121,14 @@ void findLoaders(const std::map<std::string_view, Found>& found, InstallReport& 
         if (name == "dinput8.dll" || mentionsAsiFiles(found.at(name).path)) {
             report.loaders.emplace_back(name);
         } else {
-            report.notes.push_back(std::string(name) +
-                                   " is here, but it is not an .asi loader: it does not mention "
-                                   ".asi files.");
+            report.notes.push_back(
+                finding(msg::loader_not_asi_loader, {{"file", std::string(name)}}));
         }
     }
     report.asiLoader = !report.loaders.empty();
     for (const std::string& loader : report.loaders) {
         if (loader == "dinput8.dll") continue;
-        report.notes.push_back(".asi loader: " + loader +
-                               ", a general-purpose loader; it also loads .asi files from the "
-                               "scripts and plugins folders.");
+        report.notes.push_back(finding(msg::loader_general_purpose, {{"file", loader}}));
     }
 }
 
@@ -140,17 +137,10 @@ bool hasGeneralPurposeLoader(const InstallReport& report) {
                        [](const std::string& loader) { return loader != "dinput8.dll"; });
 }
 
-std::string pluginProblem(const std::map<std::string_view, Found>& found) {
-    if (hasFile(found, "dwindler.dll")) {
-        return "Dwindler.asi is not here, but Dwindler.dll is: rename it to Dwindler.asi, the "
-               "name the .asi loader looks for.";
-    }
-    if (hasFile(found, "dwindler.asi.txt")) {
-        return "Dwindler.asi is not here, but Dwindler.asi.txt is: the download was saved as "
-               "text. Rename it to Dwindler.asi (Explorer shows the .txt once View > File name "
-               "extensions is on).";
-    }
-    return "Dwindler.asi is not here: copy it from the release ZIP into the game folder.";
+Finding pluginProblem(const std::map<std::string_view, Found>& found) {
+    if (hasFile(found, "dwindler.dll")) return finding(msg::plugin_named_dll);
+    if (hasFile(found, "dwindler.asi.txt")) return finding(msg::plugin_saved_as_text);
+    return finding(msg::plugin_missing);
 }
 
 void placePlugin(const std::map<std::string_view, Found>& found,
@@ -166,15 +156,13 @@ void placePlugin(const std::map<std::string_view, Found>& found,
         report.plugin = true;
         report.pluginFolder = folder;
         report.pluginVersion = readFileVersion(inside.at("dwindler.asi").path);
-        const std::string where = "Dwindler.asi is in " + std::string(folder) +
-                                  "\\, not in the game folder: only a general-purpose .asi "
-                                  "loader looks there";
         if (hasGeneralPurposeLoader(report)) {
-            report.notes.push_back(where + ", and " + report.loaders.back() + " is one.");
+            report.notes.push_back(
+                finding(msg::plugin_in_subfolder_loaded,
+                        {{"folder", std::string(folder)}, {"loader", report.loaders.back()}}));
         } else {
-            report.problems.push_back(where +
-                                      ", and ScriptHookRDR2's dinput8.dll is not one: "
-                                      "move Dwindler.asi to the game folder.");
+            report.problems.push_back(
+                finding(msg::plugin_in_subfolder, {{"folder", std::string(folder)}}));
         }
         return;
     }
@@ -191,17 +179,9 @@ void placeSettings(const std::map<std::string_view, Found>& found,
     const bool inGameFolder = hasFile(found, "dwindler.ini");
     for (const auto& [folder, inside] : subfolders) {
         if (!hasFile(inside, "dwindler.ini")) continue;
-        const std::string name = std::string(folder) + "\\Dwindler.ini";
         report.problems.push_back(
-            inGameFolder
-                ? "There is another Dwindler.ini in " + std::string(folder) +
-                      "\\: it is not read. The plug-in reads only the one in the game folder; "
-                      "edit that one, and delete " +
-                      name + "."
-                : "Dwindler.ini is in " + std::string(folder) +
-                      "\\, but the plug-in reads it from the game folder (the game's current "
-                      "folder): move " +
-                      name + " to the game folder.");
+            finding(inGameFolder ? msg::settings_second_copy : msg::settings_in_subfolder,
+                    {{"folder", std::string(folder)}}));
     }
     for (std::size_t i = 0; i < std::size(kNotepadNames); ++i) {
         if (hasFile(found, kNotepadNames[i])) report.notepadFiles.emplace_back(kNotepadShown[i]);
@@ -209,15 +189,10 @@ void placeSettings(const std::map<std::string_view, Found>& found,
     if (report.notepadFiles.empty()) return;
     const std::string& notepad = report.notepadFiles.front();
     if (inGameFolder) {
-        report.notes.push_back(
-            notepad + " is here beside Dwindler.ini: the plug-in reads only Dwindler.ini. If " +
-            "Notepad saved your edit as " + notepad + ", make the same edit in Dwindler.ini.");
+        report.notes.push_back(finding(msg::settings_notepad_beside, {{"file", notepad}}));
         return;
     }
-    report.problems.push_back(
-        "Dwindler.ini is not here, but " + notepad +
-        " is: Notepad saved it as a text file. Rename it to Dwindler.ini (Explorer shows the .txt "
-        "once View > File name extensions is on).");
+    report.problems.push_back(finding(msg::settings_notepad_name, {{"file", notepad}}));
 }
 
 }  // namespace
@@ -250,18 +225,13 @@ InstallReport checkInstall(const std::filesystem::path& folder) {
         report.loaderVersion = readFileVersion(found.at(report.loaders.front()).path);
 
     if (!report.game) {
-        report.problems.emplace_back(kGameNotHere);
+        report.problems.push_back(finding(msg::game_not_here));
     }
     if (!report.scriptHost) {
-        report.problems.push_back(
-            "ScriptHookRDR2.dll is not here: install the script host ScriptHookRDR2 in the game "
-            "folder; without it the plug-in never runs.");
+        report.problems.push_back(finding(msg::script_host_missing));
     }
     if (!report.asiLoader) {
-        report.problems.push_back(
-            "dinput8.dll, the .asi loader that comes with ScriptHookRDR2, is not here: copy it "
-            "from the script host's download (any other .asi loader will do too); without one no "
-            ".asi plug-in is loaded.");
+        report.problems.push_back(finding(msg::loader_missing));
     }
     placePlugin(found, subfolders, report);
     placeSettings(found, subfolders, report);

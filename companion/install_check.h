@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "companion/file_version.h"
+#include "companion/messages.h"
 
 namespace companion {
 
@@ -20,21 +21,16 @@ struct InstallReport {
     bool scriptHost = false;  // ScriptHookRDR2.dll
     bool asiLoader = false;   // dinput8.dll, or a general-purpose loader under another name
     bool plugin = false;      // Dwindler.asi, in the game folder or in scripts\ or plugins\.
-    std::vector<std::string> loaders;   // the .asi loaders found, such as "dinput8.dll"
-    std::string pluginFolder;           // where Dwindler.asi is: "" (the game folder), "scripts"
-    std::vector<std::string> problems;  // one plain sentence for each missing or misplaced piece
-    std::vector<std::string> notes;     // what is worth knowing but breaks nothing
+    std::vector<std::string> loaders;  // the .asi loaders found, such as "dinput8.dll"
+    std::string pluginFolder;          // where Dwindler.asi is: "" (the game folder), "scripts"
+    std::vector<Finding> problems;     // one plain sentence for each missing or misplaced piece
+    std::vector<Finding> notes;        // what is worth knowing but breaks nothing
     std::vector<std::string> notepadFiles;  // "Dwindler.ini.txt", "Dwindler.txt", when here
     // The versions of the pieces that are here (none of a piece that is missing): the first
     // loader's, and the Dwindler.asi found, wherever it is.
     FileVersion gameVersion, scriptHostVersion, loaderVersion, pluginVersion;
     bool operator==(const InstallReport&) const = default;
 };
-
-// The install check's first problem outside a game folder.
-inline constexpr char kGameNotHere[] =
-    "RDR2.exe is not here: run dwindler-check in the game folder, the one that holds RDR2.exe, "
-    "and keep Dwindler.asi and Dwindler.ini there.";
 
 // Looks for the pieces in `folder` and in its scripts\ and plugins\ folders, ignoring the case of
 // file names as Windows does. Names are compared as the file system holds them, never

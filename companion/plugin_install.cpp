@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "companion/game_find.h"
+#include "companion/messages.h"
 #include "companion/settings_file.h"
 
 namespace companion {
@@ -18,35 +19,34 @@ fs::path fileIn(const fs::path& folder, std::string_view lowerName, const char* 
     return entryNamed(folder, lowerName).value_or(folder / ourName);
 }
 
-std::string notAGameFolderSentence(const fs::path& folder, const char* nothing) {
-    return pathText(folder) +
-           " does not hold RDR2.exe: name the game folder, the one that holds RDR2.exe. " + nothing;
+// "... Nothing was copied.": a refusal, and that nothing changed.
+std::string refusal(const std::string& sentence, msg::Id nothing) {
+    return sentence + " " + say(nothing);
 }
 
-std::string loadedSentence(const fs::path& gameFolder, const char* nothing) {
-    return "RDR2.exe is running with Dwindler.asi loaded from " + pathText(gameFolder) +
-           ": close the game first, then try again. " + nothing;
+std::string notAGameFolderSentence(const fs::path& folder, msg::Id nothing) {
+    return refusal(say(msg::change_not_game_folder, {{"folder", pathText(folder)}}), nothing);
 }
 
-std::string administratorSentence(const fs::path& gameFolder, const char* nothing) {
-    return "Only an administrator may change files in " + pathText(gameFolder) +
-           " (Windows protects such folders). " + nothing;
+std::string loadedSentence(const fs::path& gameFolder, msg::Id nothing) {
+    return refusal(say(msg::change_game_running, {{"folder", pathText(gameFolder)}}), nothing);
 }
 
-// Copies the release's Dwindler.ini where the game folder has none; the part of the sentence
-// that tells what became of the settings file.
+std::string administratorSentence(const fs::path& gameFolder, msg::Id nothing) {
+    return refusal(say(msg::change_administrator, {{"folder", pathText(gameFolder)}}), nothing);
+}
+
+// Copies the release's Dwindler.ini where the game folder has none; the sentence that tells
+// what became of the settings file.
 std::string placeSettings(const fs::path& from, const fs::path& gameFolder) {
-    if (entryNamed(gameFolder, "dwindler.ini")) return "; its Dwindler.ini is kept as it was.";
+    if (entryNamed(gameFolder, "dwindler.ini")) return say(msg::install_settings_kept);
     const std::optional<fs::path> source = entryNamed(from, "dwindler.ini");
     const std::optional<std::string> bytes = source ? readFileBytes(*source) : std::nullopt;
-    if (!bytes) {
-        return "; there was no Dwindler.ini to copy, so the plug-in uses its fallback set until "
-               "one is made.";
-    }
+    if (!bytes) return say(msg::install_settings_none);
     const FilePlacement placed = placeFileBytes(gameFolder / "Dwindler.ini", *bytes, false);
-    if (placed.done) return ", with the release's Dwindler.ini.";
-    if (placed.existed) return "; its Dwindler.ini is kept as it was.";
-    return ", but not Dwindler.ini: " + placed.problem;
+    if (placed.done) return say(msg::install_settings_copied);
+    if (placed.existed) return say(msg::install_settings_kept);
+    return say(msg::install_settings_failed, {{"problem", placed.problem}});
 }
 
 }  // namespace
@@ -67,12 +67,11 @@ std::string pluginNeedSentence(PluginNeed need, const InstallReport& gameFolder,
                                const FileVersion& beside) {
     switch (need) {
         case PluginNeed::Install:
-            return "Dwindler.asi is not in this game folder yet: Install copies it there.";
+            return say(msg::need_install);
         case PluginNeed::Update: {
             const std::string had = gameFolder.pluginVersion.text();
-            return "This game folder has Dwindler.asi " +
-                   (had.empty() ? std::string("of an unknown version") : had) + ", and " +
-                   beside.text() + " is beside this program: Update replaces it.";
+            return had.empty() ? say(msg::need_update_unknown, {{"new", beside.text()}})
+                               : say(msg::need_update, {{"old", had}, {"new", beside.text()}});
         }
         case PluginNeed::Nothing:
             break;
@@ -87,13 +86,13 @@ bool pluginLoadedFrom(const GameReport& running) {
 
 PluginChange installPlugin(const fs::path& from, const fs::path& gameFolder,
                            const GameReport& running) {
-    constexpr char kNothing[] = "Nothing was copied.";
+    constexpr msg::Id kNothing = msg::change_nothing_copied;
     PluginChange change;
     const std::optional<fs::path> source = entryNamed(from, "dwindler.asi");
     const std::optional<std::string> bytes = source ? readFileBytes(*source) : std::nullopt;
     if (!bytes) {
-        change.sentence = "There is no Dwindler.asi beside this program, in " + pathText(from) +
-                          ": unpack the whole release ZIP and run it from there. " + kNothing;
+        change.sentence =
+            refusal(say(msg::install_no_release, {{"folder", pathText(from)}}), kNothing);
         return change;
     }
     if (!holdsGame(gameFolder)) {
@@ -103,8 +102,7 @@ PluginChange installPlugin(const fs::path& from, const fs::path& gameFolder,
     const fs::path target = fileIn(gameFolder, "dwindler.asi", "Dwindler.asi");
     if (sameFile(*source, target)) {
         change.done = true;
-        change.sentence = "Dwindler.asi in " + pathText(gameFolder) +
-                          " is the one beside this program: there is nothing to copy.";
+        change.sentence = say(msg::install_same_file, {{"folder", pathText(gameFolder)}});
         return change;
     }
     if (pluginLoadedFrom(running)) {
@@ -123,18 +121,23 @@ PluginChange installPlugin(const fs::path& from, const fs::path& gameFolder,
     }
     change.done = true;
     const std::string now = readFileVersion(target).text();
-    const std::string version = now.empty() ? "" : " " + now;
-    change.sentence =
-        had ? "Dwindler.asi in " + pathText(gameFolder) + " is updated" +
-                  (before.text().empty() || now.empty() ? ""
-                                                        : " from " + before.text() + " to " + now)
-            : "Dwindler.asi" + version + " is installed in " + pathText(gameFolder);
-    change.sentence += placeSettings(from, gameFolder);
+    const std::string folder = pathText(gameFolder);
+    if (had) {
+        change.sentence = before.text().empty() || now.empty()
+                              ? say(msg::install_updated, {{"folder", folder}})
+                              : say(msg::install_updated_from,
+                                    {{"folder", folder}, {"old", before.text()}, {"new", now}});
+    } else {
+        change.sentence =
+            now.empty() ? say(msg::install_done, {{"folder", folder}})
+                        : say(msg::install_done_version, {{"folder", folder}, {"version", now}});
+    }
+    change.sentence += " " + placeSettings(from, gameFolder);
     return change;
 }
 
 PluginChange removePlugin(const fs::path& gameFolder, bool settingsToo, const GameReport& running) {
-    constexpr char kNothing[] = "Nothing was removed.";
+    constexpr msg::Id kNothing = msg::change_nothing_removed;
     PluginChange change;
     if (!holdsGame(gameFolder)) {
         change.sentence = notAGameFolderSentence(gameFolder, kNothing);
@@ -161,30 +164,33 @@ PluginChange removePlugin(const fs::path& gameFolder, bool settingsToo, const Ga
                              error == std::errc::operation_not_permitted ||
                              error == std::errc::read_only_file_system;
         change.needsAdministrator = refused;
-        const std::string why =
-            refused ? "only an administrator may delete it (Windows protects such folders)"
-                    : error.message();
+        const std::string why = refused ? say(msg::reason_administrator) : error.message();
+        const std::string folder = pathText(gameFolder);
         // Dwindler.asi goes first: when only Dwindler.ini stays, the sentence says both.
-        change.sentence = removed.empty()
-                              ? (refused ? administratorSentence(gameFolder, kNothing)
-                                         : name + std::string(" could not be removed from ") +
-                                               pathText(gameFolder) + ": " + why + ". " + kNothing)
-                              : "Dwindler.asi is removed from " + pathText(gameFolder) +
-                                    ", but Dwindler.ini is not: " + why + ".";
+        if (!removed.empty()) {
+            change.sentence =
+                say(msg::remove_settings_stayed, {{"folder", folder}, {"reason", why}});
+        } else if (refused) {
+            change.sentence = administratorSentence(gameFolder, kNothing);
+        } else {
+            change.sentence = refusal(
+                say(msg::remove_failed, {{"file", name}, {"folder", folder}, {"reason", why}}),
+                kNothing);
+        }
         return change;
     }
     change.done = true;
     const std::string folder = pathText(gameFolder);
     if (removed.size() == 2) {
-        change.sentence = "Dwindler.asi and Dwindler.ini are removed from " + folder + ".";
+        change.sentence = say(msg::remove_both, {{"folder", folder}});
     } else if (plugin) {
         change.sentence =
-            "Dwindler.asi is removed from " + folder +
-            (entryNamed(gameFolder, "dwindler.ini") ? "; Dwindler.ini is kept." : ".");
+            say(entryNamed(gameFolder, "dwindler.ini") ? msg::remove_done_kept : msg::remove_done,
+                {{"folder", folder}});
     } else if (settings) {
-        change.sentence = "Dwindler.ini is removed from " + folder + "; there was no Dwindler.asi.";
+        change.sentence = say(msg::remove_only_settings, {{"folder", folder}});
     } else {
-        change.sentence = "There is no Dwindler.asi in " + folder + ": nothing to remove.";
+        change.sentence = say(msg::remove_nothing, {{"folder", folder}});
     }
     return change;
 }

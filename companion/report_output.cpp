@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <string_view>
 
+#include "companion/text_width.h"
+
 namespace companion {
 
 namespace {
@@ -33,21 +35,6 @@ std::string bitsOf(float value) {
     char text[16];
     std::snprintf(text, sizeof text, "0x%08X", std::bit_cast<std::uint32_t>(value));
     return text;
-}
-
-// Text for a person: control characters and bytes outside ASCII shown as \xNN.
-std::string printable(const std::string& text) {
-    std::string out;
-    for (unsigned char c : text) {
-        if (c >= 0x20 && c < 0x7F) {
-            out += static_cast<char>(c);
-        } else {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
-            out += escaped;
-        }
-    }
-    return out;
 }
 
 // A JSON string; bytes outside ASCII are taken as Latin-1 characters.
@@ -106,6 +93,17 @@ std::string jsonUtf8String(const std::string& text) {
     return out + "\"";
 }
 
+// [{"code":"...","text":"..."}, ...]: the findings, each with its machine code.
+std::string jsonFindings(const std::vector<Finding>& findings) {
+    std::string out = "[";
+    for (const Finding& each : findings) {
+        if (out.size() > 1) out += ',';
+        out +=
+            "{\"code\":" + jsonString(each.code) + ",\"text\":" + jsonUtf8String(each.text) + "}";
+    }
+    return out + "]";
+}
+
 std::string jsonArray(const std::vector<std::string>& texts) {
     std::string out = "[";
     for (const std::string& text : texts) {
@@ -126,13 +124,9 @@ std::string versionJson(bool present, const FileVersion& version) {
     return text.empty() ? "null" : jsonString(text);
 }
 
-std::string padded(std::string text, std::size_t width) {
-    if (text.size() < width) text.append(width - text.size(), ' ');
-    return text;
-}
-
 std::string readText(const KeyReading& reading) {
-    return reading.found ? "read \"" + printable(reading.text) + "\"" : "not in the file";
+    return reading.found ? say(msg::table_read, {{"text", quotedText(reading.text)}})
+                         : say(msg::table_not_in_file);
 }
 
 }  // namespace
@@ -146,78 +140,11 @@ std::string joined(const std::vector<std::string>& texts) {
 
 std::string editAsText(const std::string& file, const EditSummary& edit) {
     std::string out;
-    if (edit.created) {
-        out = "Created " + file + " with every key: " + joined(edit.set) +
-              ", and for the others the values the plug-in used without it.\n";
-    } else if (edit.changed) {
-        out = "Wrote " + file + ": " + joined(edit.set) + ".\n";
-    } else {
-        out = file + " already holds " + joined(edit.set) + ": nothing was changed.\n";
-    }
-    for (const std::string& repair : edit.repairs) out += "  - " + printable(repair) + "\n";
-    return out;
-}
-
-namespace {
-
-// One line, broken into lines of at most `width` columns where it can be.
-void wrapLine(std::string_view line, std::size_t width, std::string& out) {
-    // Next lines go two columns in: under a bullet's text ("  - "), or as a hanging indent.
-    const std::size_t leading = std::min(line.find_first_not_of(' '), line.size());
-    const std::size_t indent = leading + 2;
-    std::size_t column = 0;
-    bool first = true;
-    std::size_t start = 0;
-    while (start < line.size()) {
-        if (first && start < leading) {  // the line's own indent
-            out.append(line.substr(0, leading));
-            column = leading;
-            start = leading;
-            continue;
-        }
-        std::size_t end = line.find(' ', start);
-        if (end == std::string_view::npos) end = line.size();
-        const std::string_view word = line.substr(start, end - start);
-        const bool atLineStart = column == (first ? leading : indent);
-        if (!atLineStart && column + 1 + word.size() > width) {
-            out += '\n';
-            out.append(indent, ' ');
-            column = indent;
-            first = false;
-        } else if (!atLineStart) {
-            out += ' ';
-            ++column;
-        }
-        out.append(word);
-        column += word.size();
-        start = end + 1;
-        // Runs of spaces inside a line (the value table) are kept as they are.
-        while (start < line.size() && line[start] == ' ' && column + 1 <= width) {
-            out += ' ';
-            ++column;
-            ++start;
-        }
-    }
-}
-
-}  // namespace
-
-std::string wrapText(const std::string& text, std::size_t width) {
-    std::string out;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        const bool ended = end != std::string::npos;
-        if (!ended) end = text.size();
-        const std::string_view line(text.data() + start, end - start);
-        if (line.size() <= width) {
-            out.append(line);
-        } else {
-            wrapLine(line, width, out);
-        }
-        if (ended) out += '\n';
-        start = end + 1;
-    }
+    const msg::Id said = edit.created   ? msg::edit_created
+                         : edit.changed ? msg::edit_written
+                                        : msg::edit_unchanged;
+    out = say(said, {{"file", file}, {"values", joined(edit.set)}}) + "\n";
+    for (const std::string& repair : edit.repairs) out += "  - " + repair + "\n";
     return out;
 }
 
@@ -228,7 +155,8 @@ std::string versionsText(const InstallReport& pieces) {
         if (!present) return;
         const std::string text = version.text();
         told = told || !text.empty();
-        out += (out.empty() ? "" : ", ") + name + " " + (text.empty() ? "(version unknown)" : text);
+        out += (out.empty() ? "" : ", ") + name + " " +
+               (text.empty() ? say(msg::version_unknown) : text);
     };
     add(pieces.game, "RDR2.exe", pieces.gameVersion);
     add(pieces.scriptHost, "ScriptHookRDR2.dll", pieces.scriptHostVersion);
@@ -241,25 +169,25 @@ std::string versionsText(const InstallReport& pieces) {
 std::string surroundingsAsText(const InstallReport& install, const GameReport& game) {
     std::string out;
     if (const std::string versions = versionsText(install); !versions.empty()) {
-        out += "Versions (this folder): " + versions + ".\n";
+        out += say(msg::heading_versions, {{"versions", versions}}) + "\n";
         if (install.game && install.scriptHost) {
-            out += "  - " + std::string(kScriptHostAfterUpdate) + "\n";
+            out += "  - " + say(msg::script_host_after_update) + "\n";
         }
     }
     // What to fix, then apart from it what was found and works.
     if (!install.problems.empty()) {
-        out += "Install (this folder):\n";
-        for (const std::string& problem : install.problems) out += "  - " + problem + "\n";
+        out += say(msg::heading_install) + "\n";
+        for (const Finding& problem : install.problems) out += "  - " + problem.text + "\n";
     }
     if (!install.notes.empty()) {
-        out += "Notes (this folder):\n";
-        for (const std::string& note : install.notes) out += "  - " + note + "\n";
+        out += say(msg::heading_notes) + "\n";
+        for (const Finding& note : install.notes) out += "  - " + note.text + "\n";
     }
     if (game.checked) {
-        out += "Running game:\n";
+        out += say(msg::heading_running_game) + "\n";
         if (!game.running) out += "  - " + game.summary + "\n";
         for (const GameProcessReport& process : game.processes) {
-            out += "  - " + process.verdict + "\n";
+            out += "  - " + process.verdict.text + "\n";
         }
     }
     return out;
@@ -267,11 +195,11 @@ std::string surroundingsAsText(const InstallReport& install, const GameReport& g
 
 std::string reportAsText(const SettingsReport& report) {
     std::string out = report.edit.made ? editAsText(report.shownPath, report.edit) : "";
-    out += "Settings file: " + report.shownPath + "\n";
-    out += report.fallback ? "The plug-in uses the fallback set.\n"
-                           : "The plug-in uses the values in the file.\n";
+    out += say(msg::heading_settings_file, {{"file", report.shownPath}}) + "\n";
+    out += say(report.fallback ? msg::uses_fallback : msg::uses_file) + "\n";
     out += "  " + padded(report.enabled.key, 17) +
-           padded(report.result.enabled ? "on" : "off", 14) + readText(report.enabled) + "\n";
+           padded(say(report.result.enabled ? msg::table_on : msg::table_off), 14) +
+           readText(report.enabled) + "\n";
     for (std::size_t i = 0; i < report.scales.size(); ++i) {
         const ScaleReading& scale = report.scales[i];
         out += "  " + padded(scale.reading.key, 17) +
@@ -279,11 +207,11 @@ std::string reportAsText(const SettingsReport& report) {
                "\n";
     }
     if (!report.diagnosis.empty()) {
-        out += "Diagnosis:\n";
-        for (const std::string& note : report.diagnosis) out += "  - " + printable(note) + "\n";
+        out += say(msg::heading_diagnosis) + "\n";
+        for (const Finding& note : report.diagnosis) out += "  - " + note.text + "\n";
     }
     out += surroundingsAsText(report.around.install, report.around.game);
-    if (noProblems(report)) out += "No problems found.\n";
+    if (noProblems(report)) out += say(msg::no_problems) + "\n";
     return out;
 }
 
@@ -325,7 +253,7 @@ std::string reportAsJson(const SettingsReport& report) {
     }
     out += '}';
 
-    member("diagnosis", jsonArray(report.diagnosis));
+    member("diagnosis", jsonFindings(report.diagnosis));
 
     const InstallReport& install = report.around.install;
     member("install", "{");
@@ -335,10 +263,10 @@ std::string reportAsJson(const SettingsReport& report) {
         member("scriptHost", boolean(install.scriptHost));
         member("asiLoader", boolean(install.asiLoader));
         member("plugin", boolean(install.plugin));
-        member("problems", jsonArray(install.problems));
+        member("problems", jsonFindings(install.problems));
         member("loaders", jsonArray(install.loaders));
         member("pluginFolder", jsonString(install.pluginFolder));
-        member("notes", jsonArray(install.notes));
+        member("notes", jsonFindings(install.notes));
         member("versions", "{");
         member("game", versionJson(install.game, install.gameVersion));
         member("scriptHost", versionJson(install.scriptHost, install.scriptHostVersion));
@@ -368,7 +296,8 @@ std::string reportAsJson(const SettingsReport& report) {
         processes += ",\"plugin\":" + boolean(process.plugin);
         processes += ",\"pluginPath\":" + optional(process.pluginPath);
         processes += ",\"pluginNewerThanGame\":" + boolean(process.pluginNewerThanGame);
-        processes += ",\"verdict\":" + jsonUtf8String(process.verdict);
+        processes += ",\"verdict\":{\"code\":" + jsonString(process.verdict.code) +
+                     ",\"text\":" + jsonUtf8String(process.verdict.text) + "}";
         processes += "}";
     }
     member("processes", processes + "]");
@@ -396,26 +325,29 @@ std::vector<FoundInstall> withPieces(const std::vector<GameInstall>& installs) {
 
 std::string installsAsText(const std::vector<FoundInstall>& installs) {
     if (installs.empty()) {
-        return "No install of Red Dead Redemption 2 was found: neither Steam, the Rockstar Games "
-               "Launcher nor the Epic Games Store names a folder that holds RDR2.exe, and the game "
-               "is not running.\n";
+        return say(msg::find_none) + "\n";
     }
-    std::string out = "Red Dead Redemption 2 is installed in:\n";
+    std::string out = say(msg::find_heading) + "\n";
     for (const FoundInstall& found : installs) {
         const InstallReport& pieces = found.pieces;
         out += "  - " + pathText(found.install.folder) + " (" + storeNames(found.install) + ")\n";
-        out += std::string("    script host: ") + (pieces.scriptHost ? "here" : "missing") +
-               "; .asi loader: " + (pieces.loaders.empty() ? "missing" : joined(pieces.loaders)) +
-               "; Dwindler.asi: " + (pieces.plugin ? "here" : "missing") + "\n";
+        const std::string here = say(msg::find_here);
+        const std::string missing = say(msg::find_missing);
+        out += "    " +
+               say(msg::find_pieces,
+                   {{"host", pieces.scriptHost ? here : missing},
+                    {"loader", pieces.loaders.empty() ? missing : joined(pieces.loaders)},
+                    {"plugin", pieces.plugin ? here : missing}}) +
+               "\n";
         if (const std::string versions = versionsText(pieces); !versions.empty()) {
-            out += "    versions: " + versions + "\n";
+            out += "    " + say(msg::find_versions, {{"versions", versions}}) + "\n";
         }
     }
     const bool hostVersionShown =
         std::any_of(installs.begin(), installs.end(), [](const FoundInstall& found) {
             return found.pieces.scriptHost && !versionsText(found.pieces).empty();
         });
-    if (hostVersionShown) out += std::string(kScriptHostAfterUpdate) + "\n";
+    if (hostVersionShown) out += say(msg::script_host_after_update) + "\n";
     return out;
 }
 

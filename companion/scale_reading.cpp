@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <iterator>
 #include <system_error>
 #include <utility>
@@ -14,14 +15,14 @@ namespace companion {
 
 namespace {
 
-// "this alone makes the plug-in use the fallback set (Enabled=TRUE, PedScaleMale=0.5, ...)".
-std::string fallbackText() {
-    std::string text = "this alone makes the plug-in use the fallback set (";
-    text += std::string(kEnabledKey) + "=" + (kFallbackSettings.enabled ? "TRUE" : "false");
+// "Enabled=TRUE, PedScaleMale=0.5, ...": the fallback set, as the sentences name it.
+std::string fallbackValues() {
+    std::string text =
+        std::string(kEnabledKey) + "=" + (kFallbackSettings.enabled ? "TRUE" : "false");
     for (const ScaleKey& scale : kScaleKeys) {
         text += std::string(", ") + scale.key + "=" + shortestDecimal(scale.fallback());
     }
-    return text + "), whatever Enabled says.";
+    return text;
 }
 
 // Whether a number out of the float range is too small rather than too large: its magnitude as
@@ -41,8 +42,6 @@ bool isTooSmall(const std::string& text) {
     return exponent != std::string_view::npos && exponent + 1 < number.size() &&
            number[exponent + 1] == '-';
 }
-
-std::string quoted(const std::string& text) { return "\"" + text + "\""; }
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -94,81 +93,88 @@ bool fallsBack(std::string_view bytes) {
     return false;
 }
 
-std::vector<std::string> diagnoseScale(const ScaleReading& scale) {
+std::vector<Finding> diagnoseScale(const ScaleReading& scale) {
     const std::string key = scale.reading.key;
-    const std::string& text = scale.reading.text;
+    const std::string text = quotedText(scale.reading.text);
     switch (scale.status) {
         case ScaleStatus::Missing:
-            return {key + " is missing: " + fallbackText()};
+            return {finding(msg::scale_missing, {{"key", key}, {"fallback", fallbackValues()}})};
         case ScaleStatus::Empty:
-            return {key + " is empty: " + fallbackText()};
+            return {finding(msg::scale_empty, {{"key", key}, {"fallback", fallbackValues()}})};
         case ScaleStatus::NotANumber:
-            return {key + " is " + quoted(text) +
-                    ", which does not begin with a number: " + fallbackText()};
+            return {finding(msg::scale_not_a_number,
+                            {{"key", key}, {"text", text}, {"fallback", fallbackValues()}})};
         case ScaleStatus::OutOfRange:
-            return {key + " is " + quoted(text) + ", which is " +
-                    (isTooSmall(text) ? "so small that it reads as 0" : "too large") +
-                    " for a 32-bit float: " + fallbackText()};
+            return {finding(
+                isTooSmall(scale.reading.text) ? msg::scale_too_small : msg::scale_too_large,
+                {{"key", key}, {"text", text}, {"fallback", fallbackValues()}})};
         case ScaleStatus::Ok:
             break;
     }
-    std::vector<std::string> out;
+    std::vector<Finding> out;
     const std::string value = shortestDecimal(scale.value);
-    const std::string rest = text.substr(scale.numberLength);
+    const std::string rest = scale.reading.text.substr(scale.numberLength);
     // A comma followed by a digit is a decimal comma; "0.8,x" is a number and other text.
     const bool decimalComma = rest.size() > 1 && rest[0] == ',' && isDigit(rest[1]);
     if (decimalComma) {
-        out.push_back(key + " is " + quoted(text) + ": the decimal comma ends the number, so it " +
-                      "reads as " + value + ". Use a period, as in 0.8.");
+        out.push_back(
+            finding(msg::scale_decimal_comma, {{"key", key}, {"text", text}, {"value", value}}));
     } else if (rest.find_first_not_of(" \t\v\f\r\n") != std::string::npos) {
-        out.push_back(key + " is " + quoted(text) + ": the text after the number is ignored, " +
-                      "so it reads as " + value + ".");
+        out.push_back(
+            finding(msg::scale_text_after, {{"key", key}, {"text", text}, {"value", value}}));
     }
     if (!std::isfinite(scale.value)) {
-        out.push_back(key + " is " + value + ", which is not a finite number.");
+        out.push_back(finding(msg::scale_not_finite, {{"key", key}, {"value", value}}));
     } else if (scale.value == 0.0f) {
-        out.push_back(key + " is 0: characters of this kind are given no size at all.");
+        out.push_back(finding(msg::scale_zero, {{"key", key}}));
     } else if (scale.value < 0.0f) {
-        out.push_back(key + " is negative (" + value + "): it is passed to the game as it is.");
+        out.push_back(finding(msg::scale_negative, {{"key", key}, {"value", value}}));
     }
     return out;
 }
 
-std::vector<std::string> diagnoseScaleText(const char* key, const std::string& text) {
+std::vector<Finding> diagnoseScaleText(const char* key, const std::string& text) {
     return diagnoseScale(readScaleText(KeyReading{key, true, text}));
 }
 
-std::vector<std::string> diagnoseEnabled(const KeyReading& enabled, bool fallback) {
+std::vector<Finding> diagnoseEnabled(const KeyReading& enabled, bool fallback) {
     if (!enabled.found) return {};  // a missing Enabled means on, which is what most want
     if (isEnabledText(enabled.text.c_str())) return {};
-    std::string note =
-        "Enabled is " + quoted(enabled.text) + ", and only TRUE or true switch the plug-in on: " +
-        (fallback ? "it would be off, but the fallback set switches it on." : "it is off.");
+    Finding note = finding(fallback ? msg::enabled_off_but_fallback : msg::enabled_off,
+                           {{"text", quotedText(enabled.text)}});
     if (enabled.text.find(';') != std::string::npos) {
-        note +=
-            " A comment on the same line is part of the value: put comments on a line of "
-            "their own.";
+        note.text += " " + say(msg::enabled_comment);
     } else if (equalsIgnoringAsciiCase(enabled.text, "true")) {
-        note += " Write it as TRUE or true.";
+        note.text += " " + say(msg::enabled_spelling);
     }
     return {note};
 }
 
-std::vector<std::string> diagnoseEnabledText(const std::string& text, bool fallback) {
+std::vector<Finding> diagnoseEnabledText(const std::string& text, bool fallback) {
     return diagnoseEnabled(KeyReading{kEnabledKey, true, text}, fallback);
 }
 
 std::string missingScaleSentence(const char* key) {
-    return diagnoseScale(ScaleReading{KeyReading{key, false, ""}, ScaleStatus::Missing}).front();
+    return diagnoseScale(ScaleReading{KeyReading{key, false, ""}, ScaleStatus::Missing})
+        .front()
+        .text;
 }
 
-const char* keyCountWord() {
-    static constexpr const char* kWords[] = {"no",  "one",   "two",   "three", "four", "five",
-                                             "six", "seven", "eight", "nine",  "ten"};
-    constexpr std::size_t count = 1 + std::size(kScaleKeys);
-    static_assert(count < std::size(kWords), "a word for the number of keys");
-    return kWords[count];
+std::string printable(const std::string& text) {
+    std::string out;
+    for (unsigned char c : text) {
+        if (c >= 0x20 && c < 0x7F) {
+            out += static_cast<char>(c);
+        } else {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
+            out += escaped;
+        }
+    }
+    return out;
 }
+
+std::string quotedText(const std::string& text) { return "\"" + printable(text) + "\""; }
 
 std::string shortestDecimal(float value) {
     if (std::isnan(value)) return "nan";

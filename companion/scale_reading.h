@@ -4,11 +4,13 @@
 #pragma once
 
 #include <cstddef>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "companion/messages.h"
 #include "settings.h"
 
 namespace companion {
@@ -48,20 +50,26 @@ bool scaleReads(std::string_view bytes, const char* key);
 bool fallsBack(std::string_view bytes);
 
 // The diagnosis of a scale's reading, one sentence each, as the report gives it.
-std::vector<std::string> diagnoseScale(const ScaleReading& scale);
-std::vector<std::string> diagnoseScaleText(const char* key, const std::string& text);
+std::vector<Finding> diagnoseScale(const ScaleReading& scale);
+std::vector<Finding> diagnoseScaleText(const char* key, const std::string& text);
 
 // The sentence on an Enabled key that holds `text`, when the plug-in would read it other than
 // as written (any text but TRUE or true switches it off); `fallback` when the file falls back.
 // Nothing when it reads as written, or when Enabled is missing, which means on.
-std::vector<std::string> diagnoseEnabled(const KeyReading& enabled, bool fallback);
-std::vector<std::string> diagnoseEnabledText(const std::string& text, bool fallback);
+std::vector<Finding> diagnoseEnabled(const KeyReading& enabled, bool fallback);
+std::vector<Finding> diagnoseEnabledText(const std::string& text, bool fallback);
 
 // The sentence on a scale key that is missing.
 std::string missingScaleSentence(const char* key);
 
-// How many keys the plug-in reads (Enabled and every scale), as a word for sentences: "five".
-const char* keyCountWord();
+// How many keys the plug-in reads: Enabled and every scale. The sentences say "five".
+inline constexpr std::size_t kKeyCount = 1 + std::size(kScaleKeys);
+static_assert(kKeyCount == 5, "the catalogue's sentences count the keys");
+
+// Text from the file, for a person: control characters and bytes outside ASCII shown as \xNN;
+// quoted: the same in double quotes.
+std::string printable(const std::string& text);
+std::string quotedText(const std::string& text);
 
 // The shortest decimal text that reads back as exactly `value`: "0.8", "1e-40", "inf", "nan".
 std::string shortestDecimal(float value);

@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "companion/file_access.h"
+#include "companion/messages.h"
 #include "companion/wine.h"
 #include "settings.h"
 
@@ -299,28 +300,18 @@ std::string writeProblem(WriteFailure failure, const fs::path& path, const std::
     const std::string name = nameOf(path);
     switch (failure) {
         case WriteFailure::ReadOnlyFile:
-            return name +
-                   " is read-only, so nothing was changed. Clear its Read-only box "
-                   "(right-click the file, Properties) and try again.";
+            return say(msg::write_read_only, {{"file", name}});
         case WriteFailure::FolderNotWritable:
-            return name +
-                   " could not be written, so nothing was changed: this program may not "
-                   "write in " +
-                   folderOf(path) +
-                   ". Windows protects folders such as C:\\Program Files, and writing there "
-                   "needs the rights it asks for when you choose Run as administrator; or move "
-                   "the game to a folder of your own.";
+            return say(msg::write_folder_protected, {{"file", name}, {"folder", folderOf(path)}});
         case WriteFailure::NotAFile:
-            return name + " cannot be written, so nothing was changed: " + detail + ".";
+            return say(msg::write_not_a_file, {{"file", name}, {"reason", detail}});
         case WriteFailure::Raced:
         case WriteFailure::KeptChanging:
-            return name +
-                   " kept changing while it was being written, so nothing was changed. "
-                   "Close other programs that edit it and try again.";
+            return say(msg::write_kept_changing, {{"file", name}});
         case WriteFailure::Other:
             break;
     }
-    return name + " could not be written, so nothing was changed: " + detail + ".";
+    return say(msg::write_failed, {{"file", name}, {"reason", detail}});
 }
 
 WriteResult writeSettings(const fs::path& path, const std::vector<Setting>& settings,
@@ -342,7 +333,7 @@ WriteResult writeSettings(const fs::path& path, const std::vector<Setting>& sett
             if (isReadOnly(path)) return fail(WriteFailure::ReadOnlyFile, "");
         }
         const std::optional<std::string> read = exists ? readFileBytes(path) : std::string();
-        if (!read) return fail(WriteFailure::Other, "it could not be read");
+        if (!read) return fail(WriteFailure::Other, say(msg::reason_unreadable));
 
         result = WriteResult{};
         result.created = !exists;

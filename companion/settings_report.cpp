@@ -68,15 +68,10 @@ class FileBytes {
     std::size_t length_ = 0;
 };
 
-std::string quoted(const std::string& text) { return "\"" + text + "\""; }
-
-// "3 and 7", "3, 5 and 7".
+// "3, 5, 7".
 std::string lineList(const std::vector<std::size_t>& lines) {
     std::string out;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (i > 0) out += i + 1 == lines.size() ? " and " : ", ";
-        out += std::to_string(lines[i]);
-    }
+    for (std::size_t line : lines) out += (out.empty() ? "" : ", ") + std::to_string(line);
     return out;
 }
 
@@ -131,10 +126,10 @@ const char* meantKey(const std::string& name) {
 
 // What the key lines of the section say beyond the values: a key given more than once, and a
 // line whose key is close to one of ours but is none of them.
-void diagnoseKeyLines(const char* path, std::vector<std::string>& out) {
+void diagnoseKeyLines(const char* path, std::vector<Finding>& out) {
     const std::vector<const char*> keys = ourKeys();
     std::vector<std::vector<std::size_t>> linesOf(keys.size());
-    std::vector<std::string> misspelt;
+    std::vector<Finding> misspelt;
     FileBytes bytes(path);
     profile::forEachKeyLine(bytes, kSettingsSection, [&](const profile::KeyLine& line) {
         for (std::size_t k = 0; k < keys.size(); ++k) {
@@ -144,22 +139,19 @@ void diagnoseKeyLines(const char* path, std::vector<std::string>& out) {
             }
         }
         if (const char* meant = meantKey(line.name)) {
-            misspelt.push_back("Line " + std::to_string(line.line) + " has the key " +
-                               quoted(line.name) +
-                               ", which the plug-in does not read, so it ignores the line. Did "
-                               "you mean " +
-                               meant + "?");
+            misspelt.push_back(finding(msg::key_misspelt, {{"line", std::to_string(line.line)},
+                                                           {"name", quotedText(line.name)},
+                                                           {"key", meant}}));
         }
     });
     for (std::size_t k = 0; k < keys.size(); ++k) {
         const std::vector<std::size_t>& lines = linesOf[k];
         if (lines.size() < 2) continue;
-        const bool two = lines.size() == 2;
-        out.push_back(std::string(keys[k]) + " is given " +
-                      (two ? "twice" : std::to_string(lines.size()) + " times") + ", on lines " +
-                      lineList(lines) + ": the plug-in reads the first, on line " +
-                      std::to_string(lines.front()) + ", and ignores the " +
-                      (two ? "other" : "others") + ".");
+        out.push_back(finding(lines.size() == 2 ? msg::key_twice : msg::key_repeated,
+                              {{"key", keys[k]},
+                               {"count", std::to_string(lines.size())},
+                               {"lines", lineList(lines)},
+                               {"first", std::to_string(lines.front())}}));
     }
     out.insert(out.end(), misspelt.begin(), misspelt.end());
 }
@@ -186,29 +178,22 @@ SettingsReport checkSettings(const char* path, const std::string& shownPath) {
     report.result = readSettings(path);
 
     if (!report.fileFound) {
-        report.diagnosis.push_back("There is no settings file at " + shownPath +
-                                   ": the plug-in uses the fallback set. Copy Dwindler.ini from "
-                                   "the release ZIP into this folder.");
-    } else if (report.utf8BomBeforeHeader) {
         report.diagnosis.push_back(
-            "The file starts with a UTF-8 byte-order mark right before its [SETTINGS] header: "
-            "Windows then does not see the section, and the plug-in uses the fallback set. Save "
-            "the file without a byte-order mark (as ANSI, or UTF-8 without BOM).");
+            finding(msg::settings_file_missing, {{"file", printable(shownPath)}}));
+    } else if (report.utf8BomBeforeHeader) {
+        report.diagnosis.push_back(finding(msg::settings_byte_order_mark));
     }
     bool anyKeyFound = report.enabled.found;
     for (const ScaleReading& scale : report.scales)
         anyKeyFound = anyKeyFound || scale.reading.found;
     if (report.fileFound && !anyKeyFound && !report.utf8BomBeforeHeader) {
-        report.diagnosis.push_back(std::string("The file has none of the ") + keyCountWord() +
-                                   " keys in a [SETTINGS] section: the plug-in uses the "
-                                   "fallback set.");
+        report.diagnosis.push_back(finding(msg::settings_no_keys));
     }
     if (anyKeyFound) {
-        for (std::string& note : diagnoseEnabled(report.enabled, report.fallback))
+        for (Finding& note : diagnoseEnabled(report.enabled, report.fallback))
             report.diagnosis.push_back(std::move(note));
         for (const ScaleReading& scale : report.scales) {
-            for (std::string& note : diagnoseScale(scale))
-                report.diagnosis.push_back(std::move(note));
+            for (Finding& note : diagnoseScale(scale)) report.diagnosis.push_back(std::move(note));
         }
     }
     if (report.fileFound) diagnoseKeyLines(path, report.diagnosis);

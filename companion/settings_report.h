@@ -31,7 +31,7 @@ struct SettingsReport {
     std::array<ScaleReading, std::size(kScaleKeys)> scales;  // in the order of kScaleKeys
     Settings result{};                                       // what the plug-in would use
     bool fallback = false;                                   // whether `result` is the fallback set
-    std::vector<std::string> diagnosis;
+    std::vector<Finding> diagnosis;
     Surroundings around;  // filled in when the current folder's Dwindler.ini is checked
     EditSummary edit;     // filled in after a --set
 };

@@ -218,10 +218,6 @@ std::string setKey(std::string_view bytes, const char* key, const std::string& t
     return out;
 }
 
-std::string quotedText(const std::optional<std::string>& text) {
-    return text ? "\"" + *text + "\"" : "missing";
-}
-
 // What the plug-in reads for every key, to compare before and after an edit.
 std::vector<std::optional<std::string>> everyKeyText(std::string_view bytes) {
     std::vector<std::optional<std::string>> texts{lookupInBytes(bytes, kEnabledKey)};
@@ -244,8 +240,7 @@ Setting scaleSetting(const char* key, float value) { return Setting{key, "", val
 std::variant<Setting, std::string> parseSetting(std::string_view assignment) {
     const std::size_t equals = assignment.find('=');
     if (equals == std::string_view::npos) {
-        return "--set takes KEY=VALUE, such as PedScaleMale=0.8, and \"" + std::string(assignment) +
-               "\" has no '='.";
+        return say(msg::set_no_equals, {{"text", quotedText(std::string(assignment))}});
     }
     const std::string key = trimmed(assignment.substr(0, equals));
     const std::string value = trimmed(assignment.substr(equals + 1));
@@ -253,9 +248,7 @@ std::variant<Setting, std::string> parseSetting(std::string_view assignment) {
         if (value == "TRUE" || value == "true" || value == "FALSE" || value == "false") {
             return enabledSetting(value);
         }
-        return "Enabled cannot be \"" + value +
-               "\": the plug-in is on only when Enabled is exactly TRUE or true, and any other "
-               "text switches it off. Write TRUE, true, FALSE or false.";
+        return say(msg::set_enabled_refused, {{"text", quotedText(value)}});
     }
     for (const ScaleKey& scale : kScaleKeys) {
         if (!equalsIgnoringAsciiCase(key, scale.key)) continue;
@@ -265,13 +258,9 @@ std::variant<Setting, std::string> parseSetting(std::string_view assignment) {
             return scaleSetting(scale.key, conversion.value);
         }
         // The report's own first sentence on such a value says what the plug-in would make of it.
-        return diagnoseScaleText(scale.key, value).front();
+        return diagnoseScaleText(scale.key, value).front().text;
     }
-    std::string keys = kEnabledKey;
-    for (std::size_t i = 0; i < std::size(kScaleKeys); ++i) {
-        keys += (i + 1 == std::size(kScaleKeys) ? " and " : ", ") + std::string(kScaleKeys[i].key);
-    }
-    return "There is no key \"" + key + "\" in the settings file: the keys are " + keys + ".";
+    return say(msg::set_unknown_key, {{"text", quotedText(key)}});
 }
 
 Edit set(std::string_view bytes, const Setting& setting) {
@@ -287,9 +276,7 @@ Edit set(std::string_view bytes, const std::vector<Setting>& settings) {
     edit.bytes = std::string(bytes);
     if (profile::utf8MarkHidesSection(edit.bytes, kSettingsSection)) {
         edit.bytes.erase(0, 3);
-        edit.repairs.push_back(
-            "Removed the UTF-8 byte-order mark at the start of the file: Windows reads it as part "
-            "of the first line, which hid the [SETTINGS] header.");
+        edit.repairs.push_back(say(msg::repair_byte_order_mark));
     }
     const bool fellBack = fallsBack(bytes);
     const std::string unrepaired = edit.bytes;
@@ -306,17 +293,14 @@ Edit set(std::string_view bytes, const std::vector<Setting>& settings) {
         const std::optional<std::string> was = lookupInBytes(edit.bytes, scale.key);
         const std::string value = shortestDecimal(scale.fallback());
         edit.bytes = setKey(edit.bytes, scale.key, value);
-        edit.repairs.push_back(
-            std::string(was ? "Set " : "Added ") + scale.key + "=" + value +
-            (was ? " in place of " + quotedText(was) : "") +
-            ", the value the plug-in used: a scale it cannot read makes it ignore the whole "
-            "file, the new value too.");
+        const std::string setting = std::string(scale.key) + "=" + value;
+        edit.repairs.push_back(was ? say(msg::repair_scale_replaced,
+                                         {{"setting", setting}, {"text", quotedText(*was)}})
+                                   : say(msg::repair_scale_added, {{"setting", setting}}));
     }
     const std::optional<std::string> enabledText = lookupInBytes(edit.bytes, kEnabledKey);
     if (fellBack && !isSet(kEnabledKey) && enabledText && !isEnabledText(enabledText->c_str())) {
-        edit.repairs.push_back("Enabled is \"" + *enabledText +
-                               "\": now that the file is read, the plug-in follows it and is "
-                               "off; with the fallback set it was on.");
+        edit.repairs.push_back(say(msg::repair_enabled_off, {{"text", quotedText(*enabledText)}}));
     }
 
     // The promise: each key holds its value (the last given for it), and no other key changed

@@ -55,15 +55,17 @@ std::string withProfileHidden(const std::string& text, const std::string& profil
 }
 
 std::string supportText(const SupportFacts& facts) {
-    std::string out = "Dwindler help request (" + facts.tool + ")\n";
-    out += std::string("Wine or Proton: ") + (facts.wine ? "yes" : "no") + "\n";
+    std::string out = say(msg::support_heading, {{"tool", facts.tool}}) + "\n";
+    out += say(facts.wine ? msg::support_wine_yes : msg::support_wine_no) + "\n";
     out += installsAsText(facts.installs);
     if (facts.gameFolder.empty()) {
-        out += "No game folder to look into.\n";
+        out += say(msg::support_no_game_folder) + "\n";
     } else {
-        out += "Game folder: " + facts.gameFolder + "\n";
+        out += say(msg::support_game_folder, {{"folder", facts.gameFolder}}) + "\n";
         if (!facts.report.around.install.loaders.empty()) {
-            out += ".asi loaders: " + joined(facts.report.around.install.loaders) + "\n";
+            out += say(msg::support_loaders,
+                       {{"loaders", joined(facts.report.around.install.loaders)}}) +
+                   "\n";
         }
     }
     out += reportAsText(facts.report);

@@ -20,8 +20,8 @@ Surroundings lookAround(bool namedFile) {
     if (!around.install.game) {
         // Not a game folder: the report says where the game is, when a store or a running game
         // tells.
-        for (std::string& problem : around.install.problems) {
-            if (problem != kGameNotHere) continue;
+        for (Finding& problem : around.install.problems) {
+            if (problem.code != msg::kCodes[msg::game_not_here]) continue;
             if (auto elsewhere = gameElsewhereSentence(findInstallsHere())) problem = *elsewhere;
         }
     }

@@ -38,23 +38,22 @@ bool anyPluginLoaded(const GameReport& game) {
 std::string gameChange(const GameReport& before, const GameReport& now) {
     if (before == now) return "";
     if (!before.running && now.running) {
-        return anyPluginLoaded(now) ? "the game started; Dwindler.asi is loaded in it"
-                                    : "the game started; Dwindler.asi is not loaded in it";
+        return say(anyPluginLoaded(now) ? msg::watch_game_started_loaded
+                                        : msg::watch_game_started_not_loaded);
     }
-    if (before.running && !now.running) return "the game has exited";
-    if (!anyPluginLoaded(before) && anyPluginLoaded(now))
-        return "Dwindler.asi is loaded in the game";
-    return "the running game changed";
+    if (before.running && !now.running) return say(msg::watch_game_exited);
+    if (!anyPluginLoaded(before) && anyPluginLoaded(now)) return say(msg::watch_plugin_loaded);
+    return say(msg::watch_game_changed);
 }
 
-std::size_t countMissing(const std::vector<std::string>& from, const std::vector<std::string>& in) {
+std::size_t countMissing(const std::vector<Finding>& from, const std::vector<Finding>& in) {
     return static_cast<std::size_t>(std::count_if(from.begin(), from.end(), [&](const auto& item) {
         return std::find(in.begin(), in.end(), item) == in.end();
     }));
 }
 
-std::string problemCount(std::size_t count, const char* what) {
-    return (count == 1 ? std::string("1 problem") : std::to_string(count) + " problems") + what;
+std::string problemCount(std::size_t count, msg::Id one, msg::Id many) {
+    return count == 1 ? say(one) : say(many, {{"count", std::to_string(count)}});
 }
 
 // What changed in the folder: a file Notepad saved that appeared or is gone, and how many of
@@ -65,22 +64,22 @@ std::string installChange(const InstallReport& before, const InstallReport& now)
     for (const std::string& name : now.notepadFiles) {
         if (std::find(before.notepadFiles.begin(), before.notepadFiles.end(), name) ==
             before.notepadFiles.end()) {
-            parts.push_back(name + " appeared: Notepad saved your edit under that name");
+            parts.push_back(say(msg::watch_notepad_appeared, {{"file", name}}));
         }
     }
     for (const std::string& name : before.notepadFiles) {
         if (std::find(now.notepadFiles.begin(), now.notepadFiles.end(), name) ==
             now.notepadFiles.end()) {
-            parts.push_back(name + " is gone");
+            parts.push_back(say(msg::watch_notepad_gone, {{"file", name}}));
         }
     }
     if (const std::size_t fixed = countMissing(before.problems, now.problems)) {
-        parts.push_back(problemCount(fixed, " of the game folder fixed"));
+        parts.push_back(problemCount(fixed, msg::watch_fixed_one, msg::watch_fixed_many));
     }
     if (const std::size_t added = countMissing(now.problems, before.problems)) {
-        parts.push_back(problemCount(added, " new in the game folder"));
+        parts.push_back(problemCount(added, msg::watch_new_one, msg::watch_new_many));
     }
-    if (parts.empty()) return "the game folder changed";
+    if (parts.empty()) return say(msg::watch_folder_changed);
     std::string out;
     for (const std::string& part : parts) out += (out.empty() ? "" : "; ") + part;
     return out;
@@ -120,7 +119,10 @@ void watchFile(WatchPort& port, FileSnapshot seen, Surroundings around, bool jso
         if (fileChanged || looks % kLooksPerSurroundings == 0) takeSurroundings(fileChanged);
         if (!fileChanged) continue;
         seen = std::move(now);
-        if (!json) port.show("\n--- " + port.timeOfDay() + "  " + shownPath + " changed ---\n");
+        if (!json) {
+            port.show("\n--- " + port.timeOfDay() + "  " +
+                      say(msg::watch_file_changed, {{"file", shownPath}}) + " ---\n");
+        }
         port.show(port.report(around));
     }
 }

@@ -53,7 +53,7 @@ GameProcessReport judged(std::optional<std::string> loader, std::optional<std::s
     report.plugin = plugin;
     if (plugin) report.pluginPath = kPlugin.path;
     report.pluginNewerThanGame = newer;
-    report.verdict = std::move(verdict);
+    report.verdict.text = std::move(verdict);
     return report;
 }
 
@@ -203,8 +203,11 @@ TEST_P(GameVerdict, TellsThePlayerWhatRuns) {
     EXPECT_EQ(report.summary, "");
     ASSERT_EQ(report.processes.size(), 1u);
     const GameProcessReport& got = report.processes.front();
-    EXPECT_EQ(got.verdict, GetParam().expected.verdict);
-    EXPECT_EQ(got, GetParam().expected);
+    EXPECT_EQ(got.verdict.text, GetParam().expected.verdict.text);
+    // The code goes with the sentence: each comes from one message of the catalogue.
+    GameProcessReport expected = GetParam().expected;
+    expected.verdict.code = got.verdict.code;
+    EXPECT_EQ(got, expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Situations, GameVerdict, ::testing::ValuesIn(kGameCases),
@@ -213,6 +216,7 @@ INSTANTIATE_TEST_SUITE_P(Situations, GameVerdict, ::testing::ValuesIn(kGameCases
 struct UnreadableCase {
     const char* name;
     bool accessDenied;
+    std::string code;
     std::string verdict;
 };
 
@@ -231,19 +235,19 @@ TEST_P(UnreadableGame, SaysWhyItCannotTell) {
     ASSERT_EQ(report.processes.size(), 1u);
     GameProcessReport expected;
     expected.pid = 99;
-    expected.verdict = GetParam().verdict;
+    expected.verdict = {GetParam().code, GetParam().verdict};
     EXPECT_EQ(report.processes.front(), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Processes, UnreadableGame,
     ::testing::Values(
-        UnreadableCase{"AccessDenied", true,
+        UnreadableCase{"AccessDenied", true, "game-closed-to-us",
                        "RDR2.exe is running (process 99), but Windows does not let this program "
                        "look into it, probably because the game runs as administrator: run "
                        "dwindler-check as administrator too to see whether Dwindler.asi is "
                        "loaded."},
-        UnreadableCase{"ModuleListFailed", false,
+        UnreadableCase{"ModuleListFailed", false, "game-unreadable",
                        "RDR2.exe is running (process 99), but its list of loaded files could not "
                        "be read (it may be starting or closing): run dwindler-check again in a "
                        "moment."}),

@@ -49,8 +49,8 @@ TEST_P(InstallCheck, NamesEachMissingPieceOnce) {
     for (const auto& [file, bytes] : GetParam().bytes) write(file, bytes);
     const companion::InstallReport report = companion::checkInstall(folder.path());
     EXPECT_TRUE(report.checked);
-    expectMentions(report.problems, GetParam().problemsMention);
-    expectMentions(report.notes, GetParam().notesMention);
+    expectMentions(companion::textsOf(report.problems), GetParam().problemsMention);
+    expectMentions(companion::textsOf(report.notes), GetParam().notesMention);
 }
 
 const std::vector<std::string> kComplete = {"RDR2.exe", "ScriptHookRDR2.dll", "dinput8.dll",

@@ -91,10 +91,10 @@ std::string withFolders(std::string text, const Folders& folders) {
 
 const InstallCase kInstallCases[] = {
     {"IntoAnEmptyGameFolder", [](const Folders&) {}, false, true,
-     "Dwindler.asi 0.9.0.0 is installed in GAME, with the release's Dwindler.ini.", pluginOf(9),
-     kReleaseIni},
+     "Dwindler.asi 0.9.0.0 is installed in GAME. The release's Dwindler.ini is copied with it.",
+     pluginOf(9), kReleaseIni},
     {"ThePlayersSettingsAreKept", [](const Folders& f) { f.put("game/Dwindler.ini", kPlayersIni); },
-     false, true, "Dwindler.asi 0.9.0.0 is installed in GAME; its Dwindler.ini is kept as it was.",
+     false, true, "Dwindler.asi 0.9.0.0 is installed in GAME. Its Dwindler.ini is kept as it was.",
      pluginOf(9), kPlayersIni},
     {"AnOlderPluginIsReplaced",
      [](const Folders& f) {
@@ -102,11 +102,11 @@ const InstallCase kInstallCases[] = {
          f.put("game/Dwindler.ini", kPlayersIni);
      },
      false, true,
-     "Dwindler.asi in GAME is updated from 0.8.0.0 to 0.9.0.0; its Dwindler.ini is kept as it was.",
+     "Dwindler.asi in GAME is updated from 0.8.0.0 to 0.9.0.0. Its Dwindler.ini is kept as it was.",
      pluginOf(9), kPlayersIni},
     {"NoSettingsInTheRelease", [](const Folders& f) { fs::remove(f.path("release/Dwindler.ini")); },
      false, true,
-     "Dwindler.asi 0.9.0.0 is installed in GAME; there was no Dwindler.ini to copy, so the plug-in "
+     "Dwindler.asi 0.9.0.0 is installed in GAME. There was no Dwindler.ini to copy, so the plug-in "
      "uses its fallback set until one is made.",
      pluginOf(9), std::nullopt},
     {"RefusedWhileTheGameHasItLoaded",

@@ -45,7 +45,7 @@ TEST_P(CheckDiagnosis, ExplainsWhatThePluginDoes) {
         << describe(report.result);
     EXPECT_EQ(report.fallback,
               sameSettings(report.result, kFallbackSettings) && GetParam().fallback);
-    EXPECT_THAT(report.diagnosis, ElementsAreArray(GetParam().diagnosis));
+    EXPECT_THAT(companion::textsOf(report.diagnosis), ElementsAreArray(GetParam().diagnosis));
 }
 
 const std::string kFallbackNote =
@@ -191,12 +191,12 @@ INSTANTIATE_TEST_SUITE_P(
         DiagnosisCase{"KeyGivenTwice",
                       iniWith("Enabled=TRUE") + "PedScaleMale=2\n",
                       false,
-                      {"PedScaleMale is given twice, on lines 3 and 7: the plug-in reads the "
+                      {"PedScaleMale is given twice, on lines 3, 7: the plug-in reads the "
                        "first, on line 3, and ignores the other."}},
         DiagnosisCase{"KeyGivenThreeTimesInAnyCase",
                       iniWith("Enabled=TRUE") + "pedscalemale=2\n PEDSCALEMALE = 3\n",
                       false,
-                      {"PedScaleMale is given 3 times, on lines 3, 7 and 8: the plug-in reads "
+                      {"PedScaleMale is given 3 times, on lines 3, 7, 8: the plug-in reads "
                        "the first, on line 3, and ignores the others."}},
         DiagnosisCase{"KeyWithABlankInIt",
                       iniWith("", {{"PlayerScale", std::nullopt}}) + "player scale=2\n",
@@ -290,8 +290,8 @@ TEST(CheckReport, TextKeepsProblemsApartFromNotes) {
     folder.write(kIniName, iniWith("Enabled=TRUE"));
     companion::SettingsReport report = companion::checkSettings(kSettingsPath, "Dwindler.ini");
     report.around.install.checked = true;
-    report.around.install.problems = {"A problem."};
-    report.around.install.notes = {"A note."};
+    report.around.install.problems = {{"a-problem", "A problem."}};
+    report.around.install.notes = {{"a-note", "A note."}};
     report.around.game.checked = true;
     report.around.game.summary = "RDR2.exe is not running.";
     const std::string values =
@@ -348,7 +348,7 @@ TEST_P(SummaryWeighsTheGame, NoProblemsFoundOnlyWhenThePluginRunsHere) {
         process.plugin = c.plugin;
         process.thisFolder = c.thisFolder;
         process.pluginNewerThanGame = c.pluginNewerThanGame;
-        process.verdict = "The verdict.";
+        process.verdict = {"a-verdict", "The verdict."};
         report.around.game.processes.push_back(process);
     }
     EXPECT_EQ(companion::noProblems(report), c.noProblems);

@@ -78,14 +78,20 @@ TEST(GameElsewhere, NamesEachFolderAndItsStores) {
     using companion::Store;
     EXPECT_FALSE(companion::gameElsewhereSentence({}));
     EXPECT_EQ(companion::gameElsewhereSentence({{"D:/Games/RDR2", {Store::Steam}}}),
-              "RDR2.exe is not here: the game is in D:/Games/RDR2 (Steam). Run dwindler-check "
-              "there, or put the plug-in there with dwindler-check --install \"D:/Games/RDR2\".");
+              (companion::Finding{
+                  "game-elsewhere",
+                  "RDR2.exe is not here: the game is in D:/Games/RDR2 (Steam). Run dwindler-check "
+                  "there, or put the plug-in there with dwindler-check --install "
+                  "\"D:/Games/RDR2\"."}));
     EXPECT_EQ(companion::gameElsewhereSentence({{"D:/A", {Store::Steam, Store::Running}},
                                                 {"E:/B", {Store::Epic}},
                                                 {"F:/C", {Store::Rockstar}}}),
-              "RDR2.exe is not here: the game is in D:/A (Steam, running now), in E:/B (Epic "
-              "Games Store) and in F:/C (Rockstar Games Launcher). Run dwindler-check in one of "
-              "them, or put the plug-in there with dwindler-check --install \"D:/A\".");
+              (companion::Finding{
+                  "game-elsewhere-several",
+                  "RDR2.exe is not here: the game is in these folders: D:/A (Steam, running now); "
+                  "E:/B (Epic Games Store); F:/C (Rockstar Games Launcher). Run dwindler-check in "
+                  "one of them, or put the plug-in there with dwindler-check --install "
+                  "\"D:/A\"."}));
 }
 
 }  // namespace

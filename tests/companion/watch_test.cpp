@@ -159,7 +159,7 @@ companion::Surroundings withNotepadFile() {
     companion::Surroundings around = withoutGame();
     around.install.checked = true;
     around.install.notepadFiles = {"Dwindler.ini.txt"};
-    around.install.notes = {"a note"};
+    around.install.notes = {{"a-note", "a note"}};
     return around;
 }
 
@@ -173,15 +173,16 @@ companion::Surroundings withProblems(std::vector<std::string> problems,
                                      const std::string& note = "") {
     companion::Surroundings around = withoutGame();
     around.install.checked = true;
-    around.install.problems = std::move(problems);
-    if (!note.empty()) around.install.notes = {note};
+    for (std::string& problem : problems)
+        around.install.problems.push_back({"", std::move(problem)});
+    if (!note.empty()) around.install.notes = {{"", note}};
     return around;
 }
 
 // Notepad saved Dwindler.ini as Dwindler.ini.txt, which the folder check calls a problem.
 companion::Surroundings withRenameProblem() {
     companion::Surroundings around = withNotepadFile();
-    around.install.problems = {"Rename it to Dwindler.ini."};
+    around.install.problems = {{"settings-notepad-name", "Rename it to Dwindler.ini."}};
     return around;
 }
 

@@ -156,7 +156,7 @@ change() {  # exit-status stdout stderr args...
     failures=$((failures + 1))
   fi
 }
-change 0 "Dwindler.asi is installed in game; its Dwindler.ini is kept as it was." "" --install game
+change 0 "Dwindler.asi is installed in game. Its Dwindler.ini is kept as it was." "" --install game
 cmp -s release/Dwindler.asi game/Dwindler.asi || { echo "FAIL --install copied other bytes"; failures=$((failures + 1)); }
 cmp -s players.ini game/Dwindler.ini || { echo "FAIL --install changed the player's Dwindler.ini"; failures=$((failures + 1)); }
 change 0 "Dwindler.asi is removed from game; Dwindler.ini is kept." "" --remove game

@@ -86,7 +86,7 @@ mkdir -p "$work/Downloads"
 cp "$example" "$work/Downloads/Dwindler.ini"
 (cd "$work/Downloads" && wine "$checker" </dev/null 2>&1 | tr -d '\r') >elsewhere.txt || true
 echo "outside a game folder:"; cat elsewhere.txt
-grep -qxF "  - RDR2.exe is not here: the game is in $want_d (Steam), in $want_rockstar (Rockstar Games Launcher) and in $want_epic (Epic Games Store). Run dwindler-check in one of them, or put the plug-in there with dwindler-check --install \"$want_d\"." elsewhere.txt ||
+grep -qxF "  - RDR2.exe is not here: the game is in these folders: $want_d (Steam); $want_rockstar (Rockstar Games Launcher); $want_epic (Epic Games Store). Run dwindler-check in one of them, or put the plug-in there with dwindler-check --install \"$want_d\"." elsewhere.txt ||
   fail "the report outside a game folder names no game folder"
 (cd "$work/Downloads" && wine "$checker" --json </dev/null 2>/dev/null | tr -d '\r') >elsewhere.json || true
 "$validate" "$report_schema" elsewhere.json || fail "the report outside a game folder breaks its schema"
@@ -108,7 +108,7 @@ change() {  # want-status want-output args...
   [ "$status" = "$want" ] && [ "$(tr -d '\r' <out.txt)" = "$output" ] ||
     fail "dwindler-check $*: exit $status, $(cat out.txt)"
 }
-change 0 "Dwindler.asi $version.0 is installed in $want_rockstar; its Dwindler.ini is kept as it was." --install "$want_rockstar"
+change 0 "Dwindler.asi $version.0 is installed in $want_rockstar. Its Dwindler.ini is kept as it was." --install "$want_rockstar"
 echo "after --install:"; listing
 cmp -s "$plugin_dll" "$rockstar/Dwindler.asi" || fail "--install copied other bytes"
 cmp -s players.ini "$rockstar/Dwindler.ini" || fail "--install changed the player's Dwindler.ini"
@@ -117,7 +117,7 @@ echo "after --remove:"; listing
 [ ! -e "$rockstar/Dwindler.asi" ] || fail "--remove left Dwindler.asi"
 cmp -s players.ini "$rockstar/Dwindler.ini" || fail "--remove changed the player's Dwindler.ini"
 # Into an empty game folder the release's Dwindler.ini comes along.
-change 0 "Dwindler.asi $version.0 is installed in $want_epic, with the release's Dwindler.ini." --install "$want_epic"
+change 0 "Dwindler.asi $version.0 is installed in $want_epic. The release's Dwindler.ini is copied with it." --install "$want_epic"
 cmp -s "$example" "$epic/Dwindler.ini" || fail "--install did not bring the release's Dwindler.ini"
 change 2 "dwindler-check: $(windows_path "$work/Downloads") does not hold RDR2.exe: name the game folder, the one that holds RDR2.exe. Nothing was copied." --install "$(windows_path "$work/Downloads")"
 

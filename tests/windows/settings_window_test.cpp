@@ -601,7 +601,7 @@ TEST_F(StartedElsewhere, FindsTheGameAndInstallsThere) {
     const std::wstring status = textOf(control(kStatus));
     EXPECT_EQ(status.rfind(L"Dwindler.asi ", 0), 0u) << narrow(status);
     EXPECT_TRUE(status.ends_with(L" is installed in " + game.wstring() +
-                                 L"; its Dwindler.ini is kept as it was."))
+                                 L". Its Dwindler.ini is kept as it was."))
         << narrow(status);
     const std::wstring sentence = textOf(control(kPluginSentence));
     EXPECT_TRUE(sentence.ends_with(L" is in this game folder.")) << narrow(sentence);

@@ -1,5 +1,6 @@
 #include "tools/check/console_wait.h"
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <cstdlib>
@@ -114,6 +115,31 @@ ConsoleFacts consoleFacts() {
 #else
     return {false, isatty(STDIN_FILENO) != 0, isatty(STDOUT_FILENO) != 0};
 #endif
+}
+
+void writeText(std::FILE* stream, const std::string& text) {
+    std::fflush(stream);
+#ifdef _WIN32
+    const HANDLE handle = GetStdHandle(stream == stderr ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
+    DWORD mode = 0;
+    if (handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode) && !text.empty()) {
+        const int size = static_cast<int>(text.size());
+        const int units = MultiByteToWideChar(CP_UTF8, 0, text.data(), size, nullptr, 0);
+        std::wstring wide(static_cast<std::size_t>(units), L'\0');
+        MultiByteToWideChar(CP_UTF8, 0, text.data(), size, wide.data(), units);
+        // A console takes a limited amount in one write; the text goes in pieces.
+        for (std::size_t at = 0; at < wide.size();) {
+            const DWORD piece = static_cast<DWORD>(std::min<std::size_t>(wide.size() - at, 8192));
+            DWORD written = 0;
+            if (!WriteConsoleW(handle, wide.data() + at, piece, &written, nullptr) || written == 0)
+                break;
+            at += written;
+        }
+        return;
+    }
+#endif
+    std::fwrite(text.data(), 1, text.size(), stream);
+    std::fflush(stream);
 }
 
 std::size_t textWidth() {

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <string>
 
 namespace check {
 
@@ -33,6 +34,11 @@ void catchStopRequests();
 // Ctrl-C, or with Enter on standard input when `enterStops` (only where it is a console, whose
 // input comes a line at a time).
 bool waitForStopRequest(int milliseconds, bool enterStops);
+
+// Writes UTF-8 text to standard output or standard error: on a Windows console as UTF-16, so
+// that every language's characters show whatever the console's code page; to a pipe or a file,
+// and elsewhere, as the UTF-8 bytes themselves.
+void writeText(std::FILE* stream, const std::string& text);
 
 // The width to wrap the text report at: the console's, one column less (a line that fills the
 // console would leave an empty one behind it); where the output is no console, $COLUMNS when it

@@ -8,6 +8,7 @@
 // 2 on a usage error or a file that cannot be read (a missing FILE, a folder, a FIFO or a device,
 // or one it may not open), or when something goes wrong that it did not foresee. A watch ends with
 // 0.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -21,6 +22,7 @@
 #include "companion/game_check.h"
 #include "companion/game_find.h"
 #include "companion/install_check.h"
+#include "companion/messages.h"
 #include "companion/plugin_install.h"
 #include "companion/program_folder.h"
 #include "companion/report_output.h"
@@ -52,60 +54,47 @@ enum ExitStatus : int {
 };
 
 constexpr char kUsage[] =
-    "usage: dwindler-check [--json] [--watch] [--set KEY=VALUE ...] [FILE]\n"
-    "       dwindler-check --find [--json]\n"
-    "       dwindler-check --install FOLDER | --remove FOLDER | --support\n";
+    "usage: dwindler-check [--lang TAG] [--json] [--watch] [--set KEY=VALUE ...] [FILE]\n"
+    "       dwindler-check [--lang TAG] --find [--json]\n"
+    "       dwindler-check [--lang TAG] --install FOLDER | --remove FOLDER | --support\n";
 
-constexpr char kHelp[] =
-    "usage: dwindler-check [--json] [--watch] [--set KEY=VALUE ...] [FILE]\n"
-    "       dwindler-check --find [--json]\n"
-    "       dwindler-check --install FOLDER | --remove FOLDER | --support\n"
-    "\n"
-    "Tells what the Dwindler plug-in, which sizes the game's characters (peds) by kind, makes\n"
-    "of its settings file, and why: the %s values it uses, whether they come from the file or\n"
-    "from the fallback set, the text read for each key, and a plain-language diagnosis of\n"
-    "anything it would misread.\n"
-    "\n"
-    "Without FILE it reads Dwindler.ini in the current folder, as the plug-in does, and also\n"
-    "checks that the folder holds the game, the script host, an .asi loader and Dwindler.asi,\n"
-    "and, on Windows, whether the running game has loaded them. Run it in the game folder;\n"
-    "run anywhere else, it names the game folders that the stores know.\n"
-    "\n"
-    "Started with a double-click, it then watches the file: save it, and the new verdict\n"
-    "appears, as the plug-in reads the file every two seconds.\n"
-    "\n"
-    "Options:\n"
-    "  --set KEY=VALUE\n"
-    "              write the value to the file first, changing nothing else in it, then report\n"
-    "              (PedScaleMale=0.8, Enabled=false; repeat for more keys). A value the plug-in\n"
-    "              would misread is refused; a missing file is made with every key\n"
-    "  --find      list the game's installs that Steam, the Rockstar Games Launcher and the\n"
-    "              Epic Games Store name, and the running game's folder, with what of the\n"
-    "              plug-in and the script host each holds\n"
-    "  --install FOLDER\n"
-    "              copy Dwindler.asi from beside dwindler-check into the game folder FOLDER,\n"
-    "              replacing an older one, and Dwindler.ini too where FOLDER has none (a\n"
-    "              player's Dwindler.ini is never overwritten); refused while the game runs\n"
-    "              with the plug-in loaded\n"
-    "  --remove FOLDER\n"
-    "              delete Dwindler.asi from the game folder FOLDER, keeping its Dwindler.ini\n"
-    "  --support   print one block of text to paste into a help request: versions, stores,\n"
-    "              loaders, the running game, the values and the diagnosis, with the\n"
-    "              profile folder shown as %%USERPROFILE%%\n"
-    "  --json      print the report as one JSON object\n"
-    "  --watch     after the report, look at the file twice a second, and at the folder and\n"
-    "              the running game every two seconds, and report each change (with --json:\n"
-    "              one JSON object a line); Ctrl-C, or Enter, ends it\n"
-    "  --version   print the version and exit\n"
-    "  --help, -h  print this help and exit\n"
-    "\n"
-    "Exit status:\n"
-    "  0  the plug-in uses the values in the file\n"
-    "  1  the plug-in uses its fallback set (no file, or a scale it cannot read)\n"
-    "  2  a usage error, a FILE named that does not exist, a file that cannot be read (a\n"
-    "     folder, a FIFO, a device, ...), a --set that was refused or could not be written,\n"
-    "     or an --install or --remove that was refused or failed\n"
-    "  0  after a watch\n";
+// The help: the usage lines as they are typed, then each paragraph and option in the language
+// in use, wrapped to the console.
+std::string helpText(std::size_t width) {
+    using companion::say;
+    namespace msg = companion::msg;
+    width = std::min<std::size_t>(width, 90);
+    std::string out = kUsage;
+    for (msg::Id paragraph : {msg::help_about, msg::help_folder, msg::help_double_click}) {
+        out += "\n" + companion::wrapText(say(paragraph) + "\n", width, 0);
+    }
+    // An option's name, and its description in a column of its own.
+    constexpr std::size_t column = 14;
+    auto option = [&](const char* name, msg::Id description) {
+        std::string line = std::string("  ") + name;
+        line += line.size() + 1 < column ? std::string(column - line.size(), ' ')
+                                         : "\n" + std::string(column, ' ');
+        return companion::wrapText(line + say(description) + "\n", width, column);
+    };
+    out += "\n" + say(msg::help_options) + "\n";
+    out += option("--set KEY=VALUE", msg::help_set);
+    out += option("--find", msg::help_find);
+    out += option("--install FOLDER", msg::help_install);
+    out += option("--remove FOLDER", msg::help_remove);
+    out += option("--support", msg::help_support);
+    out += option("--json", msg::help_json);
+    out += option("--watch", msg::help_watch);
+    out += option("--lang TAG", msg::help_lang);
+    out += option("--version", msg::help_version);
+    out += option("--help, -h", msg::help_help);
+    out += "\n" + say(msg::help_exit_status) + "\n";
+    auto status = [&](const char* code, msg::Id meaning) {
+        return companion::wrapText(std::string("  ") + code + "  " + say(meaning) + "\n", width, 5);
+    };
+    out += status("0", msg::help_exit_file) + status("1", msg::help_exit_fallback) +
+           status("2", msg::help_exit_refused) + status("0", msg::help_exit_watch);
+    return out;
+}
 
 struct Options {
     bool json = false;
@@ -133,10 +122,7 @@ std::string formatted(const companion::SettingsReport& report, bool json) {
     return json ? companion::reportAsJson(report) : companion::reportAsText(report);
 }
 
-void show(const std::string& text) {
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    std::fflush(stdout);
-}
+void show(const std::string& text) { check::writeText(stdout, text); }
 
 // Text for a person, wrapped at words to the console's width; JSON is never wrapped.
 void showText(const std::string& text) { show(companion::wrapText(text, check::textWidth())); }
@@ -145,10 +131,14 @@ void showReport(const std::string& text, bool json) { json ? show(text) : showTe
 
 // A sentence on standard error, wrapped like the report.
 void showError(const std::string& sentence) {
-    const std::string text =
-        companion::wrapText("dwindler-check: " + sentence + "\n", check::textWidth());
-    std::fwrite(text.data(), 1, text.size(), stderr);
-    std::fflush(stderr);
+    check::writeText(stderr,
+                     companion::wrapText("dwindler-check: " + sentence + "\n", check::textWidth()));
+}
+
+// A refusal of the arguments: its sentence, then how the checker is called.
+void showUsageError(const std::string& sentence) {
+    showError(sentence);
+    check::writeText(stderr, kUsage);
 }
 
 // The watch as it runs for a player: real waits, the real file, folder and game, the local time.
@@ -206,7 +196,8 @@ int runCheck(const Options& options, const check::ConsoleFacts& facts) {
     if (const auto reason = companion::unreadableReason(shown);
         reason &&
         (options.file || std::filesystem::exists(std::filesystem::symlink_status(shown)))) {
-        showError("cannot read " + shown + ": " + *reason);
+        showError(companion::say(companion::msg::check_cannot_read,
+                                 {{"file", companion::printable(shown)}, {"reason", *reason}}));
         if (check::shouldWaitBeforeExit(facts, options.json)) check::waitForEnter(stdin, stdout);
         return kRefused;
     }
@@ -223,12 +214,13 @@ int runCheck(const Options& options, const check::ConsoleFacts& facts) {
 
     check::catchStopRequests();
     if (!options.json) {
-        showText("\nWatching " + shown +
-                 ": save it and the new verdict appears here, as the plug-in reads it every two "
-                 "seconds. " +
-                 (ownsWindow             ? "Press Enter to close.\n"
-                  : facts.stdinIsConsole ? "Press Enter or Ctrl-C to stop.\n"
-                                         : "Press Ctrl-C to stop.\n"));
+        namespace msg = companion::msg;
+        showText("\n" +
+                 companion::say(msg::watch_started, {{"file", companion::printable(shown)}}) + " " +
+                 companion::say(ownsWindow             ? msg::watch_enter_closes
+                                : facts.stdinIsConsole ? msg::watch_enter_stops
+                                                       : msg::watch_ctrl_c_stops) +
+                 "\n");
     }
     ConsoleWatch watch(options, shown, facts.stdinIsConsole);
     companion::watchFile(watch, std::move(seen), std::move(around), options.json, shown);
@@ -240,7 +232,9 @@ int runCheck(const Options& options, const check::ConsoleFacts& facts) {
 std::optional<Options> parseArguments(int argc, char** argv, int& status) {
     Options options;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--json") == 0) {
+        if (std::strcmp(argv[i], "--lang") == 0) {
+            ++i;  // taken before the others, so that every refusal is said in that language
+        } else if (std::strcmp(argv[i], "--json") == 0) {
             options.json = true;
         } else if (std::strcmp(argv[i], "--find") == 0) {
             options.find = true;
@@ -249,7 +243,7 @@ std::optional<Options> parseArguments(int argc, char** argv, int& status) {
         } else if (std::strcmp(argv[i], "--install") == 0 ||
                    std::strcmp(argv[i], "--remove") == 0) {
             if (i + 1 == argc) {
-                std::fputs(kUsage, stderr);
+                check::writeText(stderr, kUsage);
                 status = kRefused;
                 return std::nullopt;
             }
@@ -259,19 +253,19 @@ std::optional<Options> parseArguments(int argc, char** argv, int& status) {
             options.watch = true;
         } else if (std::strcmp(argv[i], "--set") == 0) {
             if (i + 1 == argc) {
-                std::fputs(kUsage, stderr);
+                check::writeText(stderr, kUsage);
                 status = kRefused;
                 return std::nullopt;
             }
             auto parsed = companion::parseSetting(argv[++i]);
             if (const auto* refusal = std::get_if<std::string>(&parsed)) {
-                showError(*refusal + " Nothing was written.");
+                showError(*refusal + " " + companion::say(companion::msg::check_nothing_written));
                 status = kRefused;
                 return std::nullopt;
             }
             options.settings.push_back(std::get<companion::Setting>(std::move(parsed)));
         } else if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-            std::printf(kHelp, companion::keyCountWord());
+            show(helpText(check::textWidth()));
             status = kFileValuesUsed;
             return std::nullopt;
         } else if (std::strcmp(argv[i], "--version") == 0) {
@@ -279,12 +273,14 @@ std::optional<Options> parseArguments(int argc, char** argv, int& status) {
             status = kFileValuesUsed;
             return std::nullopt;
         } else if (argv[i][0] == '-' && argv[i][1] != '\0') {
-            std::fprintf(stderr, "dwindler-check: unknown option %s\n%s", argv[i], kUsage);
+            showUsageError(companion::say(companion::msg::check_unknown_option,
+                                          {{"option", companion::printable(argv[i])}}));
             status = kRefused;
             return std::nullopt;
         } else if (options.file) {
-            std::fprintf(stderr, "dwindler-check: one FILE at most, not %s and %s\n%s",
-                         options.file, argv[i], kUsage);
+            showUsageError(companion::say(companion::msg::check_one_file,
+                                          {{"first", companion::printable(options.file)},
+                                           {"second", companion::printable(argv[i])}}));
             status = kRefused;
             return std::nullopt;
         } else {
@@ -333,8 +329,7 @@ int runPluginChange(const Options& options, char** argv) {
     if (!change.done) {
         showError(change.sentence +
                   (change.needsAdministrator
-                       ? " Run the same command in a Command Prompt started with Run as "
-                         "administrator."
+                       ? " " + companion::say(companion::msg::check_run_as_administrator)
                        : ""));
         return kRefused;
     }
@@ -342,7 +337,28 @@ int runPluginChange(const Options& options, char** argv) {
     return kFileValuesUsed;
 }
 
+// The language named with --lang, else DWINDLER_LANG's, else the user's; JSON is always in
+// English. False, after saying why, for a --lang that names no language of ours.
+bool chooseLanguage(int argc, char** argv) {
+    const char* chosen = nullptr;
+    bool json = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--json") == 0) json = true;
+        if (std::strcmp(argv[i], "--lang") != 0) continue;
+        if (i + 1 == argc || !companion::languageOfTag(argv[i + 1])) {
+            companion::useLanguage(companion::chooseLanguage(nullptr));
+            showUsageError(companion::say(companion::msg::check_unknown_language,
+                                          {{"tags", companion::languageTags()}}));
+            return false;
+        }
+        chosen = argv[++i];
+    }
+    companion::useLanguage(json ? companion::Language::en : companion::chooseLanguage(chosen));
+    return true;
+}
+
 int run(int argc, char** argv) {
+    if (!chooseLanguage(argc, argv)) return kRefused;
     int status = kFileValuesUsed;
     const std::optional<Options> options = parseArguments(argc, argv, status);
     if (!options) return status;
@@ -351,10 +367,7 @@ int run(int argc, char** argv) {
         options->find + options->support + (options->install != 0) + (options->remove != 0);
     if (actions > 1 || (actions == 1 && !plainCheck) ||
         (options->json && (options->support || options->install || options->remove))) {
-        std::fprintf(stderr,
-                     "dwindler-check: --find goes with --json alone, and --install, --remove "
-                     "and --support with nothing else\n%s",
-                     kUsage);
+        showUsageError(companion::say(companion::msg::check_actions_alone));
         return kRefused;
     }
     if (options->find) return runFind(*options);
@@ -379,14 +392,10 @@ int main(int argc, char** argv) {
     try {
         return run(argc, argv);
     } catch (const std::exception& error) {
-        std::fprintf(stderr,
-                     "dwindler-check: something went wrong that it did not expect (%s). Please "
-                     "report it, with this sentence, to the Dwindler developers.\n",
-                     error.what());
+        showError(companion::say(companion::msg::check_unexpected_error,
+                                 {{"error", companion::printable(error.what())}}));
     } catch (...) {
-        std::fprintf(stderr,
-                     "dwindler-check: something went wrong that it did not expect. Please report "
-                     "it, with this sentence, to the Dwindler developers.\n");
+        showError(companion::say(companion::msg::check_unexpected));
     }
     // Keep a double-clicked window open long enough to read the sentence.
     if (check::shouldWaitBeforeExit(check::consoleFacts(), false)) {

@@ -4,6 +4,7 @@
 #include <system_error>
 #include <utility>
 
+#include "companion/messages.h"
 #include "companion/report_output.h"
 #include "companion/settings_file.h"
 #include "companion/verdict.h"
@@ -51,7 +52,9 @@ std::string DiskFile::restore(const std::optional<std::string>& bytes) {
     if (bytes) return companion::replaceFileBytes(path_, *bytes);
     std::error_code error;
     fs::remove(path_, error);
-    return error ? "Could not remove " + shown_ + ": " + error.message() + "." : "";
+    return error ? companion::say(companion::msg::window_could_not_remove,
+                                  {{"file", shown_}, {"reason", error.message()}})
+                 : "";
 }
 
 std::string DiskFile::verdict() {

@@ -6,12 +6,21 @@
 #include <string>
 #include <vector>
 
+#include "companion/messages.h"
 #include "tools/settings/picture.h"
 #include "tools/settings/scale_looks.h"
 
 namespace settings_window {
 
 namespace {
+
+std::wstring wideText(const std::string& utf8) {
+    const int size = static_cast<int>(utf8.size());
+    const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0);
+    std::wstring text(static_cast<std::size_t>(std::max(length, 0)), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, text.data(), length);
+    return text;
+}
 
 // A point of a figure: x from its middle, y up from the ground, in units of its height at 1.0.
 struct Point {
@@ -106,16 +115,14 @@ Figure figureOf(FigureKind kind) {
 
 // A figure's caption: who, the scale as its box shows it, and, on a line of its own, how it is
 // drawn when not to scale.
-std::wstring caption(const char* who, const std::string& value, float scale) {
-    std::wstring text(who, who + std::strlen(who));
-    text += L"\n";
-    text.append(value.begin(), value.end());
+std::wstring caption(companion::msg::Id who, const std::string& value, float scale) {
+    std::string text = companion::say(who) + "\n" + value;
     if (scale > kLargestDrawn) {
-        text += L"\n(drawn at 4)";
+        text += "\n" + companion::say(companion::msg::picture_drawn_at_4);
     } else if (drawnScale(scale) == 0.0f) {
-        text += L"\n(not drawn)";
+        text += "\n" + companion::say(companion::msg::picture_not_drawn);
     }
-    return text;
+    return wideText(text);
 }
 
 // The width of the widest line of the captions, with room around it.
@@ -190,7 +197,7 @@ void drawPicture(HDC dc, const RECT& area, const View& view,
     if (!view.enabled) {
         RECT text{area.left + margin, area.top + margin, area.right - margin, area.bottom};
         SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
-        DrawTextW(dc, L"Off: the game keeps the sizes it has.", -1, &text,
+        DrawTextW(dc, wideText(companion::say(companion::msg::picture_off)).c_str(), -1, &text,
                   DT_CENTER | DT_WORDBREAK | DT_NOPREFIX);
     }
     SelectObject(dc, GetStockObject(BLACK_PEN));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "companion/messages.h"
 #include "companion/report_output.h"
 
 namespace settings_window {
@@ -65,7 +66,8 @@ int minimumWidth(unsigned dpi, const LayoutText& text, const TextMeasure& measur
     const auto s = [dpi](int pixels) { return scaledForDpi(pixels, dpi); };
     const int buttons = buttonWidth(dpi, text.normalSizes, measure) +
                         buttonWidth(dpi, text.revert, measure) + 2 * s(kGap) +
-                        measure.width("Wrote PedScaleAnimals=0.25.");
+                        measure.width(companion::say(companion::msg::window_wrote,
+                                                     {{"values", "PedScaleAnimals=0.25"}}));
     const int verdictRow =
         measure.width(text.verdictLabel) + buttonWidth(dpi, text.copyHelp, measure) + s(kGap);
     int widest = std::max(
@@ -74,7 +76,7 @@ int minimumWidth(unsigned dpi, const LayoutText& text, const TextMeasure& measur
     if (text.gameRows) {
         const int folderRow = measure.width(text.folderLabel) + s(kMinimumFolderList) +
                               buttonWidth(dpi, text.browse, measure) + 2 * s(kGap);
-        const int pluginRow = measure.width("Dwindler.asi is not in this game folder") +
+        const int pluginRow = measure.width(companion::say(companion::msg::window_plugin_here)) +
                               buttonWidth(dpi, text.install, measure) +
                               buttonWidth(dpi, text.remove, measure) + 2 * s(kGap);
         widest = std::max(widest, 2 * s(kMargin) + std::max(folderRow, pluginRow));

@@ -1,8 +1,10 @@
 // DwindlerSettings: a window that sets the plug-in's values with sliders, draws the sizes and
 // shows the verdict on the file, writing each change to Dwindler.ini as it is made.
 //
-//   DwindlerSettings [FILE]
+//   DwindlerSettings [--lang TAG] [FILE]
 //   DwindlerSettings --install FOLDER | --remove FOLDER | --remove-with-settings FOLDER
+//
+// The window speaks the language Windows shows, or the one --lang TAG (or DWINDLER_LANG) names.
 //
 // Edits Dwindler.ini in the current folder (a double-click in the game folder), or FILE; started
 // anywhere else, it finds the game and edits the game folder's. Exit status 0 when the window is
@@ -20,12 +22,31 @@
 #include <cwchar>
 #include <filesystem>
 #include <optional>
+#include <string>
+#include <vector>
 
+#include "companion/messages.h"
 #include "companion/plugin_install.h"
 #include "companion/program_folder.h"
 #include "tools/settings/window.h"
 
 namespace {
+
+// Takes --lang TAG out of the arguments and chooses the language from it.
+std::vector<wchar_t*> withLanguageChosen(int argc, wchar_t** argv) {
+    std::vector<wchar_t*> rest;
+    std::string chosen;
+    for (int i = 0; i < argc; ++i) {
+        if (i > 0 && i + 1 < argc && std::wcscmp(argv[i], L"--lang") == 0) {
+            for (const wchar_t* c = argv[++i]; *c; ++c)
+                chosen += *c < 0x80 ? static_cast<char>(*c) : '?';
+            continue;
+        }
+        rest.push_back(argv[i]);
+    }
+    companion::useLanguage(companion::chooseLanguage(chosen.empty() ? nullptr : chosen.c_str()));
+    return rest;
+}
 
 // The elevated change: nothing when the arguments ask for none.
 std::optional<int> changeInGameFolder(int argc, wchar_t** argv) {
@@ -63,16 +84,20 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
     INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
 
-    int argc = 0;
-    wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+    int count = 0;
+    wchar_t** given = CommandLineToArgvW(GetCommandLineW(), &count);
     std::optional<std::filesystem::path> file;
-    if (argv) {
-        if (const std::optional<int> status = changeInGameFolder(argc, argv)) {
-            LocalFree(argv);
+    if (given) {
+        std::vector<wchar_t*> arguments = withLanguageChosen(count, given);
+        const int argc = static_cast<int>(arguments.size());
+        if (const std::optional<int> status = changeInGameFolder(argc, arguments.data())) {
+            LocalFree(given);
             return *status;
         }
-        if (argc > 1) file = argv[1];
-        LocalFree(argv);
+        if (argc > 1) file = arguments[1];
+        LocalFree(given);
+    } else {
+        companion::useLanguage(companion::chooseLanguage(nullptr));
     }
 
     // The folder picker (Browse...) runs on COM, in this thread's apartment.

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <iterator>
 
+#include "messages_table.h"
 #include "settings.h"
 
 namespace settings_window {
@@ -12,20 +13,23 @@ namespace settings_window {
 enum class FigureKind { Man, Woman, Animal, Player };
 
 struct ScaleLook {
-    const char* label;  // the row's label, with its mnemonic
-    const char* name;   // the caption under its figure
-    const char* what;   // what the key sizes, for the tooltips
+    companion::msg::Id label;  // the row's label, with its mnemonic
+    companion::msg::Id name;   // the caption under its figure
+    companion::msg::Id what;   // what the key sizes, for the tooltips
     FigureKind figure;
     float figureWidth;  // how wide the figure is at 1.0, in units of its height at 1.0
     unsigned char red, green, blue;
 };
 
 inline constexpr ScaleLook kScaleLooks[] = {
-    {"&Men", "Men", "male humans", FigureKind::Man, 0.45f, 30, 80, 170},
-    {"&Women", "Women", "female humans", FigureKind::Woman, 0.45f, 170, 40, 90},
-    {"&Animals", "Animals", "every character that is not human", FigureKind::Animal, 1.1f, 130, 80,
-     20},
-    {"&Player", "Player", "your own character", FigureKind::Player, 0.45f, 20, 120, 60},
+    {companion::msg::label_men, companion::msg::name_men, companion::msg::what_men, FigureKind::Man,
+     0.45f, 30, 80, 170},
+    {companion::msg::label_women, companion::msg::name_women, companion::msg::what_women,
+     FigureKind::Woman, 0.45f, 170, 40, 90},
+    {companion::msg::label_animals, companion::msg::name_animals, companion::msg::what_animals,
+     FigureKind::Animal, 1.1f, 130, 80, 20},
+    {companion::msg::label_player, companion::msg::name_player, companion::msg::what_player,
+     FigureKind::Player, 0.45f, 20, 120, 60},
 };
 static_assert(std::size(kScaleLooks) == std::size(kScaleKeys),
               "one look for each scale key, in the order of kScaleKeys");

@@ -11,6 +11,8 @@
 
 namespace settings_window {
 
+namespace msg = companion::msg;
+
 // What the plug-in reads of a file and what it will read after the first write, which makes
 // the least repair the file needs to be read (a byte-order mark hiding the section removed, an
 // unreadable scale set to the value the plug-in uses now). A change applies to the file as it
@@ -58,19 +60,21 @@ ScaleRow rowFromFile(const FileReading& file, const ScaleKey& scale) {
     const std::string value = scaleText(row.value);
     if (companion::scaleReads(file.visible, scale.key)) {
         // The file's own number, which counts once the file reads.
-        row.note = withSentence(row.note, "The game uses " + scaleText(scale.fallback()) +
-                                              " now, from the fallback set; the file's " + value +
-                                              " counts once the first change is written.");
+        row.note = withSentence(
+            row.note, companion::say(msg::window_file_value_later,
+                                     {{"now", scaleText(scale.fallback())}, {"value", value}}));
         return row;
     }
     // A scale the plug-in cannot read: the first write gives it the value used now.
     const std::optional<std::string> now = companion::lookupInBytes(file.visible, scale.key);
-    const std::vector<std::string> why =
-        now ? companion::diagnoseScaleText(scale.key, *now)
-            : std::vector<std::string>{companion::missingScaleSentence(scale.key)};
-    row.note = withSentence(why.empty() ? "" : why.front(),
-                            "The first change writes " + std::string(scale.key) + "=" + value +
-                                ", the value the game uses now.");
+    const std::vector<companion::Finding> why =
+        now ? companion::diagnoseScaleText(scale.key, *now) : std::vector<companion::Finding>{};
+    const std::string first = !now          ? companion::missingScaleSentence(scale.key)
+                              : why.empty() ? std::string()
+                                            : why.front().text;
+    row.note =
+        withSentence(first, companion::say(msg::window_first_change_writes,
+                                           {{"setting", std::string(scale.key) + "=" + value}}));
     return row;
 }
 
@@ -132,27 +136,24 @@ void Session::showEnabled(const FileReading* file) {
     view_.enabled = file->fallsBack ? kFallbackSettings.enabled : onOnceRead;
     // FALSE and false say what they mean; any other text the plug-in reads as off gets a word.
     if (text && *text != "FALSE" && *text != "false") {
-        view_.enabledNote = joined(companion::diagnoseEnabledText(*text, file->fallsBack));
+        view_.enabledNote =
+            joined(companion::textsOf(companion::diagnoseEnabledText(*text, file->fallsBack)));
     }
     if (file->fallsBack && !onOnceRead) {
         view_.enabledNote =
-            withSentence(view_.enabledNote,
-                         "Once the first change is written, the file reads, and the plug-in "
-                         "is off.");
+            withSentence(view_.enabledNote, companion::say(msg::window_off_once_written));
     }
 }
 
 void Session::previewRepairs() {
     if (!seen_) {
-        view_.status = "There is no settings file yet: the first change makes it, with every key.";
+        view_.status = companion::say(msg::window_no_file_yet);
         return;
     }
     const companion::Edit edit = companion::set(*seen_, std::vector<companion::Setting>{});
-    view_.status = edit.repairs.empty()
-                       ? std::string()
-                       : "Before writing the first change, this window will also do this. " +
-                             joined(edit.repairs) +
-                             " The sizes shown are those the game uses once that is written.";
+    view_.status = edit.repairs.empty() ? std::string()
+                                        : companion::say(msg::window_repairs_ahead,
+                                                         {{"repairs", joined(edit.repairs)}});
 }
 
 void Session::reviewVerdict() { view_.verdict = file_.verdict(); }
@@ -189,7 +190,7 @@ void Session::typeScale(std::size_t index, std::string text, Clock::time_point n
     if (auto* refusal = std::get_if<std::string>(&parsed)) {
         // Text the plug-in would misread is never written; an earlier change of this key that
         // still waits is dropped with it, as the box no longer shows it.
-        row.note = *refusal + " It is not written until it reads as a number.";
+        row.note = *refusal + " " + companion::say(msg::window_not_written_until_number);
         // The trackbar and the picture go back to what the file holds.
         if (seen_) row.value = rowFromFile(readingOf(*seen_), kScaleKeys[index]).value;
         dropPending(key);
@@ -230,11 +231,12 @@ void Session::write() {
         writeAt_ = Clock::time_point::max();
         return;
     }
-    std::string status = result.created ? "Created the settings file with " : "Wrote ";
+    std::string values;
     for (std::size_t i = 0; i < pending_.size(); ++i) {
-        status += (i == 0 ? "" : ", ") + std::string(pending_[i].key) + "=" + pending_[i].text();
+        values += (i == 0 ? "" : ", ") + std::string(pending_[i].key) + "=" + pending_[i].text();
     }
-    status += ".";
+    std::string status = companion::say(result.created ? msg::window_created : msg::window_wrote,
+                                        {{"values", values}});
     if (!result.repairs.empty()) status += " " + joined(result.repairs);
     // The keys just written show the value written, as the file now holds it; a repaired key
     // shows what it now holds.
@@ -260,9 +262,7 @@ void Session::revert() {
     pending_.clear();
     changedElsewhere_ = false;
     takeFile(file_.read());
-    view_.status = original_ ? "Put the settings file back as it was when this window opened."
-                             : "Removed the settings file, which was not there when this window "
-                               "opened.";
+    view_.status = companion::say(original_ ? msg::window_reverted : msg::window_reverted_removed);
 }
 
 }  // namespace settings_window

@@ -17,6 +17,7 @@
 
 #include "companion/file_version.h"
 #include "companion/game_find.h"
+#include "companion/messages.h"
 #include "companion/plugin_install.h"
 #include "companion/program_folder.h"
 #include "companion/report_output.h"
@@ -35,6 +36,8 @@ namespace settings_window {
 namespace {
 
 namespace fs = std::filesystem;
+using companion::say;
+namespace msg = companion::msg;
 
 constexpr wchar_t kPictureClass[] = L"DwindlerSettingsPicture";
 constexpr UINT_PTR kTickTimer = 1;
@@ -188,15 +191,16 @@ struct Row {
 
 // The tooltips, one sentence or two each: what the control does, and what it takes.
 std::string trackbarTip(std::size_t i) {
-    return std::string("The size of ") + kScaleLooks[i].what + " (" + kScaleKeys[i].key +
-           "). 1.0 is normal size. The slider runs from 0.1 to 3; the box beside it takes any "
-           "value.";
+    return say(msg::tip_slider, {{"what", say(kScaleLooks[i].what)}, {"key", kScaleKeys[i].key}});
 }
 
 std::string editTip(std::size_t i) {
-    return std::string(kScaleKeys[i].key) + ": the size of " + kScaleLooks[i].what +
-           ", as a number with a period. 1.0 is normal size; any value works here, 0.05 or 10 "
-           "too, beyond the slider's 0.1 to 3.";
+    return say(msg::tip_box, {{"what", say(kScaleLooks[i].what)}, {"key", kScaleKeys[i].key}});
+}
+
+// A message of the catalogue, for the system's wide-character calls.
+std::wstring words(msg::Id id, std::initializer_list<companion::Placeholder> values = {}) {
+    return wide(say(id, values));
 }
 
 class SettingsWindow {
@@ -355,10 +359,9 @@ class SettingsWindow {
     // A sentence in the status for what went wrong unforeseen; the window goes on.
     void showProblem(const std::string& what) {
         if (!status_) return;
-        const std::string sentence =
-            "Something went wrong that this window did not expect" +
-            (what.empty() ? std::string() : " (" + what + ")") +
-            ". Please report it, with this sentence, to the Dwindler developers.";
+        const std::string sentence = what.empty()
+                                         ? say(msg::window_unexpected)
+                                         : say(msg::window_unexpected_error, {{"error", what}});
         SetWindowTextW(status_, wide(sentence).c_str());
     }
 
@@ -374,21 +377,26 @@ class SettingsWindow {
     // when one could not be made: the window is then not made at all.
     bool create() {
         if (chooseGame_) {
-            folderLabel_ = add(WC_STATICW, L"&Game folder:", SS_LEFT, kFolderLabel);
+            folderLabel_ =
+                add(WC_STATICW, words(msg::label_game_folder).c_str(), SS_LEFT, kFolderLabel);
             folderList_ =
                 add(WC_COMBOBOXW, L"", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, kFolderList);
-            browse_ = add(WC_BUTTONW, L"&Browse...", WS_TABSTOP | BS_PUSHBUTTON, kBrowse);
+            browse_ = add(WC_BUTTONW, words(msg::button_browse).c_str(), WS_TABSTOP | BS_PUSHBUTTON,
+                          kBrowse);
             pluginSentence_ = add(WC_STATICW, L"", SS_LEFT | SS_NOPREFIX, kPluginSentence);
-            install_ = add(WC_BUTTONW, L"&Install", WS_TABSTOP | BS_PUSHBUTTON, kInstall);
-            remove_ = add(WC_BUTTONW, L"Re&move", WS_TABSTOP | BS_PUSHBUTTON, kRemove);
+            install_ = add(WC_BUTTONW, words(msg::button_install).c_str(),
+                           WS_TABSTOP | BS_PUSHBUTTON, kInstall);
+            remove_ = add(WC_BUTTONW, words(msg::button_remove).c_str(), WS_TABSTOP | BS_PUSHBUTTON,
+                          kRemove);
         }
-        enabledBox_ = add(WC_BUTTONW, L"&Enabled", WS_TABSTOP | BS_CHECKBOX, kEnabledBox);
+        enabledBox_ = add(WC_BUTTONW, words(msg::label_enabled).c_str(), WS_TABSTOP | BS_CHECKBOX,
+                          kEnabledBox);
         enabledNote_ = add(WC_STATICW, L"", SS_LEFT | SS_NOPREFIX, kEnabledNote);
         for (std::size_t i = 0; i < kScaleCount; ++i) {
             const int id = static_cast<int>(i);
             Row& row = rows_[i];
             row.label =
-                add(WC_STATICW, wide(kScaleLooks[i].label).c_str(), SS_LEFT, kScaleLabel + id);
+                add(WC_STATICW, wide(say(kScaleLooks[i].label)).c_str(), SS_LEFT, kScaleLabel + id);
             // Down is left: Up, Page Up and Right make the value larger.
             row.trackbar =
                 add(TRACKBAR_CLASSW, L"", WS_TABSTOP | TBS_HORZ | TBS_AUTOTICKS | TBS_DOWNISLEFT,
@@ -408,19 +416,20 @@ class SettingsWindow {
                 add(WC_EDITW, L"", WS_TABSTOP | ES_AUTOHSCROLL, kScaleEdit + id, WS_EX_CLIENTEDGE);
             row.note = add(WC_STATICW, L"", SS_LEFT | SS_NOPREFIX, kScaleNote + id);
         }
-        picture_ = add(kPictureClass, L"Sizes", 0, kPicture);
-        verdictLabel_ =
-            add(WC_STATICW, L"&Verdict: what the plug-in reads", SS_LEFT, kVerdictLabel);
-        copyHelp_ =
-            add(WC_BUTTONW, L"&Copy for a help request", WS_TABSTOP | BS_PUSHBUTTON, kCopyHelp);
+        picture_ = add(kPictureClass, words(msg::picture_name).c_str(), 0, kPicture);
+        verdictLabel_ = add(WC_STATICW, words(msg::label_verdict).c_str(), SS_LEFT, kVerdictLabel);
+        copyHelp_ = add(WC_BUTTONW, words(msg::button_copy_help).c_str(),
+                        WS_TABSTOP | BS_PUSHBUTTON, kCopyHelp);
         verdict_ = add(WC_EDITW, L"",
                        WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL,
                        kVerdict, WS_EX_CLIENTEDGE);
         if (verdict_) SetWindowSubclass(verdict_, verdictProcedure, 0, 0);
         // The status wraps, and can be selected and copied, like a message box's text.
         status_ = add(WC_EDITW, L"", ES_MULTILINE | ES_READONLY, kStatus);
-        normalSizes_ = add(WC_BUTTONW, L"&Normal sizes", WS_TABSTOP | BS_PUSHBUTTON, kNormalSizes);
-        revert_ = add(WC_BUTTONW, L"&Revert", WS_TABSTOP | BS_PUSHBUTTON, kRevert);
+        normalSizes_ = add(WC_BUTTONW, words(msg::button_normal_sizes).c_str(),
+                           WS_TABSTOP | BS_PUSHBUTTON, kNormalSizes);
+        revert_ =
+            add(WC_BUTTONW, words(msg::button_revert).c_str(), WS_TABSTOP | BS_PUSHBUTTON, kRevert);
         if (!complete_) return false;
         fillFolderList();
         showTitle();
@@ -457,19 +466,14 @@ class SettingsWindow {
                                    GetModuleHandleW(nullptr), nullptr);
         if (!tooltip_) return;  // a window without tooltips still works
         tips_.reserve(4 + 2 * kScaleCount);
-        addTooltip(enabledBox_,
-                   "Enabled: on, the plug-in sets every character's size every two seconds; off, "
-                   "it changes nothing, and characters keep the size they last had.");
+        addTooltip(enabledBox_, say(msg::tip_enabled));
         for (std::size_t i = 0; i < kScaleCount; ++i) {
             addTooltip(rows_[i].trackbar, trackbarTip(i));
             addTooltip(rows_[i].edit, editTip(i));
         }
-        addTooltip(normalSizes_, "Sets all four sizes to 1.0, normal size. Revert undoes it.");
-        addTooltip(revert_, "Puts Dwindler.ini back exactly as it was when this window opened.");
-        addTooltip(copyHelp_,
-                   "Copies versions, stores, loaders, the running game, the values and the "
-                   "diagnosis as one text to paste into a help request. Your account name is "
-                   "left out.");
+        addTooltip(normalSizes_, say(msg::tip_normal_sizes));
+        addTooltip(revert_, say(msg::tip_revert));
+        addTooltip(copyHelp_, say(msg::tip_copy_help));
     }
 
     void makeFonts() {
@@ -808,11 +812,12 @@ class SettingsWindow {
     // The picture, drawn again only when what it shows changed; its name says the four sizes,
     // for a screen reader.
     void showPicture() {
-        std::string name = "Sizes:";
+        std::string sizes;
         for (std::size_t i = 0; i < kScaleCount; ++i) {
-            name += std::string(i == 0 ? " " : ", ") + kScaleLooks[i].name + " " + captionText(i);
+            sizes += (i == 0 ? "" : ", ") + say(kScaleLooks[i].name) + " " + captionText(i);
         }
-        name += session_->view().enabled ? "." : ". Off: the game keeps the sizes it has.";
+        std::string name = say(msg::picture_sizes, {{"sizes", sizes}});
+        if (!session_->view().enabled) name += " " + say(msg::picture_off);
         if (name == shownPicture_) return;
         shownPicture_ = name;
         SetWindowTextW(picture_, wide(name).c_str());
@@ -888,11 +893,8 @@ class SettingsWindow {
 
     // Revert also undoes what another program saved since the window opened: asked first.
     bool confirmRevert() {
-        const std::wstring question =
-            L"Dwindler.ini was changed by another program (or in a text editor) since this "
-            L"window opened. Revert puts back the file as it was then, and that change is lost "
-            L"too.\n\nRevert anyway?";
-        return MessageBoxW(window_, question.c_str(), L"Revert Dwindler.ini",
+        const std::wstring question = words(msg::ask_revert);
+        return MessageBoxW(window_, question.c_str(), words(msg::ask_revert_title).c_str(),
                            MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
     }
 
@@ -997,7 +999,7 @@ class SettingsWindow {
         const std::optional<fs::path> folder = file_->lookedAtFolder();
         std::error_code error;
         const fs::path shown = folder ? *folder : fs::absolute(currentFile(), error).parent_path();
-        SetWindowTextW(window_, (L"Dwindler settings - " + shown.wstring()).c_str());
+        SetWindowTextW(window_, (words(msg::window_title) + L" - " + shown.wstring()).c_str());
     }
 
     fs::path currentFile() const {
@@ -1029,29 +1031,29 @@ class SettingsWindow {
         std::string sentence;
         companion::PluginNeed need = companion::PluginNeed::Nothing;
         if (!gameFolder_) {
-            sentence = "No game folder was found: choose the one that holds RDR2.exe with Browse.";
+            sentence = say(msg::window_no_game_found);
         } else {
             need = companion::pluginNeed(install, besidePlugin_, besideVersion_);
             sentence = companion::pluginNeedSentence(need, install, besideVersion_);
             if (need == companion::PluginNeed::Install && !install.scriptHost) {
-                sentence += " The game also needs the script host ScriptHookRDR2 for it to run.";
+                sentence += " " + say(msg::window_needs_script_host);
             }
             if (sentence.empty() && install.plugin) {
                 const std::string version = install.pluginVersion.text();
-                sentence = "Dwindler.asi" + (version.empty() ? "" : " " + version) +
-                           " is in this game folder.";
+                sentence = version.empty()
+                               ? say(msg::window_plugin_here)
+                               : say(msg::window_plugin_here_version, {{"version", version}});
             } else if (sentence.empty()) {
-                sentence =
-                    "Dwindler.asi is not in this game folder, and there is none beside "
-                    "this program to copy: unpack the whole release ZIP and start "
-                    "DwindlerSettings.exe from there.";
+                sentence = say(msg::window_no_release);
             }
         }
         bool changed = setText(pluginSentence_, wide(sentence), true);
         const bool installShown = need != companion::PluginNeed::Nothing;
         const bool removeShown = gameFolder_ && install.plugin && install.pluginFolder.empty();
         changed = setText(install_,
-                          need == companion::PluginNeed::Update ? L"&Update" : L"&Install", true) ||
+                          words(need == companion::PluginNeed::Update ? msg::button_update
+                                                                      : msg::button_install),
+                          true) ||
                   changed;
         changed = (IsWindowVisible(install_) != installShown) || changed;
         changed = (IsWindowVisible(remove_) != (removeShown ? TRUE : FALSE)) || changed;
@@ -1071,7 +1073,8 @@ class SettingsWindow {
     void browse() {
         BROWSEINFOW info{};
         info.hwndOwner = window_;
-        info.lpszTitle = L"Choose the game folder, the one that holds RDR2.exe.";
+        const std::wstring title = words(msg::browse_title);
+        info.lpszTitle = title.c_str();
         info.ulFlags = BIF_RETURNONLYFSDIRS | BIF_NEWDIALOGSTYLE;
         PIDLIST_ABSOLUTE chosen = SHBrowseForFolderW(&info);
         if (!chosen) return;
@@ -1082,9 +1085,9 @@ class SettingsWindow {
         const fs::path folder(path);
         if (!companion::holdsGame(folder)) {
             const std::wstring sentence =
-                folder.wstring() +
-                L" does not hold RDR2.exe. Choose the game folder, the one that holds RDR2.exe.";
-            MessageBoxW(window_, sentence.c_str(), L"Not a game folder", MB_OK | MB_ICONWARNING);
+                words(msg::browse_not_game_folder, {{"folder", utf8(folder.wstring())}});
+            MessageBoxW(window_, sentence.c_str(), words(msg::browse_not_game_folder_title).c_str(),
+                        MB_OK | MB_ICONWARNING);
             return;
         }
         switchTo(folder);
@@ -1097,19 +1100,16 @@ class SettingsWindow {
         const fs::path folder = *gameFolder_;
         bool settingsToo = false;
         if (!installing) {
-            const std::wstring question = L"Remove Dwindler.asi from " + folder.wstring() +
-                                          L"?\n\nThe game then starts without Dwindler.";
-            if (MessageBoxW(window_, question.c_str(), L"Remove Dwindler",
+            const std::wstring question =
+                words(msg::ask_remove, {{"folder", utf8(folder.wstring())}});
+            if (MessageBoxW(window_, question.c_str(), words(msg::ask_remove_title).c_str(),
                             MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES) {
                 return;
             }
-            settingsToo =
-                companion::entryNamed(folder, "dwindler.ini") &&
-                MessageBoxW(window_,
-                            L"Delete Dwindler.ini too, with your settings?\n\nNo keeps it, for "
-                            L"when you install Dwindler again.",
-                            L"Remove Dwindler",
-                            MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
+            settingsToo = companion::entryNamed(folder, "dwindler.ini") &&
+                          MessageBoxW(window_, words(msg::ask_remove_settings).c_str(),
+                                      words(msg::ask_remove_title).c_str(),
+                                      MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
         }
         session_->flush();
         const companion::GameReport running = companion::runningGameFor(folder);
@@ -1130,9 +1130,8 @@ class SettingsWindow {
     // elevated with arguments that make the change and exit; the sentence of what became of it.
     std::string withAdministrator(bool installing, bool settingsToo, const fs::path& folder,
                                   const std::string& refusal) {
-        const std::wstring question =
-            wide(refusal) + L"\n\nDo it with administrator rights? Windows asks you to allow it.";
-        if (MessageBoxW(window_, question.c_str(), L"Administrator rights",
+        const std::wstring question = wide(refusal) + L"\n\n" + words(msg::ask_administrator);
+        if (MessageBoxW(window_, question.c_str(), words(msg::ask_administrator_title).c_str(),
                         MB_YESNO | MB_ICONQUESTION) != IDYES) {
             return refusal;
         }
@@ -1153,7 +1152,7 @@ class SettingsWindow {
         run.lpParameters = arguments.c_str();
         run.nShow = SW_HIDE;
         if (!ShellExecuteExW(&run) || !run.hProcess) {
-            return "Nothing was changed: the copy with administrator rights was not allowed.";
+            return say(msg::administrator_not_allowed);
         }
         // The window still draws while the other process works.
         while (MsgWaitForMultipleObjects(1, &run.hProcess, FALSE, INFINITE, QS_ALLINPUT) ==
@@ -1167,11 +1166,9 @@ class SettingsWindow {
         DWORD status = 1;
         GetExitCodeProcess(run.hProcess, &status);
         CloseHandle(run.hProcess);
-        if (status != 0) return "Nothing was changed: the change with administrator rights failed.";
-        return installing ? "Dwindler.asi is now in " + utf8(folder.wstring()) +
-                                ", copied with administrator rights."
-                          : "Dwindler.asi is removed from " + utf8(folder.wstring()) +
-                                ", with administrator rights.";
+        if (status != 0) return say(msg::administrator_failed);
+        return say(installing ? msg::administrator_installed : msg::administrator_removed,
+                   {{"folder", utf8(folder.wstring())}});
     }
 
     // The help-request text on the clipboard.
@@ -1195,9 +1192,7 @@ class SettingsWindow {
             }
             CloseClipboard();
         }
-        session_->say(copied ? "Copied the text for a help request: paste it into your post. "
-                               "Your account name is left out."
-                             : "The text could not be put on the clipboard.");
+        session_->say(say(copied ? msg::help_copied : msg::help_not_copied));
         show();
     }
 
@@ -1306,7 +1301,7 @@ HWND createSettingsWindow(HINSTANCE instance, const fs::path* path, int show) {
     // names the folder in its title.
     const DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
     HWND window =
-        CreateWindowExW(WS_EX_CONTROLPARENT, kWindowClass, L"Dwindler settings", style,
+        CreateWindowExW(WS_EX_CONTROLPARENT, kWindowClass, words(msg::window_title).c_str(), style,
                         CW_USEDEFAULT, CW_USEDEFAULT, 640, 480, nullptr, nullptr, instance, owner);
     // A window that failed after it was made has freed `owner` on its way out; one that failed
     // before keeps it until the process ends, a moment later.
