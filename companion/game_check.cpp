@@ -70,8 +70,9 @@ Finding verdictOn(const GameProcessReport& game, const LoadedModule* loader, boo
                                                            : msg::game_loader_from_elsewhere,
                     {{"pid", pid}, {"loader", loader->name}, {"path", loader->path}});
         if (wine) {
-            verdict.text +=
-                " " + say(msg::game_wine_override, {{"option", wineOverrideFor(loader->name)}});
+            verdict.text = sentences(
+                verdict.text,
+                say(msg::game_wine_override, {{"option", wineOverrideFor(loader->name)}}));
         }
         return verdict;
     }

@@ -136,6 +136,18 @@ void useLanguage(Language language) { inUse.store(language); }
 
 Language languageInUse() { return inUse.load(); }
 
+std::string sentences(const std::string& first, const std::string& second) {
+    if (first.empty()) return second;
+    if (second.empty()) return first;
+    // The wide full stops and marks: 。 ！ ？ （U+3002, U+FF01, U+FF1F), as UTF-8.
+    static constexpr std::string_view kWideEnds[] = {"\xE3\x80\x82", "\xEF\xBC\x81",
+                                                     "\xEF\xBC\x9F"};
+    for (std::string_view end : kWideEnds) {
+        if (first.ends_with(end)) return first + second;
+    }
+    return first + " " + second;
+}
+
 bool translated(Language language, msg::Id id) {
     return msg::kTexts[static_cast<std::size_t>(language)][id] != nullptr;
 }

@@ -72,6 +72,10 @@ struct Placeholder {
 std::string say(msg::Id id, std::initializer_list<Placeholder> values = {});
 std::string sayIn(Language language, msg::Id id, std::initializer_list<Placeholder> values = {});
 
+// Two sentences one after the other: a space between them, but none after a full stop of
+// Chinese or Japanese (。), which takes the space itself. Either may be empty.
+std::string sentences(const std::string& first, const std::string& second);
+
 // Whether the catalogue has the message in that language (not falling back to English).
 bool translated(Language language, msg::Id id);
 

@@ -21,7 +21,7 @@ fs::path fileIn(const fs::path& folder, std::string_view lowerName, const char* 
 
 // "... Nothing was copied.": a refusal, and that nothing changed.
 std::string refusal(const std::string& sentence, msg::Id nothing) {
-    return sentence + " " + say(nothing);
+    return sentences(sentence, say(nothing));
 }
 
 std::string notAGameFolderSentence(const fs::path& folder, msg::Id nothing) {
@@ -132,7 +132,7 @@ PluginChange installPlugin(const fs::path& from, const fs::path& gameFolder,
             now.empty() ? say(msg::install_done, {{"folder", folder}})
                         : say(msg::install_done_version, {{"folder", folder}, {"version", now}});
     }
-    change.sentence += " " + placeSettings(from, gameFolder);
+    change.sentence = sentences(change.sentence, placeSettings(from, gameFolder));
     return change;
 }
 

@@ -143,9 +143,9 @@ std::vector<Finding> diagnoseEnabled(const KeyReading& enabled, bool fallback) {
     Finding note = finding(fallback ? msg::enabled_off_but_fallback : msg::enabled_off,
                            {{"text", quotedText(enabled.text)}});
     if (enabled.text.find(';') != std::string::npos) {
-        note.text += " " + say(msg::enabled_comment);
+        note.text = sentences(note.text, say(msg::enabled_comment));
     } else if (equalsIgnoringAsciiCase(enabled.text, "true")) {
-        note.text += " " + say(msg::enabled_spelling);
+        note.text = sentences(note.text, say(msg::enabled_spelling));
     }
     return {note};
 }

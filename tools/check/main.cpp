@@ -216,10 +216,11 @@ int runCheck(const Options& options, const check::ConsoleFacts& facts) {
     if (!options.json) {
         namespace msg = companion::msg;
         showText("\n" +
-                 companion::say(msg::watch_started, {{"file", companion::printable(shown)}}) + " " +
-                 companion::say(ownsWindow             ? msg::watch_enter_closes
-                                : facts.stdinIsConsole ? msg::watch_enter_stops
-                                                       : msg::watch_ctrl_c_stops) +
+                 companion::sentences(
+                     companion::say(msg::watch_started, {{"file", companion::printable(shown)}}),
+                     companion::say(ownsWindow             ? msg::watch_enter_closes
+                                    : facts.stdinIsConsole ? msg::watch_enter_stops
+                                                           : msg::watch_ctrl_c_stops)) +
                  "\n");
     }
     ConsoleWatch watch(options, shown, facts.stdinIsConsole);
@@ -259,7 +260,8 @@ std::optional<Options> parseArguments(int argc, char** argv, int& status) {
             }
             auto parsed = companion::parseSetting(argv[++i]);
             if (const auto* refusal = std::get_if<std::string>(&parsed)) {
-                showError(*refusal + " " + companion::say(companion::msg::check_nothing_written));
+                showError(companion::sentences(
+                    *refusal, companion::say(companion::msg::check_nothing_written)));
                 status = kRefused;
                 return std::nullopt;
             }
@@ -327,10 +329,10 @@ int runPluginChange(const Options& options, char** argv) {
         installing ? companion::installPlugin(companion::programFolder(), folder, running)
                    : companion::removePlugin(folder, false, running);
     if (!change.done) {
-        showError(change.sentence +
-                  (change.needsAdministrator
-                       ? " " + companion::say(companion::msg::check_run_as_administrator)
-                       : ""));
+        showError(companion::sentences(
+            change.sentence, change.needsAdministrator
+                                 ? companion::say(companion::msg::check_run_as_administrator)
+                                 : ""));
         return kRefused;
     }
     showText(change.sentence + "\n");

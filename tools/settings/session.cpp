@@ -43,7 +43,7 @@ std::string misreadNote(const char* key, const std::string& text) {
 }
 
 std::string withSentence(const std::string& text, const std::string& sentence) {
-    return text.empty() ? sentence : text + " " + sentence;
+    return companion::sentences(text, sentence);
 }
 
 // The row of a scale: the value the plug-in uses once the next write lands, its text in the file,
@@ -80,7 +80,7 @@ ScaleRow rowFromFile(const FileReading& file, const ScaleKey& scale) {
 
 std::string joined(const std::vector<std::string>& sentences) {
     std::string text;
-    for (const std::string& sentence : sentences) text += (text.empty() ? "" : " ") + sentence;
+    for (const std::string& sentence : sentences) text = withSentence(text, sentence);
     return text;
 }
 
@@ -190,7 +190,7 @@ void Session::typeScale(std::size_t index, std::string text, Clock::time_point n
     if (auto* refusal = std::get_if<std::string>(&parsed)) {
         // Text the plug-in would misread is never written; an earlier change of this key that
         // still waits is dropped with it, as the box no longer shows it.
-        row.note = *refusal + " " + companion::say(msg::window_not_written_until_number);
+        row.note = withSentence(*refusal, companion::say(msg::window_not_written_until_number));
         // The trackbar and the picture go back to what the file holds.
         if (seen_) row.value = rowFromFile(readingOf(*seen_), kScaleKeys[index]).value;
         dropPending(key);
@@ -237,7 +237,7 @@ void Session::write() {
     }
     std::string status = companion::say(result.created ? msg::window_created : msg::window_wrote,
                                         {{"values", values}});
-    if (!result.repairs.empty()) status += " " + joined(result.repairs);
+    if (!result.repairs.empty()) status = withSentence(status, joined(result.repairs));
     // The keys just written show the value written, as the file now holds it; a repaired key
     // shows what it now holds.
     const std::vector<companion::Setting> written = std::move(pending_);

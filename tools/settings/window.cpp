@@ -817,7 +817,7 @@ class SettingsWindow {
             sizes += (i == 0 ? "" : ", ") + say(kScaleLooks[i].name) + " " + captionText(i);
         }
         std::string name = say(msg::picture_sizes, {{"sizes", sizes}});
-        if (!session_->view().enabled) name += " " + say(msg::picture_off);
+        if (!session_->view().enabled) name = companion::sentences(name, say(msg::picture_off));
         if (name == shownPicture_) return;
         shownPicture_ = name;
         SetWindowTextW(picture_, wide(name).c_str());
@@ -1036,7 +1036,7 @@ class SettingsWindow {
             need = companion::pluginNeed(install, besidePlugin_, besideVersion_);
             sentence = companion::pluginNeedSentence(need, install, besideVersion_);
             if (need == companion::PluginNeed::Install && !install.scriptHost) {
-                sentence += " " + say(msg::window_needs_script_host);
+                sentence = companion::sentences(sentence, say(msg::window_needs_script_host));
             }
             if (sentence.empty() && install.plugin) {
                 const std::string version = install.pluginVersion.text();
