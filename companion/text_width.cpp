@@ -49,7 +49,9 @@ bool breaksAround(char32_t c) {
 
 // Punctuation that never begins a line, and that which never ends one.
 bool closes(char32_t c) {
-    constexpr std::u32string_view kClosing = U"。、，．：；！？）」』】〕〉》ー・%),.:;!?";
+    // With the small kana and the long-vowel mark, which never begin a Japanese line either.
+    constexpr std::u32string_view kClosing =
+        U"。、，．：；！？）」』】〕〉》ー・ぁぃぅぇぉっゃゅょゎァィゥェォッャュョヮヵヶ%),.:;!?";
     return kClosing.find(c) != std::u32string_view::npos;
 }
 bool opens(char32_t c) {

@@ -394,17 +394,35 @@ TEST_P(TextWrap, BreaksAtWordsOnly) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, TextWrap,
-    ::testing::Values(WrapCase{"ShortLinesKept", "one two\n  three\n", 20, "one two\n  three\n"},
-                      WrapCase{"ExactlyTheWidthKept", "abcd efgh\n", 9, "abcd efgh\n"},
-                      WrapCase{"BulletLinesUpUnderItsText", "  - one two three four\n", 12,
-                               "  - one two\n    three\n    four\n"},
-                      WrapCase{"PlainLineHangs", "Watching the file: press Enter\n", 14,
-                               "Watching the\n  file: press\n  Enter\n"},
-                      WrapCase{"LongWordStandsAlone", "  - see C:\\Games\\Red\\RDR2.exe now\n", 12,
-                               "  - see\n    C:\\Games\\Red\\RDR2.exe\n    now\n"},
-                      WrapCase{"TableRowsKeepTheirSpaces", "  Enabled          on\n", 30,
-                               "  Enabled          on\n"},
-                      WrapCase{"NoFinalLineEnd", "aa bb cc", 5, "aa bb\n  cc"}),
+    ::testing::Values(
+        WrapCase{"ShortLinesKept", "one two\n  three\n", 20, "one two\n  three\n"},
+        WrapCase{"ExactlyTheWidthKept", "abcd efgh\n", 9, "abcd efgh\n"},
+        WrapCase{"BulletLinesUpUnderItsText", "  - one two three four\n", 12,
+                 "  - one two\n    three\n    four\n"},
+        WrapCase{"PlainLineHangs", "Watching the file: press Enter\n", 14,
+                 "Watching the\n  file: press\n  Enter\n"},
+        WrapCase{"LongWordStandsAlone", "  - see C:\\Games\\Red\\RDR2.exe now\n", 12,
+                 "  - see\n    C:\\Games\\Red\\RDR2.exe\n    now\n"},
+        WrapCase{"TableRowsKeepTheirSpaces", "  Enabled          on\n", 30,
+                 "  Enabled          on\n"},
+        WrapCase{"NoFinalLineEnd", "aa bb cc", 5, "aa bb\n  cc"},
+        // Widths in columns: a wide character takes two, a letter with an accent
+        // one, however many bytes it has.
+        WrapCase{"AccentsCountOneColumn", "Größe ändern jetzt\n", 12, "Größe ändern\n  jetzt\n"},
+        WrapCase{"CyrillicAtSpaces", "  - плагин выключен сейчас\n", 20,
+                 "  - плагин выключен\n    сейчас\n"},
+        // Chinese and Japanese break between any two characters, but never
+        // before closing punctuation, which stays with the character before it.
+        WrapCase{"ChineseBetweenCharacters", "  - 这里没有插件文件。\n", 12,
+                 "  - 这里没有\n    插件文\n    件。\n"},
+        WrapCase{"NeverBeforeAFullStop", "  - 这里没有插件。\n", 14, "  - 这里没有插\n    件。\n"},
+        WrapCase{"JapaneseKana", "ファイルがありません\n", 8, "ファイル\n  があり\n  ません\n"},
+        WrapCase{"NeverBeforeASmallKana", "ゲームフォルダー\n", 10, "ゲームフォ\n  ルダー\n"},
+        WrapCase{"MixedKeepsNamesWhole", "  - 请把 Dwindler.ini 放在那里\n", 16,
+                 "  - 请把\n    Dwindler.ini\n    放在那里\n"},
+        // Korean is written with spaces, and breaks only there.
+        WrapCase{"KoreanAtSpaces", "  - 게임 폴더에 없습니다\n", 15,
+                 "  - 게임 폴더에\n    없습니다\n"}),
     test_support::CaseName{});
 
 }  // namespace

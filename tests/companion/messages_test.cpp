@@ -1,0 +1,312 @@
+// The catalogue of what the players' tools say: every language has every message, with the
+// English text's placeholders and the names that are never translated; the language is chosen as
+// a player's system and a support request name it; and the sentences are filled in as written.
+#include "companion/messages.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <map>
+#include <optional>
+#include <ostream>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "companion/text_width.h"
+
+namespace {
+
+using companion::Language;
+namespace msg = companion::msg;
+
+constexpr Language kLanguages[] = {
+    Language::en,    Language::fr,     Language::it,     Language::de, Language::esES,
+    Language::es419, Language::ptBR,   Language::pl,     Language::ru, Language::ja,
+    Language::ko,    Language::zhHans, Language::zhHant,
+};
+
+std::multiset<std::string> placeholdersOf(std::string_view text) {
+    static const std::regex placeholder(R"(\{[a-zA-Z]+\})");
+    std::multiset<std::string> found;
+    const std::string copy(text);
+    for (auto it = std::sregex_iterator(copy.begin(), copy.end(), placeholder);
+         it != std::sregex_iterator(); ++it) {
+        found.insert(it->str());
+    }
+    return found;
+}
+
+// Names a translation keeps as they are: files, keys, values, options, and numbers with their
+// period. (Keys on the keyboard are the translator's: Ctrl is Strg on a German one.)
+const char* const kKeptAsWritten[] = {
+    "Dwindler.ini",
+    "Dwindler.asi",
+    "Dwindler.dll",
+    "RDR2.exe",
+    "ScriptHookRDR2.dll",
+    "dinput8.dll",
+    "PedScaleMale",
+    "PedScaleFemale",
+    "PedScaleAnimals",
+    "PlayerScale",
+    "[SETTINGS]",
+    "TRUE",
+    "FALSE",
+    "dwindler-check",
+    "DwindlerSettings.exe",
+    "--install",
+    "--json",
+    "--set",
+    "--find",
+    "--remove",
+    "--support",
+    "--lang",
+    "0.8",
+    "1.0",
+    "0.1",
+    "0.05",
+    "%USERPROFILE%",
+    "DWINDLER_LANG",
+    "ZIP",
+};
+
+class Catalogue : public ::testing::TestWithParam<Language> {};
+
+TEST_P(Catalogue, HasEveryMessageWithTheSourcesPlaceholdersAndNames) {
+    const Language language = GetParam();
+    for (std::size_t i = 0; i < msg::kCount; ++i) {
+        const auto id = static_cast<msg::Id>(i);
+        const std::string_view english = companion::catalogueText(Language::en, id);
+        const std::string_view text = companion::catalogueText(language, id);
+        EXPECT_TRUE(companion::translated(language, id)) << msg::kCodes[i] << " is not translated";
+        EXPECT_EQ(placeholdersOf(text), placeholdersOf(english)) << msg::kCodes[i] << ": " << text;
+        for (const char* name : kKeptAsWritten) {
+            if (english.find(name) == std::string_view::npos) continue;
+            EXPECT_NE(text.find(name), std::string_view::npos)
+                << msg::kCodes[i] << " lost " << name << ": " << text;
+        }
+        // "Enabled" is the key everywhere but on the check box, where it is a word.
+        if (id != msg::label_enabled && english.find("Enabled") != std::string_view::npos) {
+            EXPECT_NE(text.find("Enabled"), std::string_view::npos)
+                << msg::kCodes[i] << ": " << text;
+        }
+    }
+}
+
+std::string nameOf(const ::testing::TestParamInfo<Language>& info) {
+    std::string name(companion::languageTag(info.param));
+    for (char& c : name) {
+        if (c == '-') c = '_';
+    }
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, Catalogue, ::testing::ValuesIn(kLanguages), nameOf);
+
+TEST(Catalogue, CodesAreTheIdsAndDistinct) {
+    std::set<std::string> codes;
+    for (const char* code : msg::kCodes) EXPECT_TRUE(codes.insert(code).second) << code;
+    EXPECT_STREQ(msg::kCodes[msg::scale_decimal_comma], "scale-decimal-comma");
+    const companion::Finding found = companion::finding(msg::game_not_running);
+    EXPECT_EQ(found, (companion::Finding{"game-not-running", "RDR2.exe is not running."}));
+}
+
+struct TagCase {
+    const char* tag;
+    std::optional<Language> language;
+};
+
+void PrintTo(const TagCase& c, std::ostream* out) { *out << '"' << c.tag << '"'; }
+
+class LanguageOfTag : public ::testing::TestWithParam<TagCase> {};
+
+TEST_P(LanguageOfTag, MatchesTheGamesLanguages) {
+    EXPECT_EQ(companion::languageOfTag(GetParam().tag), GetParam().language);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tags, LanguageOfTag,
+    ::testing::Values(
+        // The table's own tags, in any case, with _ for - (POSIX), a code set and a modifier.
+        TagCase{"en", Language::en}, TagCase{"EN", Language::en}, TagCase{"en-US", Language::en},
+        TagCase{"en_GB.UTF-8", Language::en}, TagCase{"fr-FR", Language::fr},
+        TagCase{"fr-CA", Language::fr}, TagCase{"it-CH", Language::it},
+        TagCase{"de_DE@euro", Language::de}, TagCase{"de-AT", Language::de},
+        TagCase{"pl_PL.UTF-8", Language::pl}, TagCase{"ru-RU", Language::ru},
+        TagCase{"ja-JP", Language::ja}, TagCase{"ko_KR.UTF-8", Language::ko},
+        // Spanish: Spain's, and every other region's that of Latin America.
+        TagCase{"es", Language::esES}, TagCase{"es-ES", Language::esES},
+        TagCase{"es_ES.UTF-8", Language::esES}, TagCase{"es-MX", Language::es419},
+        TagCase{"es-419", Language::es419}, TagCase{"es_AR", Language::es419},
+        TagCase{"es-US", Language::es419},
+        // Portuguese: the game's is Brazil's.
+        TagCase{"pt-BR", Language::ptBR}, TagCase{"pt-PT", Language::ptBR},
+        TagCase{"pt", Language::ptBR},
+        // Chinese: simplified in mainland China and Singapore, traditional in Taiwan, Hong Kong
+        // and Macao.
+        TagCase{"zh-Hans", Language::zhHans}, TagCase{"zh-CN", Language::zhHans},
+        TagCase{"zh-SG", Language::zhHans}, TagCase{"zh_CN.UTF-8", Language::zhHans},
+        TagCase{"zh", Language::zhHans}, TagCase{"zh-Hans-HK", Language::zhHans},
+        TagCase{"zh-Hant", Language::zhHant}, TagCase{"ZH-hant", Language::zhHant},
+        TagCase{"zh-TW", Language::zhHant}, TagCase{"zh-HK", Language::zhHant},
+        TagCase{"zh-MO", Language::zhHant}, TagCase{"zh_TW.UTF-8", Language::zhHant},
+        TagCase{"zh-Hant-TW", Language::zhHant},
+        // Languages the game has no text in, and the POSIX locale.
+        TagCase{"nl-NL", std::nullopt}, TagCase{"C", std::nullopt},
+        TagCase{"C.UTF-8", std::nullopt}, TagCase{"POSIX", std::nullopt}, TagCase{"", std::nullopt},
+        TagCase{"english", std::nullopt}, TagCase{"ukr", std::nullopt}));
+
+TEST(FirstKnownLanguage, TakesTheFirstTheGameHasElseEnglish) {
+    EXPECT_EQ(companion::firstKnownLanguage({"nl-NL", "sv", "de-DE", "fr-FR"}), Language::de);
+    EXPECT_EQ(companion::firstKnownLanguage({"nl-NL"}), Language::en);
+    EXPECT_EQ(companion::firstKnownLanguage({}), Language::en);
+}
+
+// The environment as a player's shell has it: set for one case, then as it was.
+class Environment {
+  public:
+    ~Environment() {
+        for (const auto& [name, value] : saved_) {
+            if (value) {
+                setenv(name.c_str(), value->c_str(), 1);
+            } else {
+                unsetenv(name.c_str());
+            }
+        }
+    }
+    void set(const std::string& name, const char* value) {
+        if (saved_.find(name) == saved_.end()) {
+            const char* now = std::getenv(name.c_str());
+            saved_[name] = now ? std::optional<std::string>(now) : std::nullopt;
+        }
+        if (value) {
+            setenv(name.c_str(), value, 1);
+        } else {
+            unsetenv(name.c_str());
+        }
+    }
+
+  private:
+    std::map<std::string, std::optional<std::string>> saved_;
+};
+
+struct ChoiceCase {
+    const char* name;
+    const char* lang;  // --lang TAG
+    const char* dwindlerLang;
+    const char* language;  // LANGUAGE
+    const char* lcAll;
+    const char* lcMessages;
+    const char* lang_;  // LANG
+    Language chosen;
+};
+
+void PrintTo(const ChoiceCase& c, std::ostream* out) { *out << c.name; }
+
+class ChooseLanguage : public ::testing::TestWithParam<ChoiceCase> {};
+
+TEST_P(ChooseLanguage, FollowsTheOptionTheVariableThenTheSystem) {
+    const ChoiceCase& c = GetParam();
+    Environment environment;
+    environment.set("DWINDLER_LANG", c.dwindlerLang);
+    environment.set("LANGUAGE", c.language);
+    environment.set("LC_ALL", c.lcAll);
+    environment.set("LC_MESSAGES", c.lcMessages);
+    environment.set("LANG", c.lang_);
+    EXPECT_EQ(companion::chooseLanguage(c.lang), c.chosen);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sources, ChooseLanguage,
+    ::testing::Values(ChoiceCase{"NothingSet", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                 Language::en},
+                      ChoiceCase{"LangAlone", nullptr, nullptr, nullptr, nullptr, nullptr,
+                                 "pt_PT.UTF-8", Language::ptBR},
+                      ChoiceCase{"TheCLocale", nullptr, nullptr, nullptr, nullptr, nullptr,
+                                 "C.UTF-8", Language::en},
+                      ChoiceCase{"MessagesBeforeLang", nullptr, nullptr, nullptr, nullptr,
+                                 "ja_JP.UTF-8", "de_DE.UTF-8", Language::ja},
+                      ChoiceCase{"AllBeforeMessages", nullptr, nullptr, nullptr, "ru_RU.UTF-8",
+                                 "ja_JP.UTF-8", "de_DE.UTF-8", Language::ru},
+                      ChoiceCase{"EmptyVariablesAreSkipped", nullptr, nullptr, "", "", "",
+                                 "ko_KR.UTF-8", Language::ko},
+                      ChoiceCase{"LanguageListFirst", nullptr, nullptr, "nl:fr_CA:de",
+                                 "ru_RU.UTF-8", nullptr, nullptr, Language::fr},
+                      ChoiceCase{"LanguageListOfNoneOfOursFallsToTheLocale", nullptr, nullptr,
+                                 "nl:sv", nullptr, nullptr, "zh_TW.UTF-8", Language::zhHant},
+                      ChoiceCase{"VariableOverTheSystem", nullptr, "es-MX", "fr", nullptr, nullptr,
+                                 "de_DE.UTF-8", Language::es419},
+                      ChoiceCase{"OptionOverTheVariable", "pl", "es-MX", nullptr, nullptr, nullptr,
+                                 "de_DE.UTF-8", Language::pl},
+                      ChoiceCase{"UnknownOptionGivesWayToTheVariable", "xx", "it", nullptr, nullptr,
+                                 nullptr, "de_DE.UTF-8", Language::it},
+                      ChoiceCase{"UnknownVariableGivesWayToTheSystem", nullptr, "klingon", nullptr,
+                                 nullptr, nullptr, "de_DE.UTF-8", Language::de}));
+
+TEST(Say, FillsEachPlaceholderOnceAndNeverAgainInsideAValue) {
+    EXPECT_EQ(
+        companion::sayIn(Language::en, msg::scale_text_after,
+                         {{"key", "PedScaleMale"}, {"text", "\"{value}\""}, {"value", "0.8"}}),
+        "PedScaleMale is \"{value}\": the text after the number is ignored, so it reads as "
+        "0.8.");
+    EXPECT_EQ(companion::sayIn(Language::de, msg::game_not_running), "RDR2.exe läuft nicht.");
+    // A placeholder given no value stays as written, for the developer to see.
+    EXPECT_EQ(companion::sayIn(Language::en, msg::heading_settings_file), "Settings file: {file}");
+}
+
+TEST(Say, SpeaksTheLanguageInUse) {
+    companion::useLanguage(Language::ru);
+    const std::string russian = companion::say(msg::no_problems);
+    companion::useLanguage(Language::en);
+    EXPECT_EQ(russian, "Проблем не найдено.");
+    EXPECT_EQ(companion::say(msg::no_problems), "No problems found.");
+}
+
+struct SentencesCase {
+    const char* first;
+    const char* second;
+    const char* joined;
+};
+
+void PrintTo(const SentencesCase& c, std::ostream* out) { *out << c.first << '|' << c.second; }
+
+class Sentences : public ::testing::TestWithParam<SentencesCase> {};
+
+TEST_P(Sentences, TakeASpaceUnlessAWideFullStopEndsTheFirst) {
+    EXPECT_EQ(companion::sentences(GetParam().first, GetParam().second), GetParam().joined);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pairs, Sentences,
+    ::testing::Values(SentencesCase{"It is off.", "Write TRUE.", "It is off. Write TRUE."},
+                      SentencesCase{"插件是关闭的。", "请写成 TRUE。",
+                                    "插件是关闭的。请写成 TRUE。"},
+                      SentencesCase{"それでも？", "はい。", "それでも？はい。"},
+                      SentencesCase{"Вы уверены?", "Да.", "Вы уверены? Да."},
+                      SentencesCase{"", "Only.", "Only."}, SentencesCase{"Only.", "", "Only."}));
+
+struct WidthCase {
+    const char* text;
+    std::size_t columns;
+};
+
+void PrintTo(const WidthCase& c, std::ostream* out) { *out << c.text; }
+
+class DisplayWidth : public ::testing::TestWithParam<WidthCase> {};
+
+TEST_P(DisplayWidth, CountsWideCharactersTwice) {
+    EXPECT_EQ(companion::displayWidth(GetParam().text), GetParam().columns);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, DisplayWidth,
+    ::testing::Values(WidthCase{"", 0}, WidthCase{"Dwindler.ini", 12}, WidthCase{"Größe", 5},
+                      WidthCase{"выкл.", 5}, WidthCase{"诊断：", 6}, WidthCase{"オン", 4},
+                      WidthCase{"켜짐", 4}, WidthCase{"读到 \"0,8\"", 10},
+                      // A byte that begins no character counts one column, never none.
+                      WidthCase{"\xE8\xAF", 2}, WidthCase{"a\x80z", 3}));
+
+}  // namespace
