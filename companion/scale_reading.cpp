@@ -174,7 +174,13 @@ std::string printable(const std::string& text) {
     return out;
 }
 
-std::string quotedText(const std::string& text) { return "\"" + printable(text) + "\""; }
+std::string quotedText(const std::string& text) {
+    // Appended piece by piece: GCC 12 warns falsely about "\"" + std::string(...) at -O3.
+    std::string quoted = "\"";
+    quoted += printable(text);
+    quoted += '"';
+    return quoted;
+}
 
 std::string shortestDecimal(float value) {
     if (std::isnan(value)) return "nan";

@@ -8,6 +8,8 @@
 #   OUT/settings-window-found-100.png, ...-found-list-100.png  (started in Downloads: the game
 #       found through Steam and the Rockstar Games Launcher, the Install sentence; then with the
 #       drop-down open)
+#   OUT/settings-window-lang-TAG-100.png  (each of the game's languages, at 100 %, with the file
+#       full of mistakes; DWINDLER_SHOTS_LANGUAGES_ONLY=1 takes these alone)
 #
 #   scripts/settings-screenshots.sh [DWINDLERSETTINGS_EXE [OUT [SHRINK_WINDOW_EXE]]]
 # The program defaults to the package build's (scripts/package.sh), OUT to docs/, and the helper
@@ -31,8 +33,8 @@ trap 'rm -rf "$work"' EXIT
 printf '%s\r\n' '[SETTINGS]' 'Enabled=TRUE ; on' 'PedScaleMale=0,7' 'PedScaleAnimals=1000' \
   'PlayerScale=big' >"$work/mistakes.ini"
 
-shoot() {  # percent settings-file name
-  local percent=$1 settings=$2 name=$3
+shoot() {  # percent settings-file name [language]
+  local percent=$1 settings=$2 name=$3 language=${4:-en}
   local dpi=$((96 * percent / 100))
   local prefix="$work/prefix-$percent"
   local game="$work/Red Dead Redemption 2"
@@ -45,12 +47,14 @@ set -e
 export WINEPREFIX=$(printf '%q' "$prefix") WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 wineboot --init >/dev/null 2>&1
 wine reg add 'HKCU\\Control Panel\\Desktop' /v LogPixels /t REG_DWORD /d $dpi /f >/dev/null 2>&1
+bash $(printf '%q' "$source_dir/scripts/wine-cjk-fonts.sh")
 wineserver -w
 cd $(printf '%q' "$game")
-wine $(printf '%q' "$program") &
-# The window draws itself within a second or two of starting; Wine takes a few more.
+wine $(printf '%q' "$program") --lang $language &
+# The window draws itself within a second or two of starting; Wine takes a few more. Its title
+# names Dwindler in every language.
 for _ in \$(seq 1 60); do
-  window=\$(xdotool search --name 'Dwindler settings' 2>/dev/null | head -n 1 || true)
+  window=\$(xdotool search --name 'Dwindler' 2>/dev/null | head -n 1 || true)
   [ -n "\$window" ] && break
   sleep 0.5
 done
@@ -95,7 +99,7 @@ wine reg add 'HKCU\\Software\\Valve\\Steam' /v SteamPath /t REG_SZ /d $(printf '
 wine reg add 'HKLM\\SOFTWARE\\WOW6432Node\\Rockstar Games\\Red Dead Redemption 2' /v InstallFolder /t REG_SZ /d $(printf '%q' "$(windows_path "$rockstar")") /f >/dev/null 2>&1
 wineserver -w
 cd $(printf '%q' "$downloads")
-wine ./DwindlerSettings.exe &
+wine ./DwindlerSettings.exe --lang en &
 for _ in \$(seq 1 60); do
   window=\$(xdotool search --name 'Dwindler settings' 2>/dev/null | head -n 1 || true)
   [ -n "\$window" ] && break
@@ -124,6 +128,12 @@ SCRIPT
   rm -rf "$prefix" "$work/Downloads" "$steam" "$work/Games"
 }
 
+if [ -n "${DWINDLER_SHOTS_LANGUAGES_ONLY:-}" ]; then
+  for language in en fr it de es-ES es-419 pt-BR pl ru ja ko zh-Hans zh-Hant; do
+    shoot 100 "$work/mistakes.ini" "settings-window-lang-$language" "$language"
+  done
+  exit 0
+fi
 shoot_found
 [ -z "${DWINDLER_SHOTS_FOUND_ONLY:-}" ] || exit 0
 for percent in 100 150 200; do

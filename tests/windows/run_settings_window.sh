@@ -2,7 +2,8 @@
 # Runs the settings window's driver on a virtual display, in a Wine prefix of its own whose
 # display scaling is DPI (96 for 100 %), made here and removed afterwards, its server stopped; the
 # display is SCREEN pixels (2048x1600 by default), and FILTER picks the driver's tests (all by
-# default; a leading '-' leaves them out).
+# default; a leading '-' leaves them out). The prefix draws Chinese, Japanese and Korean with
+# the CJK font from Debian's packages (scripts/wine-cjk-fonts.sh).
 #   run_settings_window.sh DRIVER DWINDLERSETTINGS_EXE DPI [SCREEN [FILTER]]
 set -euo pipefail
 driver=$1 program=$2 dpi=$3 screen=${4:-2048x1600} filter=${5:-*}
@@ -23,6 +24,7 @@ cat >"$inner" <<SCRIPT
 set -e
 wineboot --init >/dev/null 2>&1
 wine reg add 'HKCU\\Control Panel\\Desktop' /v LogPixels /t REG_DWORD /d $dpi /f >/dev/null 2>&1
+bash $(printf '%q' "$(cd "$(dirname "$0")/../.." && pwd)/scripts/wine-cjk-fonts.sh")
 wineserver -w
 wine $(printf '%q' "$driver") $(printf '%q' "$(windows_path "$program")") $dpi --gtest_filter=$(printf '%q' "$filter")
 SCRIPT

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <climits>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -128,8 +129,9 @@ class SettingsWindowTest : public testing::Test {
 
     // Starts the window as a double-click in the folder does: no argument, the folder current.
     void start() { start(gProgram, folder_); }
-    void start(const std::wstring& program, const fs::path& current) {
-        std::wstring command = L"\"" + program + L"\"";
+    void start(const std::wstring& program, const fs::path& current,
+               const std::wstring& arguments = L"") {
+        std::wstring command = L"\"" + program + L"\"" + arguments;
         STARTUPINFOW startup{};
         startup.cb = sizeof(startup);
         ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr,
@@ -213,12 +215,17 @@ class SettingsWindowTest : public testing::Test {
         SCROLLINFO vertical{}, horizontal{};
         vertical.cbSize = horizontal.cbSize = sizeof(SCROLLINFO);
         vertical.fMask = horizontal.fMask = SIF_ALL;
+        // Wine keeps a window's scroll range in its own process, out of another's reach: a
+        // scroll bar that shows, with no range to read, lets the content run on that way.
+        const LONG style = GetWindowLongW(window_, GWL_STYLE);
         const LONG height = GetScrollInfo(window_, SB_VERT, &vertical) && vertical.nPage
                                 ? std::max<LONG>(client.bottom, vertical.nMax + 1)
-                                : client.bottom;
+                            : (style & WS_VSCROLL) ? LONG_MAX
+                                                   : client.bottom;
         const LONG width = GetScrollInfo(window_, SB_HORZ, &horizontal) && horizontal.nPage
                                ? std::max<LONG>(client.right, horizontal.nMax + 1)
-                               : client.right;
+                           : (style & WS_HSCROLL) ? LONG_MAX
+                                                  : client.right;
         struct Child {
             int id;
             RECT box;
@@ -528,6 +535,93 @@ TEST_F(SettingsWindowTest, FitsTheScreen) {
     expectControlsFit();
     EXPECT_EQ(closeWithEscape(), 0u);
 }
+
+// The text of every label, check box and button within its control, as the control draws it in
+// the dialogs' font (the system's message font, which the window uses; a font is the window
+// process's own, so the same one is made here): a label's lines within its box, a button's one
+// line within its face.
+void expectTextsFit(HWND window, const char* where) {
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof(metrics);
+    ASSERT_TRUE(SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0));
+    HFONT font = CreateFontIndirectW(&metrics.lfMessageFont);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ previous = SelectObject(dc, font);
+    int checked = 0;
+    for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        if (!IsWindowVisible(child)) continue;
+        wchar_t name[32];
+        GetClassNameW(child, name, 32);
+        const bool label = _wcsicmp(name, WC_STATICW) == 0;
+        if (!label && _wcsicmp(name, WC_BUTTONW) != 0) continue;
+        const std::wstring text = textOf(child);
+        if (text.empty()) continue;
+        RECT client{};
+        GetClientRect(child, &client);
+        const LONG style = GetWindowLongW(child, GWL_STYLE);
+        RECT needed{0, 0, client.right, 0};
+        if (label) {
+            const UINT prefix = (style & SS_NOPREFIX) ? DT_NOPREFIX : 0;
+            DrawTextW(dc, text.c_str(), -1, &needed,
+                      DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS | prefix);
+        } else {
+            DrawTextW(dc, text.c_str(), -1, &needed, DT_CALCRECT | DT_SINGLELINE);
+        }
+        // A button's face has its edges; a check box its box and the gap after it.
+        const bool checkBox =
+            (style & BS_TYPEMASK) == BS_CHECKBOX || (style & BS_TYPEMASK) == BS_AUTOCHECKBOX;
+        const int frame = label ? 0
+                          : checkBox
+                              ? GetSystemMetrics(SM_CXMENUCHECK) + GetSystemMetrics(SM_CXEDGE)
+                              : 2 * GetSystemMetrics(SM_CXEDGE);
+        EXPECT_LE(needed.right, client.right - frame)
+            << where << ": control " << GetDlgCtrlID(child) << " is too narrow for its text";
+        if (label) {
+            EXPECT_LE(needed.bottom, client.bottom)
+                << where << ": control " << GetDlgCtrlID(child) << " is too low for its text";
+        }
+        ++checked;
+    }
+    SelectObject(dc, previous);
+    DeleteDC(dc);
+    DeleteObject(font);
+    EXPECT_GT(checked, 15) << where;
+}
+
+// In every language of the game, at the window's size and at its smallest: no text wider or
+// taller than its control, and no control outside the window or over another.
+class InEveryLanguage : public SettingsWindowTest,
+                        public testing::WithParamInterface<const char*> {};
+
+TEST_P(InEveryLanguage, EveryTextFitsItsControl) {
+    // Notes under the scales too, the longest texts the window shows.
+    writeBytes(ini_,
+               "[SETTINGS]\r\nEnabled=TRUE ; on\r\nPedScaleMale=0,7\r\nPedScaleAnimals=1000\r\n"
+               "PlayerScale=big\r\n");
+    const std::string tag = GetParam();
+    start(gProgram, folder_, L" --lang " + std::wstring(tag.begin(), tag.end()));
+    ASSERT_TRUE(window_);
+    const std::wstring title = textOf(window_);
+    std::printf("%s at %d dpi: \"%s\"\n", tag.c_str(), gDpi, narrow(title).c_str());
+    if (tag != "en") {
+        EXPECT_NE(title.rfind(L"Dwindler settings", 0), 0u) << "not in " << tag;
+    }
+    expectTextsFit(window_, (tag + ", as opened").c_str());
+    expectControlsFit();
+    SetWindowPos(window_, nullptr, 0, 0, 1, 1, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    expectTextsFit(window_, (tag + ", at its smallest").c_str());
+    expectControlsFit();
+    EXPECT_EQ(closeWithEscape(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, InEveryLanguage,
+                         testing::Values("en", "fr", "it", "de", "es-ES", "es-419", "pt-BR", "pl",
+                                         "ru", "ja", "ko", "zh-Hans", "zh-Hant"),
+                         [](const testing::TestParamInfo<const char*>& language) {
+                             std::string name = language.param;
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
 
 // Made as small as it goes, the window still shows every control whole.
 TEST_F(SettingsWindowTest, ItsMinimumShowsEveryControl) {

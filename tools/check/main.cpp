@@ -64,35 +64,55 @@ std::string helpText(std::size_t width) {
     using companion::say;
     namespace msg = companion::msg;
     width = std::min<std::size_t>(width, 90);
+    // Appended piece by piece: GCC 12 warns falsely about "\n" + std::string(...) at -O3.
     std::string out = kUsage;
     for (msg::Id paragraph : {msg::help_about, msg::help_folder, msg::help_double_click}) {
-        out += "\n" + companion::wrapText(say(paragraph) + "\n", width, 0);
+        out += '\n';
+        out += companion::wrapText(say(paragraph) + '\n', width, 0);
     }
     // An option's name, and its description in a column of its own.
     constexpr std::size_t column = 14;
     auto option = [&](const char* name, msg::Id description) {
-        std::string line = std::string("  ") + name;
-        line += line.size() + 1 < column ? std::string(column - line.size(), ' ')
-                                         : "\n" + std::string(column, ' ');
-        return companion::wrapText(line + say(description) + "\n", width, column);
+        std::string line = "  ";
+        line += name;
+        if (line.size() + 1 < column) {
+            line.append(column - line.size(), ' ');
+        } else {
+            line += '\n';
+            line.append(column, ' ');
+        }
+        line += say(description);
+        line += '\n';
+        out += companion::wrapText(line, width, column);
     };
-    out += "\n" + say(msg::help_options) + "\n";
-    out += option("--set KEY=VALUE", msg::help_set);
-    out += option("--find", msg::help_find);
-    out += option("--install FOLDER", msg::help_install);
-    out += option("--remove FOLDER", msg::help_remove);
-    out += option("--support", msg::help_support);
-    out += option("--json", msg::help_json);
-    out += option("--watch", msg::help_watch);
-    out += option("--lang TAG", msg::help_lang);
-    out += option("--version", msg::help_version);
-    out += option("--help, -h", msg::help_help);
-    out += "\n" + say(msg::help_exit_status) + "\n";
+    out += '\n';
+    out += say(msg::help_options);
+    out += '\n';
+    option("--set KEY=VALUE", msg::help_set);
+    option("--find", msg::help_find);
+    option("--install FOLDER", msg::help_install);
+    option("--remove FOLDER", msg::help_remove);
+    option("--support", msg::help_support);
+    option("--json", msg::help_json);
+    option("--watch", msg::help_watch);
+    option("--lang TAG", msg::help_lang);
+    option("--version", msg::help_version);
+    option("--help, -h", msg::help_help);
+    out += '\n';
+    out += say(msg::help_exit_status);
+    out += '\n';
     auto status = [&](const char* code, msg::Id meaning) {
-        return companion::wrapText(std::string("  ") + code + "  " + say(meaning) + "\n", width, 5);
+        std::string line = "  ";
+        line += code;
+        line += "  ";
+        line += say(meaning);
+        line += '\n';
+        out += companion::wrapText(line, width, 5);
     };
-    out += status("0", msg::help_exit_file) + status("1", msg::help_exit_fallback) +
-           status("2", msg::help_exit_refused) + status("0", msg::help_exit_watch);
+    status("0", msg::help_exit_file);
+    status("1", msg::help_exit_fallback);
+    status("2", msg::help_exit_refused);
+    status("0", msg::help_exit_watch);
     return out;
 }
 
@@ -215,13 +235,15 @@ int runCheck(const Options& options, const check::ConsoleFacts& facts) {
     check::catchStopRequests();
     if (!options.json) {
         namespace msg = companion::msg;
-        showText("\n" +
-                 companion::sentences(
-                     companion::say(msg::watch_started, {{"file", companion::printable(shown)}}),
-                     companion::say(ownsWindow             ? msg::watch_enter_closes
-                                    : facts.stdinIsConsole ? msg::watch_enter_stops
-                                                           : msg::watch_ctrl_c_stops)) +
-                 "\n");
+        // Appended piece by piece: GCC 12 warns falsely about "\n" + std::string(...) at -O3.
+        std::string watching = "\n";
+        watching += companion::sentences(
+            companion::say(msg::watch_started, {{"file", companion::printable(shown)}}),
+            companion::say(ownsWindow             ? msg::watch_enter_closes
+                           : facts.stdinIsConsole ? msg::watch_enter_stops
+                                                  : msg::watch_ctrl_c_stops));
+        watching += '\n';
+        showText(watching);
     }
     ConsoleWatch watch(options, shown, facts.stdinIsConsole);
     companion::watchFile(watch, std::move(seen), std::move(around), options.json, shown);

@@ -137,6 +137,24 @@ LOGFONTW messageFont(unsigned dpi) {
     return metrics.lfMessageFont;
 }
 
+// The verdict's font: one width for every letter, and twice that for a Chinese, Japanese or
+// Korean character, so that the report's columns line up as in a console. Consolas has no such
+// characters; each of these languages has a font of its own that Windows ships.
+const wchar_t* verdictFace(companion::Language language) {
+    switch (language) {
+        case companion::Language::ja:
+            return L"MS Gothic";
+        case companion::Language::ko:
+            return L"GulimChe";
+        case companion::Language::zhHans:
+            return L"NSimSun";
+        case companion::Language::zhHant:
+            return L"MingLiU";
+        default:
+            return L"Consolas";
+    }
+}
+
 // The verdict pane is a multi-line edit, which keeps Tab and Esc for itself; a read-only one has
 // no use for them, so they move on to the next control and close the window, as in the rest.
 LRESULT CALLBACK verdictProcedure(HWND pane, UINT message, WPARAM w, LPARAM l, UINT_PTR id,
@@ -486,7 +504,7 @@ class SettingsWindow {
         fixed.lfCharSet = DEFAULT_CHARSET;
         fixed.lfPitchAndFamily = FIXED_PITCH | FF_MODERN;
         fixed.lfQuality = CLEARTYPE_QUALITY;
-        wcscpy(fixed.lfFaceName, L"Consolas");
+        wcscpy(fixed.lfFaceName, verdictFace(companion::languageInUse()));
         HFONT verdictFont = CreateFontIndirectW(&fixed);
         if (!font || !verdictFont) {  // keep the fonts there are
             if (font) DeleteObject(font);
