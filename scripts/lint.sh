@@ -9,8 +9,8 @@ git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format-14 --dry-run -Werror
 echo "clang-format: $(git ls-files '*.cpp' '*.h' | wc -l) files in layout"
 
 cmake -S . -B build/lint -DCMAKE_EXPORT_COMPILE_COMMANDS=ON -DDWINDLER_TESTS=OFF >/dev/null
-# Generated headers (version.h) must exist before clang-tidy reads the sources.
-cmake --build build/lint --target dwindler_core >/dev/null
+# Generated headers (version.h, the message tables) must exist before clang-tidy reads the sources.
+cmake --build build/lint --target dwindler_core dwindler_messages >/dev/null
 # The settings window's Win32 part builds only for Windows, so a native build has no commands for it.
 win32_only=(':!tools/settings/main.cpp' ':!tools/settings/window.cpp' ':!tools/settings/figures.cpp')
 sources=$(git ls-files 'src/*.cpp' 'platform/*.cpp' 'companion/*.cpp' 'tools/*.cpp' "${win32_only[@]}")

@@ -9,7 +9,8 @@
 #       found through Steam and the Rockstar Games Launcher, the Install sentence; then with the
 #       drop-down open)
 #   OUT/settings-window-lang-TAG-100.png  (each of the game's languages, at 100 %, with the file
-#       full of mistakes; DWINDLER_SHOTS_LANGUAGES_ONLY=1 takes these alone)
+#       full of mistakes; DWINDLER_SHOTS_LANGUAGES_ONLY=1 takes these alone, and
+#       DWINDLER_SHOTS_LANGUAGES="ja ko" only those languages)
 #
 #   scripts/settings-screenshots.sh [DWINDLERSETTINGS_EXE [OUT [SHRINK_WINDOW_EXE]]]
 # The program defaults to the package build's (scripts/package.sh), OUT to docs/, and the helper
@@ -129,7 +130,7 @@ SCRIPT
 }
 
 if [ -n "${DWINDLER_SHOTS_LANGUAGES_ONLY:-}" ]; then
-  for language in en fr it de es-ES es-419 pt-BR pl ru ja ko zh-Hans zh-Hant; do
+  for language in ${DWINDLER_SHOTS_LANGUAGES:-en fr it de es-ES es-419 pt-BR pl ru ja ko zh-Hans zh-Hant}; do
     shoot 100 "$work/mistakes.ini" "settings-window-lang-$language" "$language"
   done
   exit 0

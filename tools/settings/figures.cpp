@@ -136,6 +136,39 @@ float captionWidth(HDC dc, const std::wstring (&captions)[kScaleCount], int marg
     return static_cast<float>(widest + margin);
 }
 
+// The width of the longest word of the captions: DrawText breaks lines between words, and cuts
+// a word wider than its box.
+int widestWord(HDC dc, const std::wstring (&captions)[kScaleCount]) {
+    int widest = 0;
+    for (const std::wstring& text : captions) {
+        std::size_t start = 0;
+        while (start < text.size()) {
+            const std::size_t end = std::min(text.find_first_of(L" \n", start), text.size());
+            SIZE size{};
+            if (end > start && GetTextExtentPoint32W(dc, text.c_str() + start,
+                                                     static_cast<int>(end - start), &size)) {
+                widest = std::max(widest, static_cast<int>(size.cx));
+            }
+            start = end + 1;
+        }
+    }
+    return widest;
+}
+
+// The font for captions in a share `slot` wide: the picture's own, or, where a word of some
+// language is wider than that, one as much smaller as it takes. Nothing when the picture's fits.
+HFONT smallerCaptionFont(HDC dc, HFONT font, const std::wstring (&captions)[kScaleCount],
+                         float slot) {
+    const int widest = widestWord(dc, captions);
+    if (widest <= 0 || static_cast<float>(widest) <= slot) return nullptr;
+    LOGFONTW smaller{};
+    if (!GetObjectW(font, sizeof smaller, &smaller)) return nullptr;
+    const float ratio = slot / static_cast<float>(widest);
+    smaller.lfHeight = static_cast<LONG>(static_cast<float>(smaller.lfHeight) * ratio);
+    smaller.lfWidth = 0;
+    return CreateFontIndirectW(&smaller);
+}
+
 }  // namespace
 
 void drawPicture(HDC dc, const RECT& area, const View& view,
@@ -160,10 +193,12 @@ void drawPicture(HDC dc, const RECT& area, const View& view,
         captions[i] = caption(kScaleLooks[i].name, values[i], scales[i]);
     }
     // Each caption under its figure, none touching another: a gap between any two, and a
-    // caption too wide for its share is cut at its sides.
+    // caption too wide for its share wraps between words, in a smaller font where a word alone
+    // is wider than that (German and Russian have such words).
     const float slot =
         std::min(captionWidth(dc, captions, margin),
                  width / static_cast<float>(kScaleCount) - static_cast<float>(margin));
+    HFONT captionFont = smallerCaptionFont(dc, font, captions, slot);
     const float unit = pixelsPerUnit(scales, height, width, slot);
     const std::array<float, kScaleCount> middles = figureMiddles(scales, unit, width, slot);
 
@@ -192,8 +227,11 @@ void drawPicture(HDC dc, const RECT& area, const View& view,
         RECT text{static_cast<LONG>(middle - slot / 2), groundY + margin / 2,
                   static_cast<LONG>(middle + slot / 2), area.bottom};
         SetTextColor(dc, colour);
+        SelectObject(dc, captionFont ? captionFont : font);
         DrawTextW(dc, captions[i].c_str(), -1, &text, DT_CENTER | DT_WORDBREAK | DT_NOPREFIX);
+        SelectObject(dc, font);
     }
+    if (captionFont) DeleteObject(captionFont);
     if (!view.enabled) {
         RECT text{area.left + margin, area.top + margin, area.right - margin, area.bottom};
         SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
