@@ -44,6 +44,15 @@ std::optional<Language> chineseOf(std::string_view tag) {
     return Language::zhHans;
 }
 
+#ifdef _WIN32
+// A language name as Windows gives it ("pt-BR"): ASCII, whatever else read as no letter.
+std::string tagOf(const wchar_t* name) {
+    std::string tag;
+    for (const wchar_t* c = name; *c; ++c) tag += *c < 0x80 ? static_cast<char>(*c) : '?';
+    return tag;
+}
+#endif
+
 }  // namespace
 
 std::string_view languageTag(Language language) {
@@ -88,10 +97,7 @@ std::vector<std::string> userLanguageTags() {
         std::wstring names(size, L'\0');
         if (GetUserPreferredUILanguages(MUI_LANGUAGE_NAME, &count, names.data(), &size)) {
             for (const wchar_t* name = names.c_str(); *name; name += wcslen(name) + 1) {
-                std::string tag;
-                for (const wchar_t* c = name; *c; ++c)
-                    tag += *c < 0x80 ? static_cast<char>(*c) : '?';
-                tags.push_back(tag);
+                tags.push_back(tagOf(name));
             }
         }
     }
@@ -99,9 +105,7 @@ std::vector<std::string> userLanguageTags() {
         wchar_t name[LOCALE_NAME_MAX_LENGTH];
         if (LCIDToLocaleName(MAKELCID(GetUserDefaultUILanguage(), SORT_DEFAULT), name,
                              LOCALE_NAME_MAX_LENGTH, 0) > 0) {
-            std::string tag;
-            for (const wchar_t* c = name; *c; ++c) tag += *c < 0x80 ? static_cast<char>(*c) : '?';
-            tags.push_back(tag);
+            tags.push_back(tagOf(name));
         }
     }
 #else

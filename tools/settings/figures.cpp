@@ -9,18 +9,11 @@
 #include "companion/messages.h"
 #include "tools/settings/picture.h"
 #include "tools/settings/scale_looks.h"
+#include "tools/settings/utf16.h"
 
 namespace settings_window {
 
 namespace {
-
-std::wstring wideText(const std::string& utf8) {
-    const int size = static_cast<int>(utf8.size());
-    const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0);
-    std::wstring text(static_cast<std::size_t>(std::max(length, 0)), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, text.data(), length);
-    return text;
-}
 
 // A point of a figure: x from its middle, y up from the ground, in units of its height at 1.0.
 struct Point {
@@ -122,7 +115,7 @@ std::wstring caption(companion::msg::Id who, const std::string& value, float sca
     } else if (drawnScale(scale) == 0.0f) {
         text += "\n" + companion::say(companion::msg::picture_not_drawn);
     }
-    return wideText(text);
+    return wide(text);
 }
 
 // The width of the widest line of the captions, with room around it.
@@ -235,7 +228,7 @@ void drawPicture(HDC dc, const RECT& area, const View& view,
     if (!view.enabled) {
         RECT text{area.left + margin, area.top + margin, area.right - margin, area.bottom};
         SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
-        DrawTextW(dc, wideText(companion::say(companion::msg::picture_off)).c_str(), -1, &text,
+        DrawTextW(dc, wide(companion::say(companion::msg::picture_off)).c_str(), -1, &text,
                   DT_CENTER | DT_WORDBREAK | DT_NOPREFIX);
     }
     SelectObject(dc, GetStockObject(BLACK_PEN));

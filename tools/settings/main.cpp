@@ -28,6 +28,7 @@
 #include "companion/messages.h"
 #include "companion/plugin_install.h"
 #include "companion/program_folder.h"
+#include "tools/settings/utf16.h"
 #include "tools/settings/window.h"
 
 namespace {
@@ -38,8 +39,7 @@ std::vector<wchar_t*> withLanguageChosen(int argc, wchar_t** argv) {
     std::string chosen;
     for (int i = 0; i < argc; ++i) {
         if (i > 0 && i + 1 < argc && std::wcscmp(argv[i], L"--lang") == 0) {
-            for (const wchar_t* c = argv[++i]; *c; ++c)
-                chosen += *c < 0x80 ? static_cast<char>(*c) : '?';
+            chosen = settings_window::utf8(argv[++i]);
             continue;
         }
         rest.push_back(argv[i]);

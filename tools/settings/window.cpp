@@ -29,6 +29,7 @@
 #include "tools/settings/figures.h"
 #include "tools/settings/layout.h"
 #include "tools/settings/scale_looks.h"
+#include "tools/settings/utf16.h"
 #include "version.h"
 
 namespace settings_window {
@@ -59,26 +60,6 @@ constexpr int kTrackMin = 10;
 constexpr int kTrackMax = 300;
 constexpr int kTrackLine = 5;
 constexpr int kTrackPage = 25;
-
-std::wstring wide(const std::string& utf8) {
-    if (utf8.empty()) return {};
-    const int length =
-        MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-    std::wstring text(static_cast<std::size_t>(length), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), text.data(),
-                        length);
-    return text;
-}
-
-std::string utf8(const std::wstring& text) {
-    if (text.empty()) return {};
-    const int length = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
-                                           nullptr, 0, nullptr, nullptr);
-    std::string bytes(static_cast<std::size_t>(length), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(),
-                        length, nullptr, nullptr);
-    return bytes;
-}
 
 // An edit control shows line breaks only as CR LF.
 std::wstring withWindowsLineEnds(const std::string& text) {
