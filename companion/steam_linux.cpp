@@ -107,7 +107,9 @@ std::vector<fs::path> steamLinuxFolders(const SteamLinuxPlaces& places) {
         const bool known = std::any_of(folders.begin(), folders.end(), [&](const fs::path& seen) {
             return sameFile(seen, candidate);
         });
-        if (!known) folders.push_back(candidate);
+        // Named by where it is, not by the link that led to it.
+        const fs::path real = fs::canonical(candidate, error);
+        if (!known) folders.push_back(error ? candidate : real);
     }
     return folders;
 }
