@@ -44,15 +44,14 @@ bool isModuleFile(std::string_view name) {
            endsWithIgnoringCase(name, ".exe");
 }
 
-// Wine's own DLLs: the built-in ones in its lib folders, and the prefix's system32 and syswow64.
+// Wine's own DLLs: the built-in ones in its lib folders (".../wine/x86_64-windows", in Proton's
+// files/lib/wine too), and the prefix's system32 and syswow64.
 bool isWineSystemFolder(const std::string& folder) {
     std::string lowered(folder);
     std::transform(lowered.begin(), lowered.end(), lowered.begin(), lowerAscii);
-    for (std::string_view part :
-         {"/system32", "/syswow64", "/lib/wine/", "/lib64/wine/", "/lib32/wine/"}) {
-        if (lowered.find(part) != std::string::npos) return true;
-    }
-    return false;
+    const bool builtIn =
+        lowered.find("/wine/") != std::string::npos && lowered.ends_with("-windows");
+    return builtIn || lowered.ends_with("/system32") || lowered.ends_with("/syswow64");
 }
 
 std::optional<std::string> readAll(const fs::path& path, bool& denied) {
