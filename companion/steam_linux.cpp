@@ -125,11 +125,11 @@ SteamLinuxPlaces steamLinuxPlacesHere() {
 #ifdef _WIN32
     if (!isRunningUnderWine()) return places;
     // Wine shows the Unix file system as the drive Z:.
-    places.unixPath = [](const std::string& unix) { return pathFromUtf8("Z:" + unix); };
+    places.unixPath = [](const std::string& text) { return pathFromUtf8("Z:" + text); };
     const char* home = std::getenv("HOME");
     if (home && home[0] == '/') places.home = places.unixPath(home);
 #else
-    places.unixPath = [](const std::string& unix) { return pathFromUtf8(unix); };
+    places.unixPath = [](const std::string& text) { return pathFromUtf8(text); };
     const char* home = std::getenv("HOME");
     if (home && home[0] == '/') places.home = pathFromUtf8(home);
 #endif
