@@ -65,12 +65,15 @@ std::optional<std::string> readAll(const fs::path& path, bool& denied) {
     return text;
 }
 
-// When the process started, from its start time in clock ticks after boot.
+// When the process started: its start time in clock ticks after boot, against the seconds since
+// boot now (/proc/uptime, to the hundredth), taken back from the time now. Boot's own time
+// (/proc/stat's btime) is only to the second, too coarse for a file copied just before the start.
 std::optional<fs::file_time_type> startTime(const fs::path& proc) {
     bool denied = false;
+    const auto now = std::chrono::system_clock::now();
     const std::optional<std::string> stat = readAll(proc / "stat", denied);
-    const std::optional<std::string> system = readAll("/proc/stat", denied);
-    if (!stat || !system) return std::nullopt;
+    const std::optional<std::string> uptime = readAll("/proc/uptime", denied);
+    if (!stat || !uptime) return std::nullopt;
     // Field 22; the fields after the command name's closing parenthesis start at 3.
     const std::size_t close = stat->rfind(')');
     if (close == std::string::npos) return std::nullopt;
@@ -78,15 +81,13 @@ std::optional<fs::file_time_type> startTime(const fs::path& proc) {
     std::string field;
     for (int index = 3; index <= 22 && (fields >> field); ++index) {
     }
-    const std::size_t boot = system->find("\nbtime ");
-    if (field.empty() || boot == std::string::npos) return std::nullopt;
     const long ticksPerSecond = sysconf(_SC_CLK_TCK);
-    if (ticksPerSecond <= 0) return std::nullopt;
-    const double seconds = std::stod(system->substr(boot + 7)) +
-                           static_cast<double>(std::stoull(field)) / ticksPerSecond;
-    const auto sinceEpoch = std::chrono::duration_cast<std::chrono::system_clock::duration>(
-        std::chrono::duration<double>(seconds));
-    return std::chrono::file_clock::from_sys(std::chrono::system_clock::time_point(sinceEpoch));
+    if (field.empty() || ticksPerSecond <= 0) return std::nullopt;
+    const double age = std::stod(*uptime) - static_cast<double>(std::stoull(field)) /
+                                                static_cast<double>(ticksPerSecond);
+    const auto started = now - std::chrono::duration_cast<std::chrono::system_clock::duration>(
+                                   std::chrono::duration<double>(age));
+    return std::chrono::file_clock::from_sys(started);
 }
 
 }  // namespace

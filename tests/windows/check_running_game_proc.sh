@@ -9,6 +9,8 @@ set -euo pipefail
 export COLUMNS=1000 DWINDLER_LANG=en
 checker=$1 game_exe=$2 host_dll=$3 loader_dll=$4 plugin_dll=$5 schema=$6 example=$7
 wine_run=$(cd "$(dirname "$0")/../.." && pwd)/scripts/wine-run.sh
+# wine-run.sh's prefix; the game is started without it, to set its own DLL overrides.
+prefix="${DWINDLER_WINEPREFIX:-${TMPDIR:-/tmp}/dwindler-wineprefix-$(id -u)}"
 validate=$(cd "$(dirname "$0")/../tools" && pwd)/validate_report_json.sh
 work=$(mktemp -d)
 game_job=
@@ -30,9 +32,12 @@ cp "$plugin_dll" "$game/Dwindler.asi"
 cp "$example" "$game/Dwindler.ini"
 game_w=$(windows_path "$game")
 
+# Starts the game with the DLLs given, and with $overrides as WINEDLLOVERRIDES: as Proton does
+# with the launch option, or not at all, when Wine loads its own dinput8.dll whatever the path.
 start_game() {  # dll...
   rm -f "$game/game-ready.txt"
-  (cd "$game" && exec "$wine_run" ./RDR2.exe "$@" </dev/null >game.log 2>&1) &
+  (cd "$game" && WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;${overrides:-}" \
+    exec wine ./RDR2.exe "$@" </dev/null >game.log 2>&1) &
   game_job=$!
   for _ in $(seq 1 300); do
     [ -s "$game/game-ready.txt" ] && break
@@ -77,6 +82,7 @@ check_none() {
 }
 check_none
 
+overrides="dinput8=n,b"
 start_game "$game_w\\ScriptHookRDR2.dll" "$game_w\\dinput8.dll" "$game_w\\Dwindler.asi"
 check loaded
 expect_game loaded '.game.running and (.game.processes | length == 1) and (.game.processes[0] | .thisFolder and .readable and .scriptHost and .loader == "dinput8.dll" and .loaderFolder == "game" and .plugin and (.pluginNewerThanGame | not))' \
@@ -96,7 +102,10 @@ expect_game no-plugin '.game.processes[0] | .scriptHost and (.plugin | not) and 
 cp "$work/text.txt" "$work/not-loaded.txt"
 end_game
 
-start_game 'C:\windows\system32\dinput8.dll'
+# Without the override, Wine takes its own dinput8.dll even when the game names the one in its
+# folder: the map shows it from Wine's folder.
+overrides=
+start_game "$game_w\\ScriptHookRDR2.dll" "$game_w\\dinput8.dll"
 check system-loader
 system_path=$(jq -r '.game.processes[0].loader as $l | .game.processes[0] | select(.loaderFolder == "system") | $l' "$work/system-loader.json")
 [ "$system_path" = dinput8.dll ] || fail "system-loader: $(jq -c .game "$work/system-loader.json")"
