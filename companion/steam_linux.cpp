@@ -55,8 +55,7 @@ std::vector<fs::path> librariesOf(const fs::path& steam, const SteamLinuxPlaces&
 // The game's prefix in whichever library holds one.
 fs::path prefixIn(const std::vector<fs::path>& libraries) {
     for (const fs::path& library : libraries) {
-        const fs::path prefix =
-            library / "steamapps" / "compatdata" / std::string(kSteamAppId) / "pfx";
+        fs::path prefix = library / "steamapps" / "compatdata" / std::string(kSteamAppId) / "pfx";
         std::error_code error;
         if (fs::is_directory(prefix, error)) return prefix;
     }
