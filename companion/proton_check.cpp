@@ -156,16 +156,25 @@ std::vector<OverrideEntry> mended(std::vector<OverrideEntry> entries, const std:
 // options lack one.
 std::string fixedOptions(const std::string& options, const Assignment& assignment,
                          const std::string& stem) {
+    // Appended piece by piece: GCC 12 warns falsely about "..." + std::string(...) at -O3.
     const bool command = options.find(kCommand) != std::string::npos;
-    if (assignment.begin == std::string::npos) {
-        std::string out = "WINEDLLOVERRIDES=\"" + stem + "=n,b\" ";
-        if (!command) out += std::string(kCommand) + " ";
-        return trimmed(out + options);
+    const bool added = assignment.begin == std::string::npos;  // put in front of the options
+    std::string out = added ? "" : options.substr(0, assignment.begin);
+    out += "WINEDLLOVERRIDES=\"";
+    if (added) {
+        out += stem;
+        out += "=n,b\" ";
+    } else {
+        out += serialised(mended(entriesOf(assignment.value), stem));
+        out += '"';
     }
-    std::string token =
-        "WINEDLLOVERRIDES=\"" + serialised(mended(entriesOf(assignment.value), stem)) + "\"";
-    if (!command) token += " " + std::string(kCommand);
-    return options.substr(0, assignment.begin) + token + options.substr(assignment.end);
+    if (!command) {
+        out += added ? "" : " ";
+        out += kCommand;
+        out += added ? " " : "";
+    }
+    out += added ? options : options.substr(assignment.end);
+    return trimmed(out);
 }
 
 // What is wrong with an override that is there, in the order a player meets it.
