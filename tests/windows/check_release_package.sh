@@ -19,7 +19,7 @@ published=$(cd "$package" && ls | sort | tr '\n' ' ')
   fail "the release folder holds: $published"
 (cd "$package" && sha256sum --quiet -c SHA256SUMS) || fail "SHA256SUMS does not match"
 [ "$(awk '{print $2}' "$package/SHA256SUMS" | sort | tr '\n' ' ')" = \
-  "$zip Dwindler.asi.debug DwindlerSettings.exe.debug dwindler-check.exe.debug dwindler-check.debug " ] || fail "SHA256SUMS covers: $(cat "$package/SHA256SUMS")"
+  "$zip Dwindler.asi.debug DwindlerSettings.exe.debug dwindler-check.debug dwindler-check.exe.debug " ] || fail "SHA256SUMS covers: $(cat "$package/SHA256SUMS")"
 
 mkdir "$work/unpacked"
 (cd "$work/unpacked" && unzip -q "$package/$zip")
