@@ -125,8 +125,12 @@ SteamLinuxPlaces steamLinuxPlacesHere() {
     if (!isRunningUnderWine()) return places;
     // Wine shows the Unix file system as the drive Z:.
     places.unixPath = [](const std::string& text) { return pathFromUtf8("Z:" + text); };
-    const char* home = std::getenv("HOME");
-    if (home && home[0] == '/') places.home = places.unixPath(home);
+    // Wine gives the Linux home as WINEHOMEDIR, written \??\Z:\home\deck; HOME stays on the
+    // Linux side. The wide variable: a home's name may have letters the ANSI code page lacks.
+    const wchar_t* wineHome = _wgetenv(L"WINEHOMEDIR");
+    std::wstring_view home = wineHome ? wineHome : L"";
+    if (home.substr(0, 4) == L"\\??\\") home.remove_prefix(4);
+    if (home.size() > 2 && home[1] == L':') places.home = fs::path(std::wstring(home));
 #else
     places.unixPath = [](const std::string& text) { return pathFromUtf8(text); };
     const char* home = std::getenv("HOME");
