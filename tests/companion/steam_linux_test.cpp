@@ -15,6 +15,7 @@
 
 #include "companion/game_find.h"
 #include "companion/linux_processes.h"
+#include "companion/report_output.h"
 #include "tests/support/case_name.h"
 #include "tests/support/temp_folder.h"
 
@@ -227,6 +228,27 @@ TEST(SteamLinuxInstalls, AreAStoreWithPrefixAndProton) {
     EXPECT_STREQ(companion::storeKey(companion::Store::SteamLinux), "steam-linux");
 }
 
+// --find's line for an install Steam for Linux runs: the prefix and the build, or what stands for
+// each before Steam made the one and when none is chosen.
+TEST(SteamLinuxInstalls, FindLineNamesPrefixAndBuild) {
+    const test_support::TempFolder disk;
+    fs::create_directories(disk.path() / "Game");
+    companion::GameInstall chosen(disk.path() / "Game", {companion::Store::SteamLinux});
+    chosen.prefix = "/home/deck/pfx";
+    chosen.proton = "GE-Proton9-20";
+    companion::GameInstall fresh(disk.path() / "Game", {companion::Store::SteamLinux});
+    const std::string head = "Red Dead Redemption 2 is installed in:\n  - " +
+                             (disk.path() / "Game").string() +
+                             " (Steam for Linux)\n    script host: missing; .asi loader: missing; "
+                             "Dwindler.asi: missing\n    ";
+    EXPECT_EQ(companion::installsAsText(companion::withPieces({chosen})),
+              head + "Wine prefix: /home/deck/pfx; Proton build: GE-Proton9-20\n");
+    EXPECT_EQ(companion::installsAsText(companion::withPieces({fresh})),
+              head +
+                  "Wine prefix: none yet (Steam makes it when the game first starts); Proton "
+                  "build: Steam's default\n");
+}
+
 struct TextCase {
     const char* name;
     std::string text;
@@ -256,6 +278,9 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"LoginUsers", kLoginUsers, std::nullopt, 39734282u, std::nullopt},
         TextCase{"LoginUsersNoneRecent", R"("users" { "76561198000000010" { "MostRecent" "0" } })",
                  std::nullopt, std::nullopt, std::nullopt},
+        TextCase{"LoginUsersIdNotANumber",
+                 R"("users" { "7656119800000001x" { "MostRecent" "1" } })", std::nullopt,
+                 std::nullopt, std::nullopt},
         TextCase{"LoginUsersIdTooLong",
                  R"("users" { "99999999999999999999999" { "MostRecent" "1" } })", std::nullopt,
                  std::nullopt, std::nullopt},
