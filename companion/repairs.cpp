@@ -1,31 +1,216 @@
 #include "companion/repairs.h"
 
-#include "settings.h"
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <utility>
+
+#include "companion/ascii.h"
+#include "companion/repair_plan.h"
+#include "companion/scale_reading.h"
+#include "companion/settings_lines.h"
+#include "platform/profile/profile_syntax.h"
+#include "scale_text.h"
+
+#ifdef _WIN32
+#include "companion/wine.h"
+#endif
 
 namespace companion {
 
-std::vector<Repair> findRepairs(std::string_view /*bytes*/, const Settings& /*inUse*/) {
-    return {};
+namespace {
+
+// What one key reads as: Enabled as on or off, a scale as its conversion.
+struct KeyValue {
+    bool found = false;
+    std::string text;
+    ScaleError error = ScaleError::NotANumber;
+    float value = 0.0f;
+
+    bool operator==(const KeyValue& other) const {
+        if (found != other.found) return false;
+        if (error != other.error) return false;
+        return error != ScaleError::None ||
+               std::bit_cast<std::uint32_t>(value) == std::bit_cast<std::uint32_t>(other.value);
+    }
+};
+
+KeyValue valueOf(const char* key, std::optional<std::string> text) {
+    KeyValue out;
+    if (!text) return out;
+    out.found = true;
+    if (sameKey(key, kEnabledKey)) {
+        // On or off is all Enabled tells.
+        out.error = isEnabledText(text->c_str()) ? ScaleError::None : ScaleError::NotANumber;
+        return out;
+    }
+    const ScaleConversion conversion = convertScale(*text);
+    out.error = conversion.error;
+    out.value = conversion.error == ScaleError::None ? conversion.value : 0.0f;
+    return out;
 }
 
-std::string applyRepairs(std::string_view bytes, const Settings& /*inUse*/,
-                         const std::vector<RepairChoice>& /*choices*/) {
-    return std::string(bytes);
+// What the plug-in's lookup and conversion make of each key of these bytes.
+KeyValue readByPlugin(std::string_view bytes, const char* key) {
+    return valueOf(key, lookupInBytes(bytes, key));
 }
 
-Settings meantSettings(std::string_view /*bytes*/, const Settings& inUse) { return inUse; }
-
-bool meantIsInForce(std::string_view /*bytes*/, const Settings& /*inUse*/) { return true; }
-
-std::vector<Repair> findFileRepairs(const std::filesystem::path& /*gameFolder*/) { return {}; }
-
-std::string applyFileRepairs(const std::filesystem::path& /*gameFolder*/,
-                             const std::vector<Repair>& /*repairs*/) {
-    return "";
+// What the repaired lines say each key means, read line by line as a person reads them.
+KeyValue readAsMeant(const TextLines& lines, const char* key) {
+    return valueOf(key, meantText(lines, key));
 }
 
-MarkReading markReadingHere() { return MarkReading::HidesHeader; }
+// The keys on which the plug-in's reading of the joined lines differs from their meaning.
+std::vector<const char*> keysNotAsMeant(const TextLines& lines) {
+    const std::string bytes = joinLines(lines);
+    std::vector<const char*> out;
+    for (const char* key : ourKeys()) {
+        if (!(readByPlugin(bytes, key) == readAsMeant(lines, key))) out.push_back(key);
+    }
+    return out;
+}
 
-std::string_view bytesAsReadHere(std::string_view bytes) { return bytes; }
+// The lines once the certain repairs are made, and each choice as `chosen` says (-1: not).
+TextLines applied(const RepairPlan& plan, const std::vector<int>& chosen) {
+    TextLines lines = plan.lines;
+    for (std::size_t i = 0; i < plan.repairs.size(); ++i) {
+        const PlannedRepair& each = plan.repairs[i];
+        const int option = each.repair.certain ? 0 : chosen[i];
+        if (option >= 0) each.actions[static_cast<std::size_t>(option)](lines);
+    }
+    return lines;
+}
+
+std::vector<int> firstOptions(const RepairPlan& plan) {
+    return std::vector<int>(plan.repairs.size(), 0);
+}
+
+std::vector<int> noChoices(const RepairPlan& plan) {
+    return std::vector<int>(plan.repairs.size(), -1);
+}
+
+// A repair is certain only when the plug-in reads the repaired file as meant: one whose key
+// would read otherwise becomes a choice, with the other repairs of its lines.
+void keepOnlyProvenRepairsCertain(RepairPlan& plan) {
+    for (std::size_t round = 0; round <= plan.repairs.size(); ++round) {
+        const std::vector<const char*> wrong = keysNotAsMeant(applied(plan, noChoices(plan)));
+        bool demoted = false;
+        for (PlannedRepair& each : plan.repairs) {
+            if (!each.repair.certain) continue;
+            const bool touchesWrongKey =
+                std::any_of(wrong.begin(), wrong.end(), [&](const char* key) {
+                    return std::find(each.keys.begin(), each.keys.end(), key) != each.keys.end();
+                });
+            if (touchesWrongKey) {
+                each.repair.certain = false;
+                demoted = true;
+            }
+        }
+        if (!demoted) return;
+    }
+}
+
+RepairPlan provenPlan(std::string_view bytes, const Settings& inUse) {
+    RepairPlan plan = planRepairs(bytes, inUse);
+    keepOnlyProvenRepairsCertain(plan);
+    return plan;
+}
+
+Settings settingsOf(const TextLines& lines) {
+    Settings out = kFallbackSettings;
+    const KeyValue enabled = readAsMeant(lines, kEnabledKey);
+    out.enabled = !enabled.found || enabled.error == ScaleError::None;
+    for (const ScaleKey& scale : kScaleKeys) {
+        const KeyValue value = readAsMeant(lines, scale.key);
+        if (value.error != ScaleError::None) return kFallbackSettings;
+        out.*scale.field = value.value;
+    }
+    return out;
+}
+
+bool sameSettings(const Settings& a, const Settings& b) {
+    if (a.enabled != b.enabled) return false;
+    return std::all_of(std::begin(kScaleKeys), std::end(kScaleKeys), [&](const ScaleKey& scale) {
+        return std::bit_cast<std::uint32_t>(a.*scale.field) ==
+               std::bit_cast<std::uint32_t>(b.*scale.field);
+    });
+}
+
+}  // namespace
+
+std::vector<Repair> findRepairs(std::string_view bytes, const Settings& inUse) {
+    const RepairPlan plan = provenPlan(bytes, inUse);
+    std::vector<Repair> out;
+    for (const PlannedRepair& each : plan.repairs) out.push_back(each.repair);
+    return out;
+}
+
+std::string applyRepairs(std::string_view bytes, const Settings& inUse,
+                         const std::vector<RepairChoice>& choices) {
+    const RepairPlan plan = provenPlan(bytes, inUse);
+    std::vector<int> chosen = noChoices(plan);
+    for (const RepairChoice& choice : choices) {
+        if (choice.repair >= plan.repairs.size() || plan.repairs[choice.repair].repair.certain ||
+            choice.option >= plan.repairs[choice.repair].actions.size()) {
+            throw std::invalid_argument("a choice that names no choice of the repairs");
+        }
+        chosen[choice.repair] = static_cast<int>(choice.option);
+    }
+    const TextLines lines = applied(plan, chosen);
+    for (const char* key : keysNotAsMeant(lines)) {
+        for (std::size_t i = 0; i < plan.repairs.size(); ++i) {
+            const PlannedRepair& each = plan.repairs[i];
+            const bool made = each.repair.certain || chosen[i] >= 0;
+            if (made && std::find(each.keys.begin(), each.keys.end(), key) != each.keys.end()) {
+                throw std::logic_error(std::string("the repaired file would not read ") + key +
+                                       " as meant");
+            }
+        }
+    }
+    return plan.repairs.empty() ? std::string(bytes) : joinLines(lines);
+}
+
+Settings meantSettings(std::string_view bytes, const Settings& inUse) {
+    const RepairPlan plan = provenPlan(bytes, inUse);
+    return settingsOf(applied(plan, firstOptions(plan)));
+}
+
+bool meantIsInForce(std::string_view bytes, const Settings& inUse) {
+    return sameSettings(meantSettings(bytes, inUse), inUse);
+}
+
+std::string visibleText(std::string_view text) {
+    std::string out;
+    for (char32_t c : codePointsOf(text)) {
+        if (c == 0xFEFF) {
+            out += "<BOM>";
+        } else if (c == '\t') {
+            out += ' ';
+        } else if (c < 0x20 || c == 0x7F) {
+            out += '?';
+        } else {
+            out += utf8Of(std::u32string(1, c));
+        }
+    }
+    return out;
+}
+
+MarkReading markReadingHere() {
+#ifdef _WIN32
+    if (isRunningUnderWine()) return MarkReading::Skipped;
+#endif
+    return MarkReading::HidesHeader;
+}
+
+std::string_view bytesAsReadHere(std::string_view bytes) {
+    if (markReadingHere() == MarkReading::Skipped && bytes.substr(0, 3) == "\xEF\xBB\xBF") {
+        bytes.remove_prefix(3);
+    }
+    return bytes;
+}
 
 }  // namespace companion

@@ -37,17 +37,21 @@ struct Repair {
     // of report.schema.json: "fix-decimal-comma", "fix-enabled-comment", ...
     msg::Id id{};
     std::string code;
-    // The line the repair changes, 1-based, as an editor counts lines; for an added key, the
-    // line it will have once added. 0 for a repair of the file's name or place.
+    std::string description;  // the message, said in the language in use
+    // The line the repair changes, 1-based, as an editor counts the file's lines now; for an
+    // added line, the line it goes before (one past the line it goes below). 0 for a repair of
+    // the file's name or place.
     std::size_t line = 0;
     std::string before;  // the line as the player wrote it (UTF-8); "" for an added line
     std::string after;   // the line once repaired: for a choice, its first option's
     bool certain = false;
-    // For a choice: each way to settle it, the one closest to what the game does now first.
+    // For a choice: each way to settle it, the likelier meaning first (0.8 for 80%, the size the
+    // game uses now for an unreadable one, the copy the plug-in reads for a key given twice).
     // For a certain repair: its one option.
     std::vector<RepairOption> options;
-    // For a choice of a scale's value: the key and each option's value, for the `--set KEY=VALUE`
-    // that settles it ("" when a choice is not a value, such as which copy of a key to keep).
+    // The key the repair is about, as the plug-in spells it ("" for the section or the mark); and
+    // for a choice, each option's value, for the `--set KEY=VALUE` that settles it ("" for an
+    // option that is no value, such as removing a line).
     std::string key;
     std::vector<std::string> optionValues;
 };
@@ -78,6 +82,10 @@ Settings meantSettings(std::string_view bytes, const Settings& inUse);
 // Whether the plug-in, on the system these tools run on, reads the file as meant already: the
 // meant values are the values the game uses. False while a repair is still needed.
 bool meantIsInForce(std::string_view bytes, const Settings& inUse);
+
+// Text from the file as a person sees it: a byte-order mark shown as <BOM>, control
+// characters as '?'.
+std::string visibleText(std::string_view text);
 
 // ---- The file's name and place ----
 
