@@ -106,10 +106,11 @@ Figure figureOf(FigureKind kind) {
     return player();
 }
 
-// A figure's caption: who, the scale as its box shows it, and, on a line of its own, how it is
-// drawn when not to scale.
-std::wstring caption(companion::msg::Id who, const std::string& value, float scale) {
+// A figure's caption: who, the scale as its box shows it, and, on lines of their own, that the
+// game takes it only once the file is repaired, and how it is drawn when not to scale.
+std::wstring caption(companion::msg::Id who, const std::string& value, float scale, bool inForce) {
     std::string text = companion::say(who) + "\n" + value;
+    if (!inForce) text += "\n" + companion::say(companion::msg::picture_after_repair);
     if (scale > kLargestDrawn) {
         text += "\n" + companion::say(companion::msg::picture_drawn_at_4);
     } else if (drawnScale(scale) == 0.0f) {
@@ -173,8 +174,9 @@ void drawPicture(HDC dc, const RECT& area, const View& view,
     TEXTMETRICW metrics{};
     GetTextMetricsW(dc, &metrics);
     const int margin = scaled(8, dpi);
-    // Who, the value and a note, which may take two lines where the picture is narrow.
-    const int captionHeight = 4 * metrics.tmHeight + margin;
+    // Who, the value, whether it counts only after Repair, and a note, which may take two lines
+    // where the picture is narrow.
+    const int captionHeight = 5 * metrics.tmHeight + margin;
     const int groundY = area.bottom - captionHeight;
     const float width = static_cast<float>(area.right - area.left - 2 * margin);
     const float height = static_cast<float>(groundY - area.top - 2 * margin);
@@ -183,7 +185,7 @@ void drawPicture(HDC dc, const RECT& area, const View& view,
     for (std::size_t i = 0; i < kScaleCount; ++i) scales[i] = view.scales[i].value;
     std::wstring captions[kScaleCount];
     for (std::size_t i = 0; i < kScaleCount; ++i) {
-        captions[i] = caption(kScaleLooks[i].name, values[i], scales[i]);
+        captions[i] = caption(kScaleLooks[i].name, values[i], scales[i], view.scales[i].inForce);
     }
     // Each caption under its figure, none touching another: a gap between any two, and a
     // caption too wide for its share wraps between words, in a smaller font where a word alone
