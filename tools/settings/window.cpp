@@ -847,6 +847,8 @@ class SettingsWindow {
         std::string sizes;
         for (std::size_t i = 0; i < kScaleCount; ++i) {
             sizes += (i == 0 ? "" : ", ") + say(kScaleLooks[i].name) + " " + captionText(i);
+            // As the caption says: a size the game takes once the file is repaired.
+            if (!session_->view().scales[i].inForce) sizes += " " + say(msg::picture_after_repair);
         }
         std::string name = say(msg::picture_sizes, {{"sizes", sizes}});
         if (!session_->view().enabled) name = companion::sentences(name, say(msg::picture_off));
