@@ -746,6 +746,22 @@ TEST(Session, AReadOnlyFileKeepsItsBytesAndTheValuesWait) {
         "PedScaleAnimals=1.5\r\nPlayerScale=1.5\r\n");
 }
 
+// A read-only file stays as it is through a move that would repair it, and through Repair.
+TEST(Session, AReadOnlyFileIsNeitherRepairedNorMoved) {
+    Window window(lines(kIssueLines));
+    window.play({makeReadOnly(), move(0, 1, 0.6f), tick(300)});
+    const std::string readOnly =
+        "Dwindler.ini is read-only, so nothing was changed. Clear its Read-only box (right-click "
+        "the file, Properties) and try again.";
+    EXPECT_EQ(fileBytes(), lines(kIssueLines));
+    EXPECT_EQ(window.session().view().status, readOnly);
+    EXPECT_TRUE(window.session().pending());
+    window.session().repair({});
+    EXPECT_EQ(fileBytes(), lines(kIssueLines));
+    EXPECT_EQ(window.session().view().status, readOnly);
+    window.play(makeWritable());
+}
+
 TEST(Session, TheFirstWriteRepairsAsShownAndSaysSo) {
     Window window(
         "[SETTINGS]\r\nPedScaleMale=0.8\r\nPedScaleFemale=\r\nPedScaleAnimals=1.5\r\n"

@@ -451,7 +451,7 @@ void Session::write() {
         }
         bool repaired = false;
         const std::string bytes = companion::set(repairedForWrite(*now, repaired), pending_).bytes;
-        const std::string problem = file_.restore(bytes);
+        const std::string problem = file_.rewrite(bytes);
         if (!problem.empty()) {
             view_.status = problem;
             writeAt_ = Clock::time_point::max();
@@ -509,7 +509,7 @@ void Session::repair(const std::vector<std::size_t>& chosen) {
             if (fileRepairs_[i].certain) continue;
             choices.push_back({i, i < chosen.size() ? chosen[i] : 0});
         }
-        const std::string problem = file_.restore(companion::applyRepairs(*seen_, inUse_, choices));
+        const std::string problem = file_.rewrite(companion::applyRepairs(*seen_, inUse_, choices));
         if (!problem.empty()) {
             view_.status = problem;
             return;

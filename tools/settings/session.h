@@ -45,6 +45,9 @@ class FilePort {
     virtual std::string repairFolder(const std::vector<companion::Repair>& /*repairs*/) {
         return "";
     }
+    // Replaces the whole file with these bytes, in one step, unless it is read-only: Repair's
+    // write. "" when done, else why not.
+    virtual std::string rewrite(const std::string& bytes) { return restore(bytes); }
     // How the report names the file: "Dwindler.ini".
     virtual std::string name() const { return "Dwindler.ini"; }
     // The verdict on the file as it is now, for the read-only pane.
