@@ -157,6 +157,8 @@ for _ in \$(seq 1 60); do
   [ -n "\$window" ] && break
   sleep 0.5
 done
+# The pointer off the controls, so that no tooltip covers them.
+xdotool mousemove 1365 767 || true
 sleep 4
 import -window root $(printf '%q' "$work/screen.png")
 if [ -n "$dialog" ]; then

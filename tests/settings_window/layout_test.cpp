@@ -91,7 +91,7 @@ LayoutText fullOfMistakes() {
     LayoutText text = englishText();
     text.banner =
         "Dwindler.ini has 4 mistakes: the game uses the fallback sizes until they are repaired.";
-    text.repair = "&Repair\u2026";
+    text.repair = "&Repair...";
     text.enabledNote = "\"TRUE ; on\" reads as off: Repair writes TRUE";
     text.notes = {"\"0,7\" reads as 0: Repair writes 0.7",
                   "Missing: Repair adds 0.5, the size the game uses now",

@@ -567,7 +567,7 @@ TEST_F(SettingsWindowTest, TheMistakesFileShowsItsBannerAndWhatThePlayerMeant) {
     EXPECT_EQ(textOf(control(kBanner)),
               L"Dwindler.ini has 4 mistakes: the game uses the fallback sizes until they are "
               L"repaired.");
-    EXPECT_EQ(textOf(control(kRepair)), L"&Repair\u2026");
+    EXPECT_EQ(textOf(control(kRepair)), L"&Repair...");
     EXPECT_EQ(SendMessageW(control(kEnabledBox), BM_GETCHECK, 0, 0), BST_CHECKED);
     EXPECT_EQ(textOf(control(kEnabledNote)), L"\"TRUE ; on\" reads as off: Repair writes TRUE");
     const wchar_t* const notes[] = {L"\"0,7\" reads as 0: Repair writes 0.7",
