@@ -8,7 +8,7 @@
 // (after the player's one yes). It is a CHOICE when two readings do (80% is 0.8 or 80): it is
 // offered, with its options, and applied only as chosen. A repair is certain only when the
 // repaired file, read by the plug-in's own lookup and conversion, gives exactly the meant
-// values: findRepairs checks it of every certain repair and makes one that fails a choice.
+// values: findRepairs checks it of every repair and every option, and leaves out one that fails.
 #pragma once
 
 #include <cstddef>
