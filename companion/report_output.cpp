@@ -215,6 +215,22 @@ std::string reportAsText(const SettingsReport& report) {
     return out;
 }
 
+// The repairs --fix would make, each with its code, line, the line's text before and after
+// (UTF-8, as the player wrote it) and whether it is certain.
+std::string jsonRepairs(const std::vector<Repair>& repairs) {
+    std::string out = "[";
+    for (const Repair& repair : repairs) {
+        out += out.size() > 1 ? ",{" : "{";
+        out += "\"code\":" + jsonString(repair.code);
+        out += ",\"line\":" + std::to_string(repair.line);
+        out += ",\"before\":" + jsonUtf8String(repair.before);
+        out += ",\"after\":" + jsonUtf8String(repair.after);
+        out += std::string(",\"certain\":") + (repair.certain ? "true" : "false");
+        out += "}";
+    }
+    return out + "]";
+}
+
 std::string reportAsJson(const SettingsReport& report) {
     // Built by appending, member by member: `"name":value`, with the separating comma.
     std::string out = "{";
@@ -254,6 +270,7 @@ std::string reportAsJson(const SettingsReport& report) {
     out += '}';
 
     member("diagnosis", jsonFindings(report.diagnosis));
+    member("repairs", jsonRepairs(report.repairs));
 
     const InstallReport& install = report.around.install;
     member("install", "{");

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "companion/ascii.h"
+#include "companion/repairs.h"
 #include "platform/profile/profile_syntax.h"
 #include "windows_api.h"
 
@@ -77,11 +78,11 @@ std::string lineList(const std::vector<std::size_t>& lines) {
 
 // What the key lines of the section say beyond the values: a key given more than once, and a
 // line whose key is close to one of ours but is none of them.
-void diagnoseKeyLines(const char* path, std::vector<Finding>& out) {
+void diagnoseKeyLines(std::string_view fileBytes, std::vector<Finding>& out) {
     const std::vector<const char*> keys = ourKeys();
     std::vector<std::vector<std::size_t>> linesOf(keys.size());
     std::vector<Finding> misspelt;
-    FileBytes bytes(path);
+    profile::MemoryBytes bytes(bytesAsReadHere(fileBytes));
     profile::forEachKeyLine(bytes, kSettingsSection, [&](const profile::KeyLine& line) {
         for (std::size_t k = 0; k < keys.size(); ++k) {
             if (equalsIgnoringAsciiCase(line.name, keys[k])) {
@@ -107,8 +108,12 @@ void diagnoseKeyLines(const char* path, std::vector<Finding>& out) {
     out.insert(out.end(), misspelt.begin(), misspelt.end());
 }
 
-bool markHidesSection(const char* path) {
-    return profile::utf8MarkHidesSectionOf([path] { return FileBytes(path); }, kSettingsSection);
+// The whole file's bytes; none when it cannot be opened.
+std::string bytesOf(const char* path) {
+    FileBytes file(path);
+    std::string bytes;
+    for (int c = file.next(); c >= 0; c = file.next()) bytes += static_cast<char>(c);
+    return bytes;
 }
 
 }  // namespace
@@ -117,7 +122,12 @@ SettingsReport checkSettings(const char* path, const std::string& shownPath) {
     SettingsReport report;
     report.shownPath = shownPath;
     report.fileFound = FileBytes(path).isOpen();
-    report.utf8BomBeforeHeader = report.fileFound && markHidesSection(path);
+    const std::string bytes = report.fileFound ? bytesOf(path) : "";
+    // Whether the mark hides the header depends on the system's lookup: Windows' reads it as
+    // part of the first line, Wine's skips it. The report says what this system does, once.
+    const bool markBeforeHeader =
+        report.fileFound && profile::utf8MarkHidesSection(bytes, kSettingsSection);
+    report.utf8BomBeforeHeader = markBeforeHeader && markReadingHere() == MarkReading::HidesHeader;
 
     report.enabled = readKey(path, kEnabledKey, "TRUE", kEnabledBufferSize);
     for (std::size_t i = 0; i < report.scales.size(); ++i) {
@@ -133,6 +143,8 @@ SettingsReport checkSettings(const char* path, const std::string& shownPath) {
             finding(msg::settings_file_missing, {{"file", printable(shownPath)}}));
     } else if (report.utf8BomBeforeHeader) {
         report.diagnosis.push_back(finding(msg::settings_byte_order_mark));
+    } else if (markBeforeHeader) {
+        report.diagnosis.push_back(finding(msg::settings_mark_skipped));
     }
     bool anyKeyFound = report.enabled.found;
     for (const ScaleReading& scale : report.scales)
@@ -147,7 +159,10 @@ SettingsReport checkSettings(const char* path, const std::string& shownPath) {
             for (Finding& note : diagnoseScale(scale)) report.diagnosis.push_back(std::move(note));
         }
     }
-    if (report.fileFound) diagnoseKeyLines(path, report.diagnosis);
+    if (report.fileFound) {
+        diagnoseKeyLines(bytes, report.diagnosis);
+        report.repairs = findRepairs(bytes, report.result);
+    }
     return report;
 }
 
