@@ -113,6 +113,16 @@ std::string jsonArray(const std::vector<std::string>& texts) {
     return out + "]";
 }
 
+// The same for sentences and lines in UTF-8, such as what an edit repaired.
+std::string jsonUtf8Array(const std::vector<std::string>& texts) {
+    std::string out = "[";
+    for (const std::string& text : texts) {
+        if (out.size() > 1) out += ',';
+        out += jsonUtf8String(text);
+    }
+    return out + "]";
+}
+
 std::string jsonNumber(float value) {
     const std::string text = shortestDecimal(value);
     return std::isfinite(value) ? text : jsonString(text);
@@ -324,7 +334,7 @@ std::string reportAsJson(const SettingsReport& report) {
         member("created", boolean(report.edit.created));
         member("changed", boolean(report.edit.changed));
         member("set", jsonArray(report.edit.set));
-        member("repairs", jsonArray(report.edit.repairs));
+        member("repairs", jsonUtf8Array(report.edit.repairs));
         out += '}';
     }
     out += "}\n";

@@ -16,7 +16,7 @@ namespace msg = companion::msg;
 
 // One change of the file as "line N: before → after"; a comment moved above, or a choice's
 // other lines, on lines of their own under the first, lined up with the new text.
-std::string changeText(const companion::Repair& repair) {
+std::string changeText(const companion::Repair& repair, bool aligned) {
     if (repair.line == 0) return companion::visibleText(repair.before) + " → " + repair.after;
     const std::string line = std::to_string(repair.line);
     const std::string before = companion::visibleText(repair.before);
@@ -39,7 +39,8 @@ std::string changeText(const companion::Repair& repair) {
     const std::size_t column = companion::displayWidth(
         say(msg::fix_line, {{"line", line}, {"before", before}, {"after", ""}}));
     for (std::size_t i = 1; i < lines.size(); ++i) {
-        out += "\n    " + std::string(column, ' ') + lines[i];
+        out += aligned ? "\n    " + std::string(column, ' ') : std::string("\n");
+        out += lines[i];
     }
     return out;
 }
@@ -60,7 +61,7 @@ std::string setCommands(const companion::Repair& repair) {
 std::string repairsAsText(const std::vector<companion::Repair>& repairs, const std::string& file) {
     std::string out = say(msg::fix_heading, {{"file", companion::printable(file)}}) + "\n";
     for (const companion::Repair& repair : repairs) {
-        out += "  - " + changeText(repair) + "\n";
+        out += "  - " + changeText(repair, true) + "\n";
         out += "    " + repair.description + "\n";
         if (!repair.certain) {
             const std::string commands = setCommands(repair);
@@ -145,7 +146,7 @@ FixOutcome fixSettings(const FixRequest& request, const Settings& inUse,
     }
     outcome.made = true;
     for (const companion::Repair& repair : repairs) {
-        if (repair.certain) outcome.changes.push_back(changeText(repair));
+        if (repair.certain) outcome.changes.push_back(changeText(repair, false));
     }
     if (!request.json)
         show(say(msg::fix_made, {{"file", companion::printable(shownFile)}}) + "\n\n");

@@ -16,7 +16,7 @@
 namespace check {
 
 // The repairs as the player reads them: for each, its line(s), its reason, and for a choice the
-// --set commands that make it. `programName` is how the player runs the checker.
+// --set commands that make it.
 std::string repairsAsText(const std::vector<companion::Repair>& repairs, const std::string& file);
 
 // What the player answered to "Make these changes? [y/N]": yes only for y or yes, in any case.
@@ -31,9 +31,10 @@ struct FixRequest {
 };
 
 struct FixOutcome {
-    bool failed = false;               // a write failed; the sentence is printed
-    bool made = false;                 // the certain repairs were made
-    std::vector<std::string> changes;  // "line 3: PedScaleMale=0,7 → PedScaleMale=0.7"
+    bool failed = false;  // a write failed; the sentence is printed
+    bool made = false;    // the certain repairs were made
+    // "line 3: PedScaleMale=0,7 → PedScaleMale=0.7"; a comment moved above after a line feed
+    std::vector<std::string> changes;
 };
 
 // Lists the repairs on `out` and makes the certain ones when allowed (`ask` asks the question
