@@ -56,8 +56,8 @@ enum ExitStatus : int {
 };
 
 constexpr char kUsage[] =
-    "usage: dwindler-check [--lang TAG] [--json] [--watch] [--set KEY=VALUE ...] [--fix [--yes]]\n"
-    "                      [FILE]\n"
+    "usage: dwindler-check [--lang TAG] [--json] [--watch] [--set KEY=VALUE ...] [--fix [--yes]] "
+    "[FILE]\n"
     "       dwindler-check [--lang TAG] --find [--json]\n"
     "       dwindler-check [--lang TAG] --install FOLDER | --remove FOLDER | --support\n";
 
