@@ -127,6 +127,35 @@ assert fixed["edit"]["repairs"] == [
     "line 6: add PedScaleFemale=0.5"], fixed["edit"]["repairs"]
 PY
 
+# A byte-order mark before [SETTINGS]: one verdict for the system the checker runs on. Windows'
+# lookup reads the mark as part of the first line (the fallback set); Wine's skips it. Natively
+# the checker reads as Windows does; under a runner it runs in Wine.
+printf '\xEF\xBB\xBF[SETTINGS]\r\nPedScaleMale=0.8\r\nPedScaleFemale=0.7\r\nPedScaleAnimals=1.5\r\nPlayerScale=1\r\n' >Dwindler.ini
+run --json Dwindler.ini
+cp out.txt mark.json
+bash "$validate" "$schema" mark.json || fail "mark: not valid against the schema"
+under_wine=$([ ${#runner[@]} -gt 0 ] && echo 1 || echo 0)
+python3 - mark.json "$under_wine" <<'PY' || fail "mark: the verdict"
+import json, sys
+report = json.load(open(sys.argv[1]))
+codes = [f["code"] for f in report["diagnosis"]]
+if sys.argv[2] == "1":
+    assert report["source"] == "file", report["source"]
+    assert codes == ["settings-mark-skipped"], codes
+else:
+    assert report["source"] == "fallback", report["source"]
+    assert codes == ["settings-byte-order-mark"], codes
+assert [r["code"] for r in report["repairs"]] == ["fix-byte-order-mark"], report["repairs"]
+PY
+run Dwindler.ini
+if [ "$under_wine" = 1 ]; then
+  has "mark" 'The plug-in uses the values in the file.'
+  hasNot "mark" 'fallback'
+else
+  has "mark" 'The plug-in uses the fallback set.'
+  hasNot "mark" 'Wine'
+fi
+
 # Notepad's Dwindler.ini.txt in the current folder: renamed, and its mistakes repaired.
 rm -f Dwindler.ini
 printf "$mistakes" >Dwindler.ini.txt
