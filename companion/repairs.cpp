@@ -165,6 +165,7 @@ bool sameSettings(const Settings& a, const Settings& b) {
 }  // namespace
 
 std::vector<Repair> findRepairs(std::string_view bytes, const Settings& inUse) {
+    if (bytes.size() > kRepairableBytes) return {};
     const RepairPlan plan = provenPlan(bytes, inUse);
     std::vector<Repair> out;
     for (const PlannedRepair& each : plan.repairs) out.push_back(each.repair);
@@ -173,6 +174,10 @@ std::vector<Repair> findRepairs(std::string_view bytes, const Settings& inUse) {
 
 std::string applyRepairs(std::string_view bytes, const Settings& inUse,
                          const std::vector<RepairChoice>& choices) {
+    if (bytes.size() > kRepairableBytes) {
+        if (!choices.empty()) throw std::invalid_argument("a choice of a file with no repairs");
+        return std::string(bytes);
+    }
     const RepairPlan plan = provenPlan(bytes, inUse);
     std::vector<int> chosen = noChoices(plan);
     for (const RepairChoice& choice : choices) {
@@ -201,6 +206,7 @@ std::string applyRepairs(std::string_view bytes, const Settings& inUse,
 }
 
 Settings meantSettings(std::string_view bytes, const Settings& inUse) {
+    if (bytes.size() > kRepairableBytes) return inUse;
     const RepairPlan plan = provenPlan(bytes, inUse);
     return settingsOf(applied(plan, firstOptions(plan)));
 }

@@ -56,9 +56,14 @@ struct Repair {
     std::vector<std::string> optionValues;
 };
 
+// The largest settings file repaired: a settings file is a few hundred bytes, and a larger one is
+// no file a player wrote by hand.
+inline constexpr std::size_t kRepairableBytes = 1u << 20;
+
 // The repairs of a settings file's bytes (UTF-8 with or without a mark, UTF-16 LE, any line
-// ends), in the order of their lines. `inUse` is what the game uses now (the report's result),
-// for "the size the game uses now". Nothing for a file that reads as written.
+// ends), in the order of their lines; none for a file larger than kRepairableBytes. `inUse` is what
+// the game uses now (the report's result), for "the size the game uses now". Nothing for a file
+// that reads as written.
 std::vector<Repair> findRepairs(std::string_view bytes, const Settings& inUse);
 
 // How a choice is settled: the index of the repair in findRepairs' list for the same bytes, and

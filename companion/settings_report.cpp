@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -69,6 +70,23 @@ class FileBytes {
     std::size_t length_ = 0;
 };
 
+// A file's bytes as this system's lookup reads them: under Wine without a leading UTF-8 mark.
+class BytesAsReadHere {
+  public:
+    explicit BytesAsReadHere(const char* path) : file_(path) {
+        for (int& byte : start_) byte = file_.next();
+        const bool mark = start_[0] == 0xEF && start_[1] == 0xBB && start_[2] == 0xBF;
+        if (mark && markReadingHere() == MarkReading::Skipped) next_ = 3;
+    }
+
+    int next() { return next_ < 3 ? start_[next_++] : file_.next(); }
+
+  private:
+    FileBytes file_;
+    int start_[3] = {-1, -1, -1};
+    std::size_t next_ = 0;
+};
+
 // "3, 5, 7".
 std::string lineList(const std::vector<std::size_t>& lines) {
     std::string out;
@@ -78,11 +96,11 @@ std::string lineList(const std::vector<std::size_t>& lines) {
 
 // What the key lines of the section say beyond the values: a key given more than once, and a
 // line whose key is close to one of ours but is none of them.
-void diagnoseKeyLines(std::string_view fileBytes, std::vector<Finding>& out) {
+void diagnoseKeyLines(const char* path, std::vector<Finding>& out) {
     const std::vector<const char*> keys = ourKeys();
     std::vector<std::vector<std::size_t>> linesOf(keys.size());
     std::vector<Finding> misspelt;
-    profile::MemoryBytes bytes(bytesAsReadHere(fileBytes));
+    BytesAsReadHere bytes(path);
     profile::forEachKeyLine(bytes, kSettingsSection, [&](const profile::KeyLine& line) {
         for (std::size_t k = 0; k < keys.size(); ++k) {
             if (equalsIgnoringAsciiCase(line.name, keys[k])) {
@@ -108,12 +126,20 @@ void diagnoseKeyLines(std::string_view fileBytes, std::vector<Finding>& out) {
     out.insert(out.end(), misspelt.begin(), misspelt.end());
 }
 
-// The whole file's bytes; none when it cannot be opened.
-std::string bytesOf(const char* path) {
+// The file's bytes when it is small enough to repair (a settings file is a few hundred bytes);
+// nothing for a larger one, which is only ever streamed.
+std::optional<std::string> repairableBytesOf(const char* path) {
     FileBytes file(path);
     std::string bytes;
-    for (int c = file.next(); c >= 0; c = file.next()) bytes += static_cast<char>(c);
+    for (int c = file.next(); c >= 0; c = file.next()) {
+        if (bytes.size() == kRepairableBytes) return std::nullopt;
+        bytes += static_cast<char>(c);
+    }
     return bytes;
+}
+
+bool markHidesSection(const char* path) {
+    return profile::utf8MarkHidesSectionOf([path] { return FileBytes(path); }, kSettingsSection);
 }
 
 }  // namespace
@@ -122,11 +148,9 @@ SettingsReport checkSettings(const char* path, const std::string& shownPath) {
     SettingsReport report;
     report.shownPath = shownPath;
     report.fileFound = FileBytes(path).isOpen();
-    const std::string bytes = report.fileFound ? bytesOf(path) : "";
     // Whether the mark hides the header depends on the system's lookup: Windows' reads it as
     // part of the first line, Wine's skips it. The report says what this system does, once.
-    const bool markBeforeHeader =
-        report.fileFound && profile::utf8MarkHidesSection(bytes, kSettingsSection);
+    const bool markBeforeHeader = report.fileFound && markHidesSection(path);
     report.utf8BomBeforeHeader = markBeforeHeader && markReadingHere() == MarkReading::HidesHeader;
 
     report.enabled = readKey(path, kEnabledKey, "TRUE", kEnabledBufferSize);
@@ -160,8 +184,10 @@ SettingsReport checkSettings(const char* path, const std::string& shownPath) {
         }
     }
     if (report.fileFound) {
-        diagnoseKeyLines(bytes, report.diagnosis);
-        report.repairs = findRepairs(bytes, report.result);
+        diagnoseKeyLines(path, report.diagnosis);
+        if (const std::optional<std::string> bytes = repairableBytesOf(path)) {
+            report.repairs = findRepairs(*bytes, report.result);
+        }
     }
     return report;
 }
