@@ -32,9 +32,9 @@ struct RepairOption {
 };
 
 struct Repair {
-    // The catalogue message that says what the mistake is, in the player's language (say(id,
-    // {{"before", ...}, {"after", ...}})); its id is the stable `code` of the JSON report and
-    // of report.schema.json: "fix-decimal-comma", "fix-enabled-comment", ...
+    // The catalogue message that says what the mistake is (its placeholders: {key}, {name},
+    // {folder}); its id is the stable `code` of the JSON report and of report.schema.json:
+    // "fix-decimal-comma", "fix-enabled-comment", ...
     msg::Id id{};
     std::string code;
     std::string description;  // the message, said in the language in use
