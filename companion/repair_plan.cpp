@@ -149,8 +149,8 @@ class Planner {
     }
 
     RepairPlan run() {
-        byteOrderMark();
         findSection();
+        byteOrderMark();
         for (std::size_t i = first_; i < end_; ++i) keyLine(i);
         keysGivenTwice();
         missingScales();
@@ -212,16 +212,32 @@ class Planner {
         return out + text;
     }
 
-    std::string textOf(std::size_t index) const { return work_.lines[index].text; }
+    const std::string& textOf(std::size_t index) const { return work_.lines[index].text; }
 
     // ---- The file's start and its section ----
 
+    // A UTF-8 byte-order mark is three characters of the first line to the lookup: it hides a
+    // header there, one that is there already or one a repair puts there.
     void byteOrderMark() {
-        if (!profile::utf8MarkHidesSection(bytes_, kSettingsSection)) return;
-        const std::string first = textOf(0);
-        PlannedRepair& planned =
-            record(msg::fix_byte_order_mark, 1, "\xEF\xBB\xBF" + first, true, ourKeys());
-        option(planned, first, [](TextLines& lines) { lines.start.clear(); });
+        if (work_.start != "\xEF\xBB\xBF") return;
+        const bool headerFirst = headerAtStart_ || (!addedAtEnd_ && anchor_ == 0 && first_ == 1) ||
+                                 profile::utf8MarkHidesSection(bytes_, kSettingsSection);
+        if (!headerFirst) return;
+        const std::string first = plan_.lines.lines[0].text;
+        PlannedRepair planned;
+        planned.repair.id = msg::fix_byte_order_mark;
+        planned.repair.code = msg::kCodes[msg::fix_byte_order_mark];
+        planned.repair.description = say(msg::fix_byte_order_mark);
+        planned.repair.line = 1;
+        planned.repair.before = "\xEF\xBB\xBF" + first;
+        planned.repair.after = first;
+        planned.repair.certain = true;
+        planned.repair.options.push_back(RepairOption{first, {}});
+        planned.repair.optionValues.push_back("");
+        planned.actions.push_back([](TextLines& lines) { lines.start.clear(); });
+        planned.keys = ourKeys();
+        work_.start.clear();
+        plan_.repairs.insert(plan_.repairs.begin(), std::move(planned));
     }
 
     void findSection() {
@@ -279,6 +295,7 @@ class Planner {
             });
             first_ = i;
             anchor_ = i;
+            headerAtStart_ = i == 0;
             return;
         }
         const std::size_t last = count - 1;
@@ -422,7 +439,8 @@ class Planner {
         const std::string_view number = unquoted(value);
         const std::size_t offset = number.size() == value.size() ? 0 : 1;
         const ScaleConversion conversion = convertScale(number);
-        if (conversion.error == ScaleError::None && conversion.end + 1 < number.size() &&
+        const bool decimal = number.find_first_not_of("+-0123456789") == conversion.end;
+        if (conversion.error == ScaleError::None && decimal && conversion.end + 1 < number.size() &&
             number[conversion.end] == ',' &&
             std::isdigit(static_cast<unsigned char>(number[conversion.end + 1]))) {
             std::string next = value;
@@ -532,10 +550,11 @@ class Planner {
     Settings inUse_;
     RepairPlan plan_;
     TextLines work_;
-    std::size_t first_ = 0;    // the section's first line after its header
-    std::size_t end_ = 0;      // one past its last line
-    std::size_t anchor_ = 0;   // the line a missing key goes below: the section's last key line
-    bool addedAtEnd_ = false;  // the section is added at the file's end
+    std::size_t first_ = 0;       // the section's first line after its header
+    std::size_t end_ = 0;         // one past its last line
+    std::size_t anchor_ = 0;      // the line a missing key goes below: the section's last key line
+    bool addedAtEnd_ = false;     // the section is added at the file's end
+    bool headerAtStart_ = false;  // a [SETTINGS] header is added above the first line
     std::map<std::string_view, std::vector<std::size_t>> linesOf_;
 };
 

@@ -93,30 +93,52 @@ std::vector<int> noChoices(const RepairPlan& plan) {
     return std::vector<int>(plan.repairs.size(), -1);
 }
 
-// A repair is certain only when the plug-in reads the repaired file as meant: one whose key
-// would read otherwise becomes a choice, with the other repairs of its lines.
-void keepOnlyProvenRepairsCertain(RepairPlan& plan) {
-    for (std::size_t round = 0; round <= plan.repairs.size(); ++round) {
-        const std::vector<const char*> wrong = keysNotAsMeant(applied(plan, noChoices(plan)));
-        bool demoted = false;
-        for (PlannedRepair& each : plan.repairs) {
-            if (!each.repair.certain) continue;
-            const bool touchesWrongKey =
-                std::any_of(wrong.begin(), wrong.end(), [&](const char* key) {
-                    return std::find(each.keys.begin(), each.keys.end(), key) != each.keys.end();
-                });
-            if (touchesWrongKey) {
-                each.repair.certain = false;
-                demoted = true;
-            }
-        }
-        if (!demoted) return;
+bool touchesAny(const PlannedRepair& each, const std::vector<const char*>& keys) {
+    return std::any_of(keys.begin(), keys.end(), [&](const char* key) {
+        return std::find(each.keys.begin(), each.keys.end(), key) != each.keys.end();
+    });
+}
+
+// A repair is offered only when the plug-in reads the repaired file as meant: a certain repair
+// whose key would read otherwise is left out, with the other repairs of that key; so is an
+// option of a choice that would, and a choice left with no option.
+void keepOnlyProvenRepairs(RepairPlan& plan) {
+    // A repair of one key's line answers for that key; one of the whole file (the mark, the
+    // section) only for a key it makes read otherwise than the file as it was.
+    const std::vector<const char*> wrong = keysNotAsMeant(applied(plan, noChoices(plan)));
+    std::erase_if(plan.repairs, [&](const PlannedRepair& each) {
+        return each.keys.size() == 1 && touchesAny(each, wrong);
+    });
+    const std::vector<const char*> wrongBefore = keysNotAsMeant(plan.lines);
+    std::vector<const char*> madeWrong;
+    for (const char* key : keysNotAsMeant(applied(plan, noChoices(plan)))) {
+        if (std::find(wrongBefore.begin(), wrongBefore.end(), key) == wrongBefore.end())
+            madeWrong.push_back(key);
     }
+    std::erase_if(plan.repairs,
+                  [&](const PlannedRepair& each) { return touchesAny(each, madeWrong); });
+    for (std::size_t i = 0; i < plan.repairs.size(); ++i) {
+        PlannedRepair& choice = plan.repairs[i];
+        if (choice.repair.certain) continue;
+        for (std::size_t option = choice.actions.size(); option-- > 0;) {
+            std::vector<int> chosen = noChoices(plan);
+            chosen[i] = static_cast<int>(option);
+            if (!touchesAny(choice, keysNotAsMeant(applied(plan, chosen)))) continue;
+            choice.actions.erase(choice.actions.begin() + static_cast<std::ptrdiff_t>(option));
+            choice.repair.options.erase(choice.repair.options.begin() +
+                                        static_cast<std::ptrdiff_t>(option));
+            choice.repair.optionValues.erase(choice.repair.optionValues.begin() +
+                                             static_cast<std::ptrdiff_t>(option));
+        }
+        if (!choice.repair.options.empty())
+            choice.repair.after = choice.repair.options.front().after;
+    }
+    std::erase_if(plan.repairs, [](const PlannedRepair& each) { return each.actions.empty(); });
 }
 
 RepairPlan provenPlan(std::string_view bytes, const Settings& inUse) {
     RepairPlan plan = planRepairs(bytes, inUse);
-    keepOnlyProvenRepairsCertain(plan);
+    keepOnlyProvenRepairs(plan);
     return plan;
 }
 
@@ -143,6 +165,7 @@ bool sameSettings(const Settings& a, const Settings& b) {
 }  // namespace
 
 std::vector<Repair> findRepairs(std::string_view bytes, const Settings& inUse) {
+    if (bytes.size() > kRepairableBytes) return {};
     const RepairPlan plan = provenPlan(bytes, inUse);
     std::vector<Repair> out;
     for (const PlannedRepair& each : plan.repairs) out.push_back(each.repair);
@@ -151,6 +174,10 @@ std::vector<Repair> findRepairs(std::string_view bytes, const Settings& inUse) {
 
 std::string applyRepairs(std::string_view bytes, const Settings& inUse,
                          const std::vector<RepairChoice>& choices) {
+    if (bytes.size() > kRepairableBytes) {
+        if (!choices.empty()) throw std::invalid_argument("a choice of a file with no repairs");
+        return std::string(bytes);
+    }
     const RepairPlan plan = provenPlan(bytes, inUse);
     std::vector<int> chosen = noChoices(plan);
     for (const RepairChoice& choice : choices) {
@@ -161,11 +188,15 @@ std::string applyRepairs(std::string_view bytes, const Settings& inUse,
         chosen[choice.repair] = static_cast<int>(choice.option);
     }
     const TextLines lines = applied(plan, chosen);
-    for (const char* key : keysNotAsMeant(lines)) {
-        for (std::size_t i = 0; i < plan.repairs.size(); ++i) {
-            const PlannedRepair& each = plan.repairs[i];
-            const bool made = each.repair.certain || chosen[i] >= 0;
-            if (made && std::find(each.keys.begin(), each.keys.end(), key) != each.keys.end()) {
+    const std::vector<const char*> wrong = keysNotAsMeant(lines);
+    const std::vector<const char*> wrongBefore = keysNotAsMeant(plan.lines);
+    for (std::size_t i = 0; i < plan.repairs.size(); ++i) {
+        const PlannedRepair& each = plan.repairs[i];
+        if (!each.repair.certain && chosen[i] < 0) continue;
+        for (const char* key : wrong) {
+            const bool wasWrong =
+                std::find(wrongBefore.begin(), wrongBefore.end(), key) != wrongBefore.end();
+            if ((each.keys.size() == 1 || !wasWrong) && touchesAny(each, {key})) {
                 throw std::logic_error(std::string("the repaired file would not read ") + key +
                                        " as meant");
             }
@@ -175,6 +206,7 @@ std::string applyRepairs(std::string_view bytes, const Settings& inUse,
 }
 
 Settings meantSettings(std::string_view bytes, const Settings& inUse) {
+    if (bytes.size() > kRepairableBytes) return inUse;
     const RepairPlan plan = provenPlan(bytes, inUse);
     return settingsOf(applied(plan, firstOptions(plan)));
 }

@@ -8,7 +8,7 @@
 // (after the player's one yes). It is a CHOICE when two readings do (80% is 0.8 or 80): it is
 // offered, with its options, and applied only as chosen. A repair is certain only when the
 // repaired file, read by the plug-in's own lookup and conversion, gives exactly the meant
-// values: findRepairs checks it of every certain repair and makes one that fails a choice.
+// values: findRepairs checks it of every repair and every option, and leaves out one that fails.
 #pragma once
 
 #include <cstddef>
@@ -32,9 +32,9 @@ struct RepairOption {
 };
 
 struct Repair {
-    // The catalogue message that says what the mistake is, in the player's language (say(id,
-    // {{"before", ...}, {"after", ...}})); its id is the stable `code` of the JSON report and
-    // of report.schema.json: "fix-decimal-comma", "fix-enabled-comment", ...
+    // The catalogue message that says what the mistake is (its placeholders: {key}, {name},
+    // {folder}); its id is the stable `code` of the JSON report and of report.schema.json:
+    // "fix-decimal-comma", "fix-enabled-comment", ...
     msg::Id id{};
     std::string code;
     std::string description;  // the message, said in the language in use
@@ -56,9 +56,14 @@ struct Repair {
     std::vector<std::string> optionValues;
 };
 
+// The largest settings file repaired: a settings file is a few hundred bytes, and a larger one is
+// no file a player wrote by hand.
+inline constexpr std::size_t kRepairableBytes = 1u << 20;
+
 // The repairs of a settings file's bytes (UTF-8 with or without a mark, UTF-16 LE, any line
-// ends), in the order of their lines. `inUse` is what the game uses now (the report's result),
-// for "the size the game uses now". Nothing for a file that reads as written.
+// ends), in the order of their lines; none for a file larger than kRepairableBytes. `inUse` is what
+// the game uses now (the report's result), for "the size the game uses now". Nothing for a file
+// that reads as written.
 std::vector<Repair> findRepairs(std::string_view bytes, const Settings& inUse);
 
 // How a choice is settled: the index of the repair in findRepairs' list for the same bytes, and

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <string_view>
 #include <utility>
 
 #include "companion/ascii.h"
+#include "companion/repairs.h"
 #include "platform/profile/profile_syntax.h"
 #include "windows_api.h"
 
@@ -68,6 +70,23 @@ class FileBytes {
     std::size_t length_ = 0;
 };
 
+// A file's bytes as this system's lookup reads them: under Wine without a leading UTF-8 mark.
+class BytesAsReadHere {
+  public:
+    explicit BytesAsReadHere(const char* path) : file_(path) {
+        for (int& byte : start_) byte = file_.next();
+        const bool mark = start_[0] == 0xEF && start_[1] == 0xBB && start_[2] == 0xBF;
+        if (mark && markReadingHere() == MarkReading::Skipped) next_ = 3;
+    }
+
+    int next() { return next_ < 3 ? start_[next_++] : file_.next(); }
+
+  private:
+    FileBytes file_;
+    int start_[3] = {-1, -1, -1};
+    std::size_t next_ = 0;
+};
+
 // "3, 5, 7".
 std::string lineList(const std::vector<std::size_t>& lines) {
     std::string out;
@@ -81,7 +100,7 @@ void diagnoseKeyLines(const char* path, std::vector<Finding>& out) {
     const std::vector<const char*> keys = ourKeys();
     std::vector<std::vector<std::size_t>> linesOf(keys.size());
     std::vector<Finding> misspelt;
-    FileBytes bytes(path);
+    BytesAsReadHere bytes(path);
     profile::forEachKeyLine(bytes, kSettingsSection, [&](const profile::KeyLine& line) {
         for (std::size_t k = 0; k < keys.size(); ++k) {
             if (equalsIgnoringAsciiCase(line.name, keys[k])) {
@@ -107,6 +126,18 @@ void diagnoseKeyLines(const char* path, std::vector<Finding>& out) {
     out.insert(out.end(), misspelt.begin(), misspelt.end());
 }
 
+// The file's bytes when it is small enough to repair (a settings file is a few hundred bytes);
+// nothing for a larger one, which is only ever streamed.
+std::optional<std::string> repairableBytesOf(const char* path) {
+    FileBytes file(path);
+    std::string bytes;
+    for (int c = file.next(); c >= 0; c = file.next()) {
+        if (bytes.size() == kRepairableBytes) return std::nullopt;
+        bytes += static_cast<char>(c);
+    }
+    return bytes;
+}
+
 bool markHidesSection(const char* path) {
     return profile::utf8MarkHidesSectionOf([path] { return FileBytes(path); }, kSettingsSection);
 }
@@ -117,7 +148,10 @@ SettingsReport checkSettings(const char* path, const std::string& shownPath) {
     SettingsReport report;
     report.shownPath = shownPath;
     report.fileFound = FileBytes(path).isOpen();
-    report.utf8BomBeforeHeader = report.fileFound && markHidesSection(path);
+    // Whether the mark hides the header depends on the system's lookup: Windows' reads it as
+    // part of the first line, Wine's skips it. The report says what this system does, once.
+    const bool markBeforeHeader = report.fileFound && markHidesSection(path);
+    report.utf8BomBeforeHeader = markBeforeHeader && markReadingHere() == MarkReading::HidesHeader;
 
     report.enabled = readKey(path, kEnabledKey, "TRUE", kEnabledBufferSize);
     for (std::size_t i = 0; i < report.scales.size(); ++i) {
@@ -133,6 +167,8 @@ SettingsReport checkSettings(const char* path, const std::string& shownPath) {
             finding(msg::settings_file_missing, {{"file", printable(shownPath)}}));
     } else if (report.utf8BomBeforeHeader) {
         report.diagnosis.push_back(finding(msg::settings_byte_order_mark));
+    } else if (markBeforeHeader) {
+        report.diagnosis.push_back(finding(msg::settings_mark_skipped));
     }
     bool anyKeyFound = report.enabled.found;
     for (const ScaleReading& scale : report.scales)
@@ -147,7 +183,12 @@ SettingsReport checkSettings(const char* path, const std::string& shownPath) {
             for (Finding& note : diagnoseScale(scale)) report.diagnosis.push_back(std::move(note));
         }
     }
-    if (report.fileFound) diagnoseKeyLines(path, report.diagnosis);
+    if (report.fileFound) {
+        diagnoseKeyLines(path, report.diagnosis);
+        if (const std::optional<std::string> bytes = repairableBytesOf(path)) {
+            report.repairs = findRepairs(*bytes, report.result);
+        }
+    }
     return report;
 }
 
