@@ -113,6 +113,16 @@ std::string jsonArray(const std::vector<std::string>& texts) {
     return out + "]";
 }
 
+// The same for sentences and lines in UTF-8, such as what an edit repaired.
+std::string jsonUtf8Array(const std::vector<std::string>& texts) {
+    std::string out = "[";
+    for (const std::string& text : texts) {
+        if (out.size() > 1) out += ',';
+        out += jsonUtf8String(text);
+    }
+    return out + "]";
+}
+
 std::string jsonNumber(float value) {
     const std::string text = shortestDecimal(value);
     return std::isfinite(value) ? text : jsonString(text);
@@ -225,6 +235,22 @@ std::string reportAsText(const SettingsReport& report) {
     return out;
 }
 
+// The repairs --fix would make, each with its code, line, the line's text before and after
+// (UTF-8, as the player wrote it) and whether it is certain.
+std::string jsonRepairs(const std::vector<Repair>& repairs) {
+    std::string out = "[";
+    for (const Repair& repair : repairs) {
+        out += out.size() > 1 ? ",{" : "{";
+        out += "\"code\":" + jsonString(repair.code);
+        out += ",\"line\":" + std::to_string(repair.line);
+        out += ",\"before\":" + jsonUtf8String(repair.before);
+        out += ",\"after\":" + jsonUtf8String(repair.after);
+        out += std::string(",\"certain\":") + (repair.certain ? "true" : "false");
+        out += "}";
+    }
+    return out + "]";
+}
+
 std::string reportAsJson(const SettingsReport& report) {
     // Built by appending, member by member: `"name":value`, with the separating comma.
     std::string out = "{";
@@ -264,6 +290,7 @@ std::string reportAsJson(const SettingsReport& report) {
     out += '}';
 
     member("diagnosis", jsonFindings(report.diagnosis));
+    member("repairs", jsonRepairs(report.repairs));
 
     const InstallReport& install = report.around.install;
     member("install", "{");
@@ -317,7 +344,7 @@ std::string reportAsJson(const SettingsReport& report) {
         member("created", boolean(report.edit.created));
         member("changed", boolean(report.edit.changed));
         member("set", jsonArray(report.edit.set));
-        member("repairs", jsonArray(report.edit.repairs));
+        member("repairs", jsonUtf8Array(report.edit.repairs));
         out += '}';
     }
     out += "}\n";

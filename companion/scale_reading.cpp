@@ -1,5 +1,6 @@
 #include "companion/scale_reading.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -45,7 +46,61 @@ bool isTooSmall(const std::string& text) {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
+// A key name as a player may have meant it: letters and digits alone, in lower case.
+std::string foldedName(std::string_view name) {
+    std::string out;
+    for (char c : name) {
+        if (c == ' ' || c == '_' || c == '-' || c == '.' || c == '\t' || c == '\v') continue;
+        out += lowerAscii(c);
+    }
+    return out;
+}
+
+// How many single-character edits turn one name into the other.
+std::size_t editDistance(std::string_view a, std::string_view b) {
+    std::vector<std::size_t> row(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        std::size_t diagonal = row[0];
+        row[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t above = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] != b[j - 1])});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
 }  // namespace
+
+std::vector<const char*> ourKeys() {
+    std::vector<const char*> keys{kEnabledKey};
+    for (const ScaleKey& scale : kScaleKeys) keys.push_back(scale.key);
+    return keys;
+}
+
+// The key of ours that a key name not ours was probably meant to be, if any is close enough.
+const char* meantKey(std::string_view name) {
+    const std::string written = foldedName(name);
+    if (written.size() < 4) return nullptr;
+    const char* best = nullptr;
+    std::size_t bestDistance = 3;  // at most two edits
+    for (const char* key : ourKeys()) {
+        const std::size_t distance = editDistance(written, foldedName(key));
+        if (distance < bestDistance) {
+            best = key;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+bool nearSectionName(std::string_view name) {
+    const std::string written = foldedName(name);
+    const std::string wanted = foldedName(kSettingsSection);
+    return written.size() >= 5 && editDistance(written, wanted) <= 2;
+}
 
 std::size_t bufferSizeOf(std::string_view key) {
     return sameKey(key, kEnabledKey) ? kEnabledBufferSize : kScaleBufferSize;

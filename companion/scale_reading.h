@@ -49,6 +49,17 @@ bool scaleReads(std::string_view bytes, const char* key);
 // Whether the plug-in ignores these bytes and uses its fallback set: a scale it cannot read.
 bool fallsBack(std::string_view bytes);
 
+// Our keys, Enabled first.
+std::vector<const char*> ourKeys();
+
+// The key of ours that a key name not ours was probably meant to be ("PedScaleMales", "player
+// scale"), when one is close enough: at most two letters apart, blanks, '_', '-' and '.' and
+// case aside. Nothing for a name of fewer than four letters.
+const char* meantKey(std::string_view name);
+
+// Whether a section name that is not SETTINGS was probably meant to be ("SETTING", "Setings").
+bool nearSectionName(std::string_view name);
+
 // The diagnosis of a scale's reading, one sentence each, as the report gives it.
 std::vector<Finding> diagnoseScale(const ScaleReading& scale);
 std::vector<Finding> diagnoseScaleText(const char* key, const std::string& text);

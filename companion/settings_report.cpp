@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <string_view>
 #include <utility>
 
 #include "companion/ascii.h"
+#include "companion/repairs.h"
 #include "platform/profile/profile_syntax.h"
 #include "windows_api.h"
 
@@ -68,60 +70,28 @@ class FileBytes {
     std::size_t length_ = 0;
 };
 
+// A file's bytes as this system's lookup reads them: under Wine without a leading UTF-8 mark.
+class BytesAsReadHere {
+  public:
+    explicit BytesAsReadHere(const char* path) : file_(path) {
+        for (int& byte : start_) byte = file_.next();
+        const bool mark = start_[0] == 0xEF && start_[1] == 0xBB && start_[2] == 0xBF;
+        if (mark && markReadingHere() == MarkReading::Skipped) next_ = 3;
+    }
+
+    int next() { return next_ < 3 ? start_[next_++] : file_.next(); }
+
+  private:
+    FileBytes file_;
+    int start_[3] = {-1, -1, -1};
+    std::size_t next_ = 0;
+};
+
 // "3, 5, 7".
 std::string lineList(const std::vector<std::size_t>& lines) {
     std::string out;
     for (std::size_t line : lines) out += (out.empty() ? "" : ", ") + std::to_string(line);
     return out;
-}
-
-// A key name as a player may have meant it: letters and digits alone, in lower case.
-std::string folded(std::string_view name) {
-    std::string out;
-    for (char c : name) {
-        if (c == ' ' || c == '_' || c == '-' || c == '.' || c == '\t' || c == '\v') continue;
-        out += lowerAscii(c);
-    }
-    return out;
-}
-
-// How many single-character edits turn one name into the other.
-std::size_t editDistance(std::string_view a, std::string_view b) {
-    std::vector<std::size_t> row(b.size() + 1);
-    for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
-    for (std::size_t i = 1; i <= a.size(); ++i) {
-        std::size_t diagonal = row[0];
-        row[0] = i;
-        for (std::size_t j = 1; j <= b.size(); ++j) {
-            const std::size_t above = row[j];
-            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] != b[j - 1])});
-            diagonal = above;
-        }
-    }
-    return row[b.size()];
-}
-
-// Our keys, Enabled first.
-std::vector<const char*> ourKeys() {
-    std::vector<const char*> keys{kEnabledKey};
-    for (const ScaleKey& scale : kScaleKeys) keys.push_back(scale.key);
-    return keys;
-}
-
-// The key of ours that a key name not ours was probably meant to be, if any is close enough.
-const char* meantKey(const std::string& name) {
-    const std::string written = folded(name);
-    if (written.size() < 4) return nullptr;
-    const char* best = nullptr;
-    std::size_t bestDistance = 3;  // at most two edits
-    for (const char* key : ourKeys()) {
-        const std::size_t distance = editDistance(written, folded(key));
-        if (distance < bestDistance) {
-            best = key;
-            bestDistance = distance;
-        }
-    }
-    return best;
 }
 
 // What the key lines of the section say beyond the values: a key given more than once, and a
@@ -130,7 +100,7 @@ void diagnoseKeyLines(const char* path, std::vector<Finding>& out) {
     const std::vector<const char*> keys = ourKeys();
     std::vector<std::vector<std::size_t>> linesOf(keys.size());
     std::vector<Finding> misspelt;
-    FileBytes bytes(path);
+    BytesAsReadHere bytes(path);
     profile::forEachKeyLine(bytes, kSettingsSection, [&](const profile::KeyLine& line) {
         for (std::size_t k = 0; k < keys.size(); ++k) {
             if (equalsIgnoringAsciiCase(line.name, keys[k])) {
@@ -156,6 +126,18 @@ void diagnoseKeyLines(const char* path, std::vector<Finding>& out) {
     out.insert(out.end(), misspelt.begin(), misspelt.end());
 }
 
+// The file's bytes when it is small enough to repair (a settings file is a few hundred bytes);
+// nothing for a larger one, which is only ever streamed.
+std::optional<std::string> repairableBytesOf(const char* path) {
+    FileBytes file(path);
+    std::string bytes;
+    for (int c = file.next(); c >= 0; c = file.next()) {
+        if (bytes.size() == kRepairableBytes) return std::nullopt;
+        bytes += static_cast<char>(c);
+    }
+    return bytes;
+}
+
 bool markHidesSection(const char* path) {
     return profile::utf8MarkHidesSectionOf([path] { return FileBytes(path); }, kSettingsSection);
 }
@@ -166,7 +148,10 @@ SettingsReport checkSettings(const char* path, const std::string& shownPath) {
     SettingsReport report;
     report.shownPath = shownPath;
     report.fileFound = FileBytes(path).isOpen();
-    report.utf8BomBeforeHeader = report.fileFound && markHidesSection(path);
+    // Whether the mark hides the header depends on the system's lookup: Windows' reads it as
+    // part of the first line, Wine's skips it. The report says what this system does, once.
+    const bool markBeforeHeader = report.fileFound && markHidesSection(path);
+    report.utf8BomBeforeHeader = markBeforeHeader && markReadingHere() == MarkReading::HidesHeader;
 
     report.enabled = readKey(path, kEnabledKey, "TRUE", kEnabledBufferSize);
     for (std::size_t i = 0; i < report.scales.size(); ++i) {
@@ -182,6 +167,8 @@ SettingsReport checkSettings(const char* path, const std::string& shownPath) {
             finding(msg::settings_file_missing, {{"file", printable(shownPath)}}));
     } else if (report.utf8BomBeforeHeader) {
         report.diagnosis.push_back(finding(msg::settings_byte_order_mark));
+    } else if (markBeforeHeader) {
+        report.diagnosis.push_back(finding(msg::settings_mark_skipped));
     }
     bool anyKeyFound = report.enabled.found;
     for (const ScaleReading& scale : report.scales)
@@ -196,7 +183,12 @@ SettingsReport checkSettings(const char* path, const std::string& shownPath) {
             for (Finding& note : diagnoseScale(scale)) report.diagnosis.push_back(std::move(note));
         }
     }
-    if (report.fileFound) diagnoseKeyLines(path, report.diagnosis);
+    if (report.fileFound) {
+        diagnoseKeyLines(path, report.diagnosis);
+        if (const std::optional<std::string> bytes = repairableBytesOf(path)) {
+            report.repairs = findRepairs(*bytes, report.result);
+        }
+    }
     return report;
 }
 

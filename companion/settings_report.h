@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "companion/repairs.h"
 #include "companion/scale_reading.h"
 #include "companion/surroundings.h"
 #include "settings.h"
@@ -26,14 +27,15 @@ struct EditSummary {
 struct SettingsReport {
     std::string shownPath;
     bool fileFound = false;
-    bool utf8BomBeforeHeader = false;  // the mark hides the [SETTINGS] section
+    bool utf8BomBeforeHeader = false;  // the mark hides the [SETTINGS] section on this system
     KeyReading enabled;
     std::array<ScaleReading, std::size(kScaleKeys)> scales;  // in the order of kScaleKeys
     Settings result{};                                       // what the plug-in would use
     bool fallback = false;                                   // whether `result` is the fallback set
     std::vector<Finding> diagnosis;
-    Surroundings around;  // filled in when the current folder's Dwindler.ini is checked
-    EditSummary edit;     // filled in after a --set
+    std::vector<Repair> repairs;  // what --fix would repair in the file
+    Surroundings around;          // filled in when the current folder's Dwindler.ini is checked
+    EditSummary edit;             // filled in after a --set
 };
 
 // Reads the settings file at `path` (in the form the lookup takes, such as ".\Dwindler.ini")

@@ -231,11 +231,14 @@ bool Setting::isEnabled() const { return isFor(kEnabledKey); }
 
 bool Setting::isFor(std::string_view other) const { return sameKey(key, other); }
 
-std::string Setting::text() const { return isEnabled() ? enabledText : shortestDecimal(scale); }
+std::string Setting::text() const {
+    if (isEnabled()) return enabledText;
+    return written.empty() ? shortestDecimal(scale) : written;
+}
 
-Setting enabledSetting(std::string text) { return Setting{kEnabledKey, std::move(text), 0.0f}; }
+Setting enabledSetting(std::string text) { return Setting{kEnabledKey, std::move(text), 0.0f, ""}; }
 
-Setting scaleSetting(const char* key, float value) { return Setting{key, "", value}; }
+Setting scaleSetting(const char* key, float value) { return Setting{key, "", value, ""}; }
 
 std::variant<Setting, std::string> parseSetting(std::string_view assignment) {
     const std::size_t equals = assignment.find('=');

@@ -15,12 +15,13 @@ struct Setting {
     const char* key;          // as the plug-in spells it: kEnabledKey or a key of kScaleKeys
     std::string enabledText;  // for Enabled: "TRUE", "true", "FALSE" or "false"
     float scale = 0.0f;       // for a scale
+    std::string written;      // for a scale, the text to write when not the shortest ("1.0")
 
     bool isEnabled() const;
     // Whether this is the setting of the key `other`, as the plug-in spells it.
     bool isFor(std::string_view other) const;
-    // The text written for the value: Enabled's as given, a scale's in the shortest decimal
-    // that reads back as the same float.
+    // The text written for the value: Enabled's as given, a scale's as `written` says or else in
+    // the shortest decimal that reads back as the same float.
     std::string text() const;
 };
 

@@ -6,6 +6,7 @@
 #include "companion/game_find.h"
 #include "companion/install_check.h"
 #include "companion/proton_check.h"
+#include "companion/repairs.h"
 #include "settings.h"
 
 namespace companion {
@@ -41,6 +42,11 @@ SettingsReport reportNow(const char* file, const std::string& shown, const Surro
     SettingsReport report =
         file ? checkSettings(lookupPath(file).c_str(), shown) : checkSettings(kSettingsPath, shown);
     report.around = around;
+    // A Dwindler.ini.txt, or a Dwindler.ini only in scripts\, is the file the player meant.
+    if (!file) {
+        std::vector<Repair> place = findFileRepairs(".");
+        report.repairs.insert(report.repairs.begin(), place.begin(), place.end());
+    }
     return report;
 }
 

@@ -11,6 +11,10 @@
 #   OUT/settings-window-lang-TAG-100.png  (each of the game's languages, at 100 %, with the file
 #       full of mistakes; DWINDLER_SHOTS_LANGUAGES_ONLY=1 takes these alone, and
 #       DWINDLER_SHOTS_LANGUAGES="ja ko" only those languages)
+#   OUT/settings-window-repair-{en,de}-{100,150}.png  (the file full of mistakes on a 1366x768
+#       screen, the window as it opens there, with its banner and Repair...; and
+#       OUT/settings-window-repair-dialog-en-100.png with Repair... opened by Alt+R;
+#       DWINDLER_SHOTS_REPAIR_ONLY=1 takes these alone)
 #
 #   scripts/settings-screenshots.sh [DWINDLERSETTINGS_EXE [OUT [SHRINK_WINDOW_EXE]]]
 # The program defaults to the package build's (scripts/package.sh), OUT to docs/, and the helper
@@ -129,6 +133,62 @@ SCRIPT
   rm -rf "$prefix" "$work/Downloads" "$steam" "$work/Games"
 }
 
+# On a laptop's 1366x768 screen, the window as it opens there (not shrunk), with the banner of the
+# file full of mistakes; then, for one of them, the Repair dialog that Alt+R opens.
+shoot_repair() {  # percent language [dialog]
+  local percent=$1 language=$2 dialog=${3:-}
+  local dpi=$((96 * percent / 100))
+  local prefix="$work/prefix-repair"
+  local game="$work/Red Dead Redemption 2"
+  mkdir -p "$prefix" "$game"
+  cp "$work/mistakes.ini" "$game/Dwindler.ini"
+  printf 'MZ' >"$game/RDR2.exe"
+  cat >"$work/shoot.sh" <<SCRIPT
+set -e
+export WINEPREFIX=$(printf '%q' "$prefix") WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+wineboot --init >/dev/null 2>&1
+wine reg add 'HKCU\\Control Panel\\Desktop' /v LogPixels /t REG_DWORD /d $dpi /f >/dev/null 2>&1
+bash $(printf '%q' "$source_dir/scripts/wine-cjk-fonts.sh")
+wineserver -w
+cd $(printf '%q' "$game")
+wine $(printf '%q' "$program") --lang $language &
+for _ in \$(seq 1 60); do
+  window=\$(xdotool search --name 'Dwindler' 2>/dev/null | head -n 1 || true)
+  [ -n "\$window" ] && break
+  sleep 0.5
+done
+# The pointer off the controls, so that no tooltip covers them.
+xdotool mousemove 1365 767 || true
+sleep 4
+import -window root $(printf '%q' "$work/screen.png")
+if [ -n "$dialog" ]; then
+  xdotool windowfocus "\$window" || true
+  sleep 0.5
+  xdotool key alt+r
+  sleep 2
+  import -window root $(printf '%q' "$work/screen-dialog.png")
+fi
+wineserver -k
+SCRIPT
+  xvfb-run -a -s "-screen 0 1366x768x24" bash "$work/shoot.sh"
+  local name="settings-window-repair-$language-$percent"
+  convert "$work/screen.png" -trim +repage "$out/$name.png"
+  echo "$out/$name.png: $(identify -format '%wx%h' "$out/$name.png")"
+  if [ -n "$dialog" ]; then
+    name="settings-window-repair-dialog-$language-$percent"
+    convert "$work/screen-dialog.png" -trim +repage "$out/$name.png"
+    echo "$out/$name.png: $(identify -format '%wx%h' "$out/$name.png")"
+  fi
+  rm -rf "$prefix" "$game"
+}
+
+if [ -n "${DWINDLER_SHOTS_REPAIR_ONLY:-}" ]; then
+  shoot_repair 100 en dialog
+  shoot_repair 150 en
+  shoot_repair 100 de
+  shoot_repair 150 de
+  exit 0
+fi
 if [ -n "${DWINDLER_SHOTS_LANGUAGES_ONLY:-}" ]; then
   for language in ${DWINDLER_SHOTS_LANGUAGES:-en fr it de es-ES es-419 pt-BR pl ru ja ko zh-Hans zh-Hant}; do
     shoot 100 "$work/mistakes.ini" "settings-window-lang-$language" "$language"
@@ -141,3 +201,7 @@ for percent in 100 150 200; do
   shoot "$percent" "$source_dir/package/Dwindler.ini" settings-window
   shoot "$percent" "$work/mistakes.ini" settings-window-mistakes
 done
+shoot_repair 100 en dialog
+shoot_repair 150 en
+shoot_repair 100 de
+shoot_repair 150 de

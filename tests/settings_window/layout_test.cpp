@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "companion/messages.h"
 #include "tests/support/case_name.h"
 
 namespace {
@@ -84,32 +85,19 @@ LayoutText chosenGameFolder(LayoutText text) {
     return text;
 }
 
-// Every note the window can show at once, as long as they come.
+// Every note the window can show at once, as the file of mistakes players make gives them, with
+// the banner and Repair... above the rows.
 LayoutText fullOfMistakes() {
     LayoutText text = englishText();
-    text.enabledNote =
-        "Enabled is \"TRUE ; on\", and only TRUE or true switch the plug-in on: it would be off, "
-        "but the fallback set switches it on. A comment on the same line is part of the value: "
-        "put comments on a line of their own. Once the first change is written, the file reads, "
-        "and the plug-in is off.";
-    text.notes = {
-        "PedScaleMale is \"0,7\": the decimal comma ends the number, so it reads as 0. Use a "
-        "period, as in 0.8. It is not written until it reads as a number.",
-        "PedScaleFemale is missing: this alone makes the plug-in use the fallback set "
-        "(Enabled=TRUE, PedScaleMale=0.5, PedScaleFemale=0.5, PedScaleAnimals=0.5, "
-        "PlayerScale=1), whatever Enabled says. The first change writes PedScaleFemale=0.5, the "
-        "value the game uses now.",
-        "The game uses 0.5 now, from the fallback set; the file's 1000 counts once the first "
-        "change is written.",
-        "PlayerScale is \"big\", which does not begin with a number: this alone makes the plug-in "
-        "use the fallback set (Enabled=TRUE, PedScaleMale=0.5, PedScaleFemale=0.5, "
-        "PedScaleAnimals=0.5, PlayerScale=1), whatever Enabled says. The first change writes "
-        "PlayerScale=1, the value the game uses now."};
-    text.status =
-        "Before writing the first change, this window will also do this. Set PedScaleFemale=0.5 "
-        "in place of \"\", the value the plug-in used: a scale it cannot read makes it ignore the "
-        "whole file, the new value too. Set PlayerScale=1 in place of \"big\", the value the "
-        "plug-in used. The sizes shown are those the game uses once that is written.";
+    text.banner =
+        "Dwindler.ini has 4 mistakes: the game uses the fallback sizes until they are repaired.";
+    text.repair = "&Repair...";
+    text.enabledNote = "\"TRUE ; on\" reads as off: Repair writes TRUE";
+    text.notes = {"\"0,7\" reads as 0: Repair writes 0.7",
+                  "Missing: Repair adds 0.5, the size the game uses now",
+                  "The game uses 0.5 until the file is repaired",
+                  "\"big\" is no number: Repair offers 0.5 / 1.0"};
+    text.status = "Your first change also repairs the file's mistakes, as Repair would.";
     return text;
 }
 
@@ -131,6 +119,8 @@ LayoutText longer(LayoutText text) {
     grow(text.pluginSentence);
     grow(text.install);
     grow(text.remove);
+    grow(text.banner);
+    grow(text.repair);
     return text;
 }
 
@@ -153,6 +143,10 @@ std::vector<Named> boxesOf(const Layout& layout, const LayoutText& text) {
         {"revert", layout.revert, text.revert, false},
         {"copyHelp", layout.copyHelp, text.copyHelp, false},
     };
+    if (!text.banner.empty()) {
+        boxes.insert(boxes.end(), {{"banner", layout.banner, text.banner, true},
+                                   {"repair", layout.repair, text.repair, false}});
+    }
     if (text.gameRows) {
         boxes.insert(boxes.end(),
                      {{"folderLabel", layout.folderLabel, text.folderLabel, false},
@@ -338,6 +332,43 @@ TEST(Layout, TooLowAClientAreaScrolls) {
     const Layout layout =
         settings_window::layOut(144, {minimum.width, minimum.height / 2}, text, font);
     EXPECT_EQ(layout.contentHeight, minimum.height);
+}
+
+// A note is one line at the width the window opens with, in English: each note the window says,
+// with the longest values the mistakes players make give it. (A translation may take two.)
+TEST(Layout, EveryNoteIsOneLineAtTheOpeningWidthInEnglish) {
+    namespace msg = companion::msg;
+    using companion::say;
+    const std::string notes[] = {
+        say(msg::note_reads_as, {{"text", "\"1,25\""}, {"value", "1"}, {"meant", "1.25"}}),
+        say(msg::note_unreadable, {{"text", "\"\u201C0.8\u201D\""}, {"meant", "0.8"}}),
+        say(msg::note_missing, {{"meant", "0.5"}}),
+        say(msg::note_choice_reads_as,
+            {{"text", "\"80%\""}, {"value", "80"}, {"options", "0.8 / 80"}}),
+        say(msg::note_choice_unreadable, {{"text", "\"big\""}, {"options", "0.5 / 1.0"}}),
+        say(msg::note_repair_change,
+            {{"change", "line 4: PedScaleAnimal=1.5 \u2192 PedScaleAnimals=1.5"}}),
+        say(msg::note_not_yet, {{"now", "0.5"}}),
+        say(msg::note_enabled_reads_off, {{"text", "\"TRUE ; on\""}, {"meant", "TRUE"}}),
+        say(msg::note_enabled_on_until_repaired),
+        say(msg::note_typed_reads_as, {{"text", "\"0.75x\""}, {"value", "0.75"}}),
+        say(msg::note_typed_unreadable, {{"text", "\"1e39\""}}),
+    };
+    const std::pair<Size, unsigned> screens[] = {
+        {{1366, 728}, 96}, {{1920, 1040}, 96}, {{1920, 1040}, 144}};
+    for (const auto& [workArea, dpi] : screens) {
+        const AverageFont font(dpi);
+        const Size border = frame(dpi);
+        const LayoutText text = fullOfMistakes();
+        const Size opening = settings_window::openingClientSize(
+            dpi, {workArea.width - border.width, workArea.height - border.height}, text, font);
+        const Layout layout = settings_window::layOut(dpi, opening, text, font);
+        for (const std::string& note : notes) {
+            EXPECT_EQ(font.height(note, layout.rows[0].note.width), font.lineHeight())
+                << note << " at " << workArea.width << " and " << dpi << " dpi";
+            EXPECT_EQ(font.height(note, layout.enabledNote.width), font.lineHeight()) << note;
+        }
+    }
 }
 
 TEST(Layout, TheVerdictWrapsKeepingItsIndent) {

@@ -28,6 +28,7 @@ namespace {
 namespace fs = std::filesystem;
 using settings_window::Clock;
 using settings_window::DiskFile;
+using settings_window::kScaleCount;
 using settings_window::Session;
 using std::chrono::milliseconds;
 using test_support::kIniName;
@@ -107,6 +108,7 @@ class Window {
         }
     }
     const Session& session() const { return session_; }
+    Session& session() { return session_; }
 
   private:
     TempFolder folder_;
@@ -207,21 +209,28 @@ TEST(Session, AnEditElsewhereShowsAndIsKept) {
     EXPECT_EQ(view.enabledNote, "") << "false says what it means";
     EXPECT_EQ(view.scales[0].text, "0.5 ; notepad");
     EXPECT_EQ(view.scales[0].value, 0.5f);
-    EXPECT_EQ(view.scales[0].note,
+    EXPECT_EQ(view.scales[0].note, "") << "it reads as written: the tooltip says how";
+    EXPECT_EQ(view.scales[0].tip,
               "PedScaleMale is \"0.5 ; notepad\": the text after the number is ignored, so it "
               "reads as 0.5.");
-    EXPECT_EQ(view.scales[1].text, "0,9");
-    EXPECT_EQ(view.scales[1].note,
-              "PedScaleFemale is \"0,9\": the decimal comma ends the number, so it reads as 0. "
-              "Use a period, as in 0.8.");
+    // What the player meant, not yet what the game uses.
+    EXPECT_EQ(view.scales[1].text, "0.9");
+    EXPECT_EQ(view.scales[1].value, 0.9f);
+    EXPECT_FALSE(view.scales[1].inForce);
+    EXPECT_EQ(view.scales[1].note, "\"0,9\" reads as 0: Repair writes 0.9");
     EXPECT_EQ(view.scales[2].text, "2");
     EXPECT_EQ(view.scales[2].note, "");
     EXPECT_NE(view.verdict.find("PedScaleMale     0.5"), std::string::npos) << view.verdict;
 
+    // The first move also makes the repair the window showed.
     window.play({move(300, 2, 1.25f), tick(600)});
     EXPECT_EQ(fileBytes(),
               "[SETTINGS]\r\nEnabled=false\r\nPedScaleMale=0.5 ; notepad\r\n"
-              "PedScaleFemale=0,9\r\nPedScaleAnimals=1.25\r\nPlayerScale=1\r\n");
+              "PedScaleFemale=0.9\r\nPedScaleAnimals=1.25\r\nPlayerScale=1\r\n");
+    EXPECT_EQ(view.status,
+              "Wrote PedScaleAnimals=1.25, and repaired the file's mistakes as shown. Revert "
+              "undoes both.");
+    EXPECT_EQ(view.banner, "");
 }
 
 // A change that waits keeps the player's value when the file changes under it.
@@ -239,31 +248,32 @@ TEST(Session, AWaitingChangeOutlivesAnEditElsewhere) {
               "PedScaleAnimals=1.5\r\nPlayerScale=1.0\r\n");
 }
 
-// The controls show what the game does now, fallback included: a file that falls back has the
-// plug-in on, whatever its Enabled says, and the notes say what the file holds and what the first
-// write makes of it.
-TEST(Session, ShowsWhatTheGameDoesNowAndWhatAWriteWillMakeOfIt) {
+// The controls show what the player meant, marked while the game reads the file otherwise: a
+// file that falls back has the plug-in on whatever its Enabled says, and the notes say so in one
+// line each, the whole explanation in their tooltips.
+TEST(Session, ShowsWhatThePlayerMeantAndWhatTheGameUsesUntilRepaired) {
     Window window(
-        "[SETTINGS]\r\nEnabled=TRUE ; on\r\nPedScaleMale=0.8\r\nPedScaleAnimals=1.5\r\n"
+        "[SETTINGS]\r\nEnabled=false\r\nPedScaleMale=0.8\r\nPedScaleAnimals=1.5\r\n"
         "PlayerScale=1.0\r\n");
     const settings_window::View& view = window.session().view();
-    EXPECT_TRUE(view.enabled) << "the fallback set switches the plug-in on";
-    EXPECT_EQ(view.enabledNote,
-              "Enabled is \"TRUE ; on\", and only TRUE or true switch the plug-in on: it would be "
-              "off, but the fallback set switches it on. A comment on the same line is part of the "
-              "value: put comments on a line of their own. Once the first change is written, the "
-              "file reads, and the plug-in is off.");
+    EXPECT_FALSE(view.enabled) << "the player wrote false";
+    EXPECT_FALSE(view.enabledInForce) << "the fallback set switches the plug-in on";
+    EXPECT_EQ(view.enabledNote, "The plug-in stays on until the file is repaired");
     EXPECT_EQ(view.scales[1].text, "0.5");
-    EXPECT_EQ(view.scales[1].note,
+    EXPECT_EQ(view.scales[1].value, 0.5f) << "the fallback value, which the plug-in uses now";
+    EXPECT_TRUE(view.scales[1].inForce);
+    EXPECT_EQ(view.scales[1].note, "Missing: Repair adds 0.5, the size the game uses now");
+    EXPECT_EQ(view.scales[1].tip,
               "PedScaleFemale is missing: this alone makes the plug-in use the fallback set "
               "(Enabled=TRUE, PedScaleMale=0.5, PedScaleFemale=0.5, PedScaleAnimals=0.5, "
-              "PlayerScale=1), whatever Enabled says. The first change writes PedScaleFemale=0.5, "
-              "the value the game uses now.");
-    EXPECT_EQ(view.scales[1].value, 0.5f) << "the fallback value, which the plug-in uses now";
+              "PlayerScale=1), whatever Enabled says. PedScaleFemale is missing, so the plug-in "
+              "ignores the whole file: it is added with the size the game uses now.\nline 6: adds "
+              "PedScaleFemale=0.5");
     EXPECT_EQ(view.scales[0].value, 0.8f) << "the file's own number, which a write keeps";
-    EXPECT_EQ(view.scales[0].note,
-              "The game uses 0.5 now, from the fallback set; the file's 0.8 counts once the first "
-              "change is written.");
+    EXPECT_FALSE(view.scales[0].inForce);
+    EXPECT_EQ(view.scales[0].note, "The game uses 0.5 until the file is repaired");
+    EXPECT_EQ(view.banner,
+              "Dwindler.ini has a mistake: the game uses the fallback sizes until it is repaired.");
     window.play(enable(0, true));
     EXPECT_TRUE(view.enabled);
     EXPECT_EQ(view.enabledNote, "");
@@ -278,7 +288,8 @@ TEST(Session, EnabledAsThePluginReadsIt) {
     };
     for (const Row& row : {Row{"", true, false}, Row{"Enabled=FALSE", false, false},
                            Row{"Enabled=false", false, false}, Row{"Enabled=true", true, false},
-                           Row{"Enabled=True", false, true}}) {
+                           // The player meant on; the note says the plug-in reads it as off.
+                           Row{"Enabled=True", true, true}}) {
         Window window("[SETTINGS]\r\n" + std::string(row.line) + (*row.line ? "\r\n" : "") +
                       "PedScaleMale=0.8\r\nPedScaleFemale=0.7\r\nPedScaleAnimals=1.5\r\n"
                       "PlayerScale=1.0\r\n");
@@ -353,6 +364,286 @@ TEST_P(SessionKeeps, EveryNumberThePlayerWroteSurvivesAnyMove) {
 INSTANTIATE_TEST_SUITE_P(Files, SessionKeeps, testing::ValuesIn(kKeptCases),
                          test_support::CaseName{});
 
+// The files of the repair table, alone and mixed, in the encodings and line ends players save.
+struct MistakeFile {
+    const char* name;
+    std::string bytes;
+};
+
+void PrintTo(const MistakeFile& c, std::ostream* out) { *out << c.name; }
+
+// A file's lines, each with the line end given.
+std::string lines(std::initializer_list<const char*> each, const char* end = "\r\n") {
+    std::string text;
+    for (const char* line : each) text += std::string(line) + end;
+    return text;
+}
+
+// The same text as Notepad saves it in UTF-16 LE, with its mark.
+std::string utf16(const std::string& ascii) {
+    std::string out = "\xFF\xFE";
+    for (char c : ascii) {
+        out += c;
+        out += '\0';
+    }
+    return out;
+}
+
+// The mistakes a player met: a comment after Enabled, a decimal comma, a missing size, a huge
+// one, a word for a size.
+const std::initializer_list<const char*> kIssueLines = {"[SETTINGS]", "Enabled=TRUE ; on",
+                                                        "PedScaleMale=0,7", "PedScaleAnimals=1000",
+                                                        "PlayerScale=big"};
+
+const MistakeFile kMistakeFiles[] = {
+    {"DecimalComma", lines({"[SETTINGS]", "Enabled=TRUE", "PedScaleMale=0,7", "PedScaleFemale=0.6",
+                            "PedScaleAnimals=1,25", "PlayerScale=1.0"})},
+    {"FullWidthDigits",
+     lines({"[SETTINGS]", "PedScaleMale=0.8", "PedScaleFemale=\xEF\xBC\x90.\xEF\xBC\x98",
+            "PedScaleAnimals=1.5", "PlayerScale=1.0"})},
+    {"WideStop", lines({"[SETTINGS]",
+                        "PedScaleMale=0\xE3\x80\x82"
+                        "8",
+                        "PedScaleFemale=0.6", "PedScaleAnimals=1.5", "PlayerScale=1.0"})},
+    {"CurlyQuotes", lines({"[SETTINGS]", "PedScaleMale=0.8", "PedScaleFemale=0.6",
+                           "PedScaleAnimals=\xE2\x80\x9C"
+                           "0.8\xE2\x80\x9D",
+                           "PlayerScale=1.0"})},
+    {"EnabledComment", lines({"[SETTINGS]", "Enabled=TRUE ; on", "PedScaleMale=0.8",
+                              "PedScaleFemale=0.6", "PedScaleAnimals=1.5", "PlayerScale=1.2"})},
+    {"EnabledTrue", lines({"[SETTINGS]", "Enabled=True", "PedScaleMale=0.8", "PedScaleFemale=0.6",
+                           "PedScaleAnimals=1.5", "PlayerScale=1.2"})},
+    {"EnabledOne", lines({"[SETTINGS]", "Enabled=1", "PedScaleMale=0.8", "PedScaleFemale=0.6",
+                          "PedScaleAnimals=1.5", "PlayerScale=1.2"})},
+    {"EnabledYes", lines({"[SETTINGS]", "Enabled=yes", "PedScaleMale=0.8", "PedScaleFemale=0.6",
+                          "PedScaleAnimals=1.5", "PlayerScale=1.2"})},
+    {"EnabledOn", lines({"[SETTINGS]", "Enabled=on", "PedScaleMale=0.8", "PedScaleFemale=0.6",
+                         "PedScaleAnimals=1.5", "PlayerScale=1.2"})},
+    {"NearMissKey", lines({"[SETTINGS]", "PedScaleMales=0.8", "PedScaleFemale=0.6",
+                           "PedScaleAnimals=1.5", "PlayerScale=1.2"})},
+    {"NearMissSpacedKey", lines({"[SETTINGS]", "PedScaleMale=0.8", "PedScaleFemale=0.6",
+                                 "PedScaleAnimals=1.5", "player scale=2"})},
+    {"NearMissKeyBesideItsKey",
+     lines({"[SETTINGS]", "PedScaleMale=0.8", "PedScaleMales=0.9", "PedScaleFemale=0.6",
+            "PedScaleAnimals=1.5", "PlayerScale=1.0"})},
+    {"KeyTwice", lines({"[SETTINGS]", "PedScaleMale=0.6", "PedScaleMale=2", "PedScaleFemale=0.6",
+                        "PedScaleAnimals=1.5", "PlayerScale=1.2"})},
+    {"Percent", lines({"[SETTINGS]", "PedScaleMale=0.8", "PedScaleFemale=0.6",
+                       "PedScaleAnimals=80%", "PlayerScale=1.2"})},
+    {"WordForASize", lines({"[SETTINGS]", "PedScaleMale=0.8", "PedScaleFemale=0.6",
+                            "PedScaleAnimals=1.5", "PlayerScale=big"})},
+    {"EmptySize", lines({"[SETTINGS]", "PedScaleMale=0.8", "PedScaleFemale=", "PedScaleAnimals=1.5",
+                         "PlayerScale=1.2"})},
+    {"MissingSize", lines({"[SETTINGS]", "Enabled=TRUE", "PedScaleMale=0.8", "PedScaleAnimals=1.5",
+                           "PlayerScale=1.2"})},
+    {"MissingSizeEnabledOff", lines({"[SETTINGS]", "Enabled=false", "PedScaleMale=0.8",
+                                     "PedScaleAnimals=1.5", "PlayerScale=1.2"})},
+    {"Mark",
+     "\xEF\xBB\xBF" + lines({"[SETTINGS]", "Enabled=TRUE", "PedScaleMale=0.8", "PedScaleFemale=0.6",
+                             "PedScaleAnimals=1.5", "PlayerScale=1.2"})},
+    {"SectionMisspelt", lines({"[SETTING]", "PedScaleMale=0.8", "PedScaleFemale=0.6",
+                               "PedScaleAnimals=1.5", "PlayerScale=1.2"})},
+    {"IssueFile", lines(kIssueLines)},
+    {"IssueFileLf", lines(kIssueLines, "\n")},
+    {"IssueFileUtf16", utf16(lines(kIssueLines))},
+    {"IssueFileMarked", "\xEF\xBB\xBF" + lines(kIssueLines)},
+    {"CommaAndPercentAndTwice",
+     lines({"[SETTINGS]", "Enabled=on", "PedScaleMale=0,4", "PedScaleMale=3", "PedScaleFemale=55%",
+            "PedScaleAnimals=", "PlayerScale=1,1"},
+           "\n")},
+};
+
+// One control moved once.
+struct Move {
+    enum Kind { Slider, Box, Tick } kind;
+    std::size_t row = 0;
+};
+
+std::string nameOf(const Move& m) {
+    if (m.kind == Move::Tick) return "the Enabled box";
+    return std::string(m.kind == Move::Slider ? "the slider of " : "the box of ") +
+           kScaleKeys[m.row].key;
+}
+
+class MoveOnAMistake : public testing::TestWithParam<MistakeFile> {};
+
+// A move never makes another size worse: after any one move, every other size the game uses
+// is the one the window showed before it, and Enabled is as its box shows.
+TEST_P(MoveOnAMistake, LeavesEveryOtherSizeAsTheWindowShowedIt) {
+    std::vector<Move> moves = {{Move::Tick, 0}};
+    for (std::size_t i = 0; i < kScaleCount; ++i) {
+        moves.push_back({Move::Slider, i});
+        moves.push_back({Move::Box, i});
+    }
+    for (const Move& each : moves) {
+        Window window(GetParam().bytes);
+        const settings_window::View before = window.session().view();
+        EXPECT_NE(before.banner, "") << "no mistake to repair";
+        switch (each.kind) {
+            case Move::Slider:
+                window.play(move(0, each.row, 0.35f));
+                break;
+            case Move::Box:
+                window.play(type(0, each.row, "2.5"));
+                break;
+            case Move::Tick:
+                window.play(enable(0, !before.enabled));
+                break;
+        }
+        window.play(closeWindow());
+        const Settings read = readSettings(kSettingsPath);
+        const std::string after = nameOf(each);
+        for (std::size_t i = 0; i < kScaleCount; ++i) {
+            const float wanted = each.kind == Move::Tick || i != each.row ? before.scales[i].value
+                                 : each.kind == Move::Slider              ? 0.35f
+                                                                          : 2.5f;
+            EXPECT_EQ(read.*kScaleKeys[i].field, wanted) << kScaleKeys[i].key << " after " << after;
+        }
+        EXPECT_EQ(read.enabled, window.session().view().enabled) << "Enabled after " << after;
+        EXPECT_EQ(read.enabled, each.kind == Move::Tick ? !before.enabled : before.enabled)
+            << "Enabled after " << after;
+        // What the window shows now is what the game uses: a choice that changes nothing the
+        // game reads (which copy of a key to keep) may still wait for Repair.
+        EXPECT_TRUE(window.session().view().enabledInForce) << after;
+        for (const settings_window::ScaleRow& row : window.session().view().scales) {
+            EXPECT_TRUE(row.inForce) << after;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(RepairTable, MoveOnAMistake, testing::ValuesIn(kMistakeFiles),
+                         test_support::CaseName{});
+
+// The file of the issue: one banner, one line a row, and the whole story in the tooltips.
+TEST(Session, TheMistakesFileSaysEachMistakeInOneLine) {
+    Window window(lines(kIssueLines));
+    const settings_window::View& view = window.session().view();
+    EXPECT_EQ(view.banner,
+              "Dwindler.ini has 4 mistakes: the game uses the fallback sizes until they are "
+              "repaired.");
+    EXPECT_TRUE(view.enabled);
+    EXPECT_EQ(view.enabledNote, "\"TRUE ; on\" reads as off: Repair writes TRUE");
+    const char* const notes[] = {"\"0,7\" reads as 0: Repair writes 0.7",
+                                 "Missing: Repair adds 0.5, the size the game uses now",
+                                 "The game uses 0.5 until the file is repaired",
+                                 "\"big\" is no number: Repair offers 1.0"};
+    const char* const texts[] = {"0.7", "0.5", "1000", "1"};
+    const bool inForce[] = {false, true, false, true};
+    for (std::size_t i = 0; i < kScaleCount; ++i) {
+        EXPECT_EQ(view.scales[i].note, notes[i]) << kScaleKeys[i].key;
+        EXPECT_EQ(view.scales[i].text, texts[i]) << kScaleKeys[i].key;
+        EXPECT_EQ(view.scales[i].inForce, inForce[i]) << kScaleKeys[i].key;
+    }
+    EXPECT_EQ(view.status, "Your first change also repairs the file's mistakes, as Repair would.");
+    ASSERT_EQ(view.repairs.size(), 4u);
+    EXPECT_EQ(view.repairs[0].change, "line 2: Enabled=TRUE ; on \u2192 ; on\nEnabled=TRUE");
+    EXPECT_EQ(view.repairs[1].change, "line 3: PedScaleMale=0,7 \u2192 PedScaleMale=0.7");
+    EXPECT_FALSE(view.repairs[2].certain);
+    EXPECT_EQ(view.repairs[2].lead, "line 5: PlayerScale=big \u2192");
+    EXPECT_EQ(view.repairs[2].options, std::vector<std::string>{"PlayerScale=1.0"});
+    EXPECT_EQ(view.repairs[3].change, "line 6: adds PedScaleFemale=0.5");
+}
+
+// Repair's OK: every change in one write, the file as the player meant it; Revert undoes it.
+TEST(Session, RepairWritesTheMeantFileOnceAndRevertUndoesIt) {
+    struct Case {
+        const char* name;
+        std::string file;
+        std::vector<std::size_t> chosen;
+        std::string repaired;
+    };
+    const Case cases[] = {
+        {"IssueFile",
+         lines(kIssueLines),
+         {},
+         lines({"[SETTINGS]", "; on", "Enabled=TRUE", "PedScaleMale=0.7", "PedScaleAnimals=1000",
+                "PlayerScale=1.0", "PedScaleFemale=0.5"})},
+        {"IssueFileLf",
+         lines(kIssueLines, "\n"),
+         {},
+         lines({"[SETTINGS]", "; on", "Enabled=TRUE", "PedScaleMale=0.7", "PedScaleAnimals=1000",
+                "PlayerScale=1.0", "PedScaleFemale=0.5"},
+               "\n")},
+        {"IssueFileUtf16",
+         utf16(lines(kIssueLines)),
+         {},
+         utf16(lines({"[SETTINGS]", "; on", "Enabled=TRUE", "PedScaleMale=0.7",
+                      "PedScaleAnimals=1000", "PlayerScale=1.0", "PedScaleFemale=0.5"}))},
+        // The second option of each choice: 80 as written, and the second copy of the key.
+        {"ChoicesTheSecondWay",
+         lines({"[SETTINGS]", "PedScaleMale=0.6", "PedScaleMale=2", "PedScaleFemale=0.6",
+                "PedScaleAnimals=80%", "PlayerScale=1.0"}),
+         {1, 1},
+         lines({"[SETTINGS]", "PedScaleMale=2", "PedScaleFemale=0.6", "PedScaleAnimals=80",
+                "PlayerScale=1.0"})},
+    };
+    for (const Case& c : cases) {
+        Window window(c.file);
+        window.play(tick(0));
+        window.session().repair(c.chosen);
+        EXPECT_EQ(fileBytes(), c.repaired) << c.name;
+        const settings_window::View& view = window.session().view();
+        EXPECT_EQ(view.status,
+                  "Repaired Dwindler.ini: the game reads the values shown. Revert undoes it.")
+            << c.name;
+        EXPECT_EQ(view.banner, "") << c.name;
+        EXPECT_FALSE(window.session().changedElsewhere()) << c.name;
+        const Settings read = readSettings(kSettingsPath);
+        for (std::size_t i = 0; i < kScaleCount; ++i) {
+            EXPECT_EQ(read.*kScaleKeys[i].field, view.scales[i].value) << c.name;
+            EXPECT_TRUE(view.scales[i].inForce) << c.name;
+        }
+        window.play(revert());
+        EXPECT_EQ(fileBytes(), c.file) << c.name;
+    }
+}
+
+// The file changed while the list was open (Notepad saved it): nothing is repaired, and the
+// window shows the file as it is.
+TEST(Session, RepairOfAFileChangedMeanwhileChangesNothing) {
+    Window window(lines(kIssueLines));
+    const std::string notepad = lines({"[SETTINGS]", "PedScaleMale=0,3"});
+    window.play(editElsewhere(notepad));
+    window.session().repair({});
+    EXPECT_EQ(fileBytes(), notepad);
+    EXPECT_EQ(window.session().view().status,
+              "Dwindler.ini changed while the list was open, so nothing was repaired: open Repair "
+              "again.");
+    EXPECT_EQ(window.session().view().scales[0].note, "\"0,3\" reads as 0: Repair writes 0.3");
+}
+
+// The banner's sentence, right in count and consequence for each file.
+TEST(Session, TheBannerSaysHowManyMistakesAndWhatTheyDo) {
+    const std::pair<std::string, std::string> cases[] = {
+        {lines({"[SETTINGS]", "PedScaleMale=0.8", "PedScaleFemale=0.6", "PedScaleAnimals=1.5",
+                "PlayerScale=1.0"}),
+         ""},
+        {lines({"[SETTINGS]", "PedScaleMale=0.8", "PedScaleAnimals=1.5", "PlayerScale=1.0"}),
+         "Dwindler.ini has a mistake: the game uses the fallback sizes until it is repaired."},
+        {lines({"[SETTINGS]", "Enabled=True", "PedScaleMale=0.8", "PedScaleFemale=0.6",
+                "PedScaleAnimals=1.5", "PlayerScale=1.0"}),
+         "Dwindler.ini has a mistake: the game reads a value other than you meant until it is "
+         "repaired."},
+        {lines({"[SETTINGS]", "Enabled=True", "PedScaleMale=0,8", "PedScaleFemale=0.6",
+                "PedScaleAnimals=1.5", "PlayerScale=1.0"}),
+         "Dwindler.ini has 2 mistakes: the game reads values other than you meant until they are "
+         "repaired."},
+        {lines({"[SETTINGS]", "PedScaleMale=0.8", "PedScaleMales=0.9", "PedScaleFemale=0.6",
+                "PedScaleAnimals=1.5", "PlayerScale=1.0"}),
+         "Dwindler.ini has a mistake that does not change what the game reads now: Repair tidies "
+         "it."},
+        {"\xEF\xBB\xBF" + lines({"[SETTINGS]", "PedScaleMale=0.8", "PedScaleFemale=0.6",
+                                 "PedScaleAnimals=1.5", "PlayerScale=1.0"}),
+         "Dwindler.ini has a mistake: the game uses the fallback sizes until it is repaired. On "
+         "Windows, as here, the byte-order mark hides [SETTINGS]; Wine and Proton skip it."},
+    };
+    for (const auto& [file, banner] : cases) {
+        Window window(file);
+        EXPECT_EQ(window.session().view().banner, banner) << file;
+        EXPECT_EQ(window.session().view().repairs.empty(), banner.empty()) << file;
+    }
+}
+
 // The byte-order mark case a player met: one step up on Women writes 0.75 over the file's 0.7,
 // every other byte kept but the mark.
 TEST(Session, AMarkedFileKeepsThePlayersValueThroughTheRepair) {
@@ -362,26 +653,27 @@ TEST(Session, AMarkedFileKeepsThePlayersValueThroughTheRepair) {
     Window window("\xEF\xBB\xBF" + rest);
     EXPECT_EQ(window.session().view().scales[1].value, 0.7f);
     EXPECT_EQ(window.session().view().status,
-              "Before writing the first change, this window will also do this. Removed the UTF-8 "
-              "byte-order mark at the start of the file: Windows reads it as part of the first "
-              "line, which hid the [SETTINGS] header. The sizes shown are those the game uses once "
-              "that is written.");
+              "Your first change also repairs the file's mistakes, as Repair would.");
+    EXPECT_EQ(window.session().view().banner,
+              "Dwindler.ini has a mistake: the game uses the fallback sizes until it is repaired. "
+              "On Windows, as here, the byte-order mark hides [SETTINGS]; Wine and Proton skip "
+              "it.");
     window.play({move(0, 1, window.session().view().scales[1].value + 0.05f), tick(300)});
     EXPECT_EQ(fileBytes(),
               "[SETTINGS]\r\nEnabled=TRUE\r\nPedScaleMale=0.8\r\nPedScaleFemale=\"0.75\"\r\n"
               "PedScaleAnimals=1.5\r\nPlayerScale=1.0\r\n");
 }
 
-// Normal sizes sets every scale to 1.0 in one write; Revert undoes it.
+// Normal sizes sets every scale to 1.0, as a player writes it, in one write; Revert undoes it.
 TEST(Session, NormalSizesIsOneChangeThatRevertUndoes) {
     Window window(kFile);
     window.play({normalSizes(0), tick(300)});
-    EXPECT_EQ(
-        fileBytes(),
-        "; sizes\r\n[SETTINGS]\r\nEnabled=TRUE\r\nPedScaleMale=1 ; men\r\nPedScaleFemale=1\r\n"
-        "PedScaleAnimals=1\r\nPlayerScale=1.0\r\n");
+    EXPECT_EQ(fileBytes(),
+              "; sizes\r\n[SETTINGS]\r\nEnabled=TRUE\r\nPedScaleMale=1.0 ; men\r\n"
+              "PedScaleFemale=1.0\r\nPedScaleAnimals=1.0\r\nPlayerScale=1.0\r\n");
     EXPECT_EQ(window.session().view().status,
-              "Wrote PedScaleMale=1, PedScaleFemale=1, PedScaleAnimals=1.");
+              "Wrote PedScaleMale=1.0, PedScaleFemale=1.0, PedScaleAnimals=1.0.");
+    EXPECT_EQ(window.session().view().scales[0].text, "1.0");
     EXPECT_FALSE(window.session().changedElsewhere()) << "its own write is no edit from elsewhere";
     window.play(revert());
     EXPECT_EQ(fileBytes(), kFile);
@@ -421,9 +713,13 @@ TEST(Session, ARefusedTextSaysWhyInTheCheckersWords) {
     const settings_window::ScaleRow& row = window.session().view().scales[0];
     EXPECT_EQ(row.text, "0,6");
     EXPECT_EQ(row.value, 0.8f) << "the trackbar and the picture keep the last value";
-    EXPECT_EQ(row.note,
+    EXPECT_EQ(row.note, "Not written: \"0,6\" would read as 0");
+    EXPECT_EQ(row.tip,
               "PedScaleMale is \"0,6\": the decimal comma ends the number, so it reads as 0. Use a "
               "period, as in 0.8. It is not written until it reads as a number.");
+    window.play(type(50, 0, "big"));
+    EXPECT_EQ(window.session().view().scales[0].note,
+              "Not written: the plug-in cannot read \"big\"");
     EXPECT_FALSE(window.session().pending());
     window.play(type(100, 0, "0.6"));
     EXPECT_EQ(window.session().view().scales[0].note, "");
@@ -450,18 +746,32 @@ TEST(Session, AReadOnlyFileKeepsItsBytesAndTheValuesWait) {
         "PedScaleAnimals=1.5\r\nPlayerScale=1.5\r\n");
 }
 
-TEST(Session, TheFirstWritesRepairsAreShownBeforeIt) {
+// A read-only file stays as it is through a move that would repair it, and through Repair.
+TEST(Session, AReadOnlyFileIsNeitherRepairedNorMoved) {
+    Window window(lines(kIssueLines));
+    window.play({makeReadOnly(), move(0, 1, 0.6f), tick(300)});
+    const std::string readOnly =
+        "Dwindler.ini is read-only, so nothing was changed. Clear its Read-only box (right-click "
+        "the file, Properties) and try again.";
+    EXPECT_EQ(fileBytes(), lines(kIssueLines));
+    EXPECT_EQ(window.session().view().status, readOnly);
+    EXPECT_TRUE(window.session().pending());
+    window.session().repair({});
+    EXPECT_EQ(fileBytes(), lines(kIssueLines));
+    EXPECT_EQ(window.session().view().status, readOnly);
+    window.play(makeWritable());
+}
+
+TEST(Session, TheFirstWriteRepairsAsShownAndSaysSo) {
     Window window(
         "[SETTINGS]\r\nPedScaleMale=0.8\r\nPedScaleFemale=\r\nPedScaleAnimals=1.5\r\n"
         "PlayerScale=1.0\r\n");
-    const std::string repair =
-        "Set PedScaleFemale=0.5 in place of \"\", the value the plug-in used: a scale it cannot "
-        "read makes it ignore the whole file, the new value too.";
     EXPECT_EQ(window.session().view().status,
-              "Before writing the first change, this window will also do this. " + repair +
-                  " The sizes shown are those the game uses once that is written.");
+              "Your first change also repairs the file's mistakes, as Repair would.");
     window.play({move(0, 0, 0.6f), tick(300)});
-    EXPECT_EQ(window.session().view().status, "Wrote PedScaleMale=0.6. " + repair);
+    EXPECT_EQ(window.session().view().status,
+              "Wrote PedScaleMale=0.6, and repaired the file's mistakes as shown. Revert undoes "
+              "both.");
     EXPECT_EQ(fileBytes(),
               "[SETTINGS]\r\nPedScaleMale=0.6\r\nPedScaleFemale=0.5\r\n"
               "PedScaleAnimals=1.5\r\nPlayerScale=1.0\r\n");

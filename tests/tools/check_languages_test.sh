@@ -93,7 +93,7 @@ status=0
 COLUMNS=1000 "$check" --lang xx >out.txt 2>err.txt || status=$?
 [ "$status" = 2 ] || fail "--lang xx exits with $status"
 expected="dwindler-check: --lang takes one of en, fr, it, de, es-ES, es-419, pt-BR, pl, ru, ja, ko, zh-Hans, zh-Hant"
-[ "$(head -1 err.txt)" = "$expected" ] && [ "$(sed -n 2p err.txt)" = "usage: dwindler-check [--lang TAG] [--json] [--watch] [--set KEY=VALUE ...] [FILE]" ] &&
+[ "$(head -1 err.txt)" = "$expected" ] && [ "$(sed -n 2p err.txt)" = "usage: dwindler-check [--lang TAG] [--json] [--watch] [--set KEY=VALUE ...] [--fix [--yes]] [FILE]" ] &&
   [ "$(wc -l <err.txt)" = 4 ] && [ ! -s out.txt ] || fail "--lang xx says: $(cat err.txt out.txt)"
 status=0
 COLUMNS=1000 "$check" --lang >out.txt 2>err.txt || status=$?

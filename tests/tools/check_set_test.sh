@@ -97,7 +97,7 @@ row readOnly "printf '$plain'; chmod 444 Dwindler.ini" 2 same '' \
   'dwindler-check: Dwindler.ini is read-only, so nothing was changed. Clear its Read-only box (right-click the file, Properties) and try again.' \
   -- --set PedScaleMale=0.6 Dwindler.ini
 row noValue "printf '$plain'" 2 same '' \
-  'usage: dwindler-check [--lang TAG] [--json] [--watch] [--set KEY=VALUE ...] [FILE]
+  'usage: dwindler-check [--lang TAG] [--json] [--watch] [--set KEY=VALUE ...] [--fix [--yes]] [FILE]
        dwindler-check [--lang TAG] --find [--json]
        dwindler-check [--lang TAG] --install FOLDER | --remove FOLDER | --support' -- --set
 

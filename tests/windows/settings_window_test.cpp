@@ -305,12 +305,16 @@ TEST_F(SettingsWindowTest, DrivenThroughItsControls) {
     EXPECT_EQ(textOf(control(kScaleEdit)), L"0.8 ; men");
     EXPECT_EQ(textOf(control(kScaleEdit + 3)), L"1.0");
     EXPECT_EQ(SendMessageW(control(kScaleTrackbar), TBM_GETPOS, 0, 0), 80);
-    // "TRUE ; on" is not TRUE: the plug-in reads it as off, and so does the box.
-    EXPECT_EQ(SendMessageW(control(kEnabledBox), BM_GETCHECK, 0, 0), BST_UNCHECKED);
+    // "TRUE ; on" is not TRUE: the plug-in reads it as off, but the player meant on, as the box
+    // shows; the note and the banner say so.
+    EXPECT_EQ(SendMessageW(control(kEnabledBox), BM_GETCHECK, 0, 0), BST_CHECKED);
     EXPECT_FALSE(pluginReads().enabled);
-    EXPECT_EQ(textOf(control(kScaleNote)),
-              L"PedScaleMale is \"0.8 ; men\": the text after the number is ignored, so it reads "
-              L"as 0.8.");
+    EXPECT_EQ(textOf(control(kEnabledNote)), L"\"TRUE ; on\" reads as off: Repair writes TRUE");
+    EXPECT_EQ(textOf(control(kBanner)),
+              L"Dwindler.ini has a mistake: the game reads a value other than you meant until it "
+              L"is repaired.");
+    EXPECT_TRUE(IsWindowVisible(control(kRepair)));
+    EXPECT_EQ(textOf(control(kScaleNote)), L"") << "0.8 ; men reads as written";
     const std::wstring verdict = textOf(control(kVerdict));
     EXPECT_EQ(verdict.rfind(
                   L"Settings file: Dwindler.ini\r\nThe plug-in uses the values in the file.", 0),
@@ -323,22 +327,24 @@ TEST_F(SettingsWindowTest, DrivenThroughItsControls) {
     std::string before = bytesOf(ini_);
     drag(0, 60);
     const std::string step1 =
-        "; Dwindler settings\r\n[SETTINGS]\r\nEnabled=TRUE ; on\r\nPedScaleMale=0.6 ; men\r\n"
+        "; Dwindler settings\r\n[SETTINGS]\r\n; on\r\nEnabled=TRUE\r\nPedScaleMale=0.6 ; men\r\n"
         "PedScaleFemale=0.7\r\nPedScaleAnimals=1.5 ; beasts\r\nPlayerScale=1.0\r\n";
-    expectFile("1. Men's trackbar to 0.60 (TBM_SETPOS, WM_HSCROLL)", before, step1);
+    // The first move also makes the repair the window showed: Enabled stays on, as its box.
+    expectFile("1. Men's trackbar to 0.60 (TBM_SETPOS, WM_HSCROLL), with the repair shown", before,
+               step1);
     EXPECT_EQ(pluginReads().pedScaleMale, 0.6f);
+    EXPECT_TRUE(pluginReads().enabled);
     EXPECT_EQ(textOf(control(kScaleEdit)), L"0.6");
+    EXPECT_TRUE(waitFor([&] { return !IsWindowVisible(control(kBanner)); }));
     // A screen reader names the picture by what it shows.
     EXPECT_TRUE(waitFor([&] {
-        return textOf(control(kPicture)) ==
-               L"Sizes: Men 0.6, Women 0.7, Animals 1.5, Player 1.0. Off: the game keeps the "
-               L"sizes it has.";
+        return textOf(control(kPicture)) == L"Sizes: Men 0.6, Women 0.7, Animals 1.5, Player 1.0.";
     })) << narrow(textOf(control(kPicture)));
 
     before = bytesOf(ini_);
     type(1, L"0.45");
     const std::string step2 =
-        "; Dwindler settings\r\n[SETTINGS]\r\nEnabled=TRUE ; on\r\nPedScaleMale=0.6 ; men\r\n"
+        "; Dwindler settings\r\n[SETTINGS]\r\n; on\r\nEnabled=TRUE\r\nPedScaleMale=0.6 ; men\r\n"
         "PedScaleFemale=0.45\r\nPedScaleAnimals=1.5 ; beasts\r\nPlayerScale=1.0\r\n";
     expectFile("2. Women's box: 0.45 (WM_SETTEXT)", before, step2);
     EXPECT_EQ(pluginReads().pedScaleFemale, 0.45f);
@@ -347,7 +353,7 @@ TEST_F(SettingsWindowTest, DrivenThroughItsControls) {
     type(2, L"1000");
     expectFile(
         "3. Animals' box: 1000, beyond the trackbar (WM_SETTEXT)", step2,
-        "; Dwindler settings\r\n[SETTINGS]\r\nEnabled=TRUE ; on\r\nPedScaleMale=0.6 ; men\r\n"
+        "; Dwindler settings\r\n[SETTINGS]\r\n; on\r\nEnabled=TRUE\r\nPedScaleMale=0.6 ; men\r\n"
         "PedScaleFemale=0.45\r\nPedScaleAnimals=1000 ; beasts\r\nPlayerScale=1.0\r\n");
     EXPECT_EQ(pluginReads().pedScaleAnimals, 1000.0f);
     EXPECT_EQ(SendMessageW(control(kScaleTrackbar + 2), TBM_GETPOS, 0, 0), 300)
@@ -356,9 +362,7 @@ TEST_F(SettingsWindowTest, DrivenThroughItsControls) {
     before = bytesOf(ini_);
     type(2, L"0,8");
     EXPECT_TRUE(waitFor([&] {
-        return textOf(control(kScaleNote + 2)) ==
-               L"PedScaleAnimals is \"0,8\": the decimal comma ends the number, so it reads as 0. "
-               L"Use a period, as in 0.8. It is not written until it reads as a number.";
+        return textOf(control(kScaleNote + 2)) == L"Not written: \"0,8\" would read as 0";
     })) << narrow(textOf(control(kScaleNote + 2)));
     // What is never written cannot be waited for: the window writes within half a second, so a
     // second and a half without a change shows that it did not.
@@ -372,11 +376,11 @@ TEST_F(SettingsWindowTest, DrivenThroughItsControls) {
     before = bytesOf(ini_);
     click(kEnabledBox);
     const std::string step5 =
-        "; Dwindler settings\r\n[SETTINGS]\r\n; on\r\nEnabled=TRUE\r\nPedScaleMale=0.6 ; men\r\n"
+        "; Dwindler settings\r\n[SETTINGS]\r\n; on\r\nEnabled=false\r\nPedScaleMale=0.6 ; men\r\n"
         "PedScaleFemale=0.45\r\nPedScaleAnimals=1000 ; beasts\r\nPlayerScale=1.0\r\n";
-    expectFile("5. Enabled checked (BM_CLICK): the comment moves to its own line", before, step5);
-    EXPECT_TRUE(pluginReads().enabled);
-    EXPECT_EQ(SendMessageW(control(kEnabledBox), BM_GETCHECK, 0, 0), BST_CHECKED);
+    expectFile("5. Enabled unchecked (BM_CLICK)", before, step5);
+    EXPECT_FALSE(pluginReads().enabled);
+    EXPECT_EQ(SendMessageW(control(kEnabledBox), BM_GETCHECK, 0, 0), BST_UNCHECKED);
 
     // Notepad saves its own edit: the whole file rewritten in place.
     const std::string notepad =
@@ -421,7 +425,8 @@ TEST_F(SettingsWindowTest, DrivenThroughItsControls) {
     PostMessageW(question, WM_COMMAND, IDYES, 0);
     expectFile("8. Revert (BM_CLICK), and Yes to its question", before, kOpened);
     EXPECT_TRUE(waitFor([&] { return textOf(control(kScaleEdit)) == L"0.8 ; men"; }));
-    EXPECT_EQ(SendMessageW(control(kEnabledBox), BM_GETCHECK, 0, 0), BST_UNCHECKED);
+    EXPECT_EQ(SendMessageW(control(kEnabledBox), BM_GETCHECK, 0, 0), BST_CHECKED);
+    EXPECT_TRUE(IsWindowVisible(control(kBanner)));
 
     EXPECT_EQ(closeWithEscape(), 0u) << "Esc";
     EXPECT_EQ(bytesOf(ini_), kOpened);
@@ -455,9 +460,19 @@ TEST_F(SettingsWindowTest, KeyboardAlone) {
     ASSERT_TRUE(waitFor([&] { return focus() == control(kEnabledBox); }))
         << "the first control has the keyboard when the window opens";
 
-    const int order[] = {kScaleTrackbar,     kScaleEdit,     kScaleTrackbar + 1, kScaleEdit + 1,
-                         kScaleTrackbar + 2, kScaleEdit + 2, kScaleTrackbar + 3, kScaleEdit + 3,
-                         kCopyHelp,          kVerdict,       kNormalSizes,       kRevert,
+    const int order[] = {kScaleTrackbar,
+                         kScaleEdit,
+                         kScaleTrackbar + 1,
+                         kScaleEdit + 1,
+                         kScaleTrackbar + 2,
+                         kScaleEdit + 2,
+                         kScaleTrackbar + 3,
+                         kScaleEdit + 3,
+                         kCopyHelp,
+                         kVerdict,
+                         kNormalSizes,
+                         kRevert,
+                         kRepair,
                          kEnabledBox};
     for (int id : order) {
         press(VK_TAB);
@@ -472,7 +487,7 @@ TEST_F(SettingsWindowTest, KeyboardAlone) {
     press(VK_RIGHT);
     expectFile(
         "Keyboard: Alt+W, then the right arrow on the Women's trackbar", kOpened,
-        "; Dwindler settings\r\n[SETTINGS]\r\nEnabled=TRUE ; on\r\nPedScaleMale=0.8 ; men\r\n"
+        "; Dwindler settings\r\n[SETTINGS]\r\n; on\r\nEnabled=TRUE\r\nPedScaleMale=0.8 ; men\r\n"
         "PedScaleFemale=0.75\r\nPedScaleAnimals=1.5 ; beasts\r\nPlayerScale=1.0\r\n");
     EXPECT_EQ(textOf(control(kScaleEdit + 1)), L"0.75");
     // Up and Page Up make it larger too.
@@ -480,7 +495,7 @@ TEST_F(SettingsWindowTest, KeyboardAlone) {
     press(VK_PRIOR);
     expectFile(
         "Keyboard: Page Up on the Women's trackbar", after,
-        "; Dwindler settings\r\n[SETTINGS]\r\nEnabled=TRUE ; on\r\nPedScaleMale=0.8 ; men\r\n"
+        "; Dwindler settings\r\n[SETTINGS]\r\n; on\r\nEnabled=TRUE\r\nPedScaleMale=0.8 ; men\r\n"
         "PedScaleFemale=1\r\nPedScaleAnimals=1.5 ; beasts\r\nPlayerScale=1.0\r\n");
     // A value beyond the slider's end: the first key press takes it to that end.
     type(0, L"0");
@@ -511,6 +526,170 @@ TEST_F(SettingsWindowTest, AMarkedFileKeepsThePlayersValues) {
     std::string expected = rest;
     expected.replace(expected.find("\"0.7\""), 5, "\"0.75\"");
     expectFile("A marked file: the right arrow on Women", "\xEF\xBB\xBF" + rest, expected);
+    EXPECT_EQ(closeWithEscape(), 0u);
+}
+
+// The file of mistakes players make: a comment after Enabled, a decimal comma, no
+// PedScaleFemale, a huge size, a word for a size.
+const std::string kMistakes =
+    "[SETTINGS]\r\nEnabled=TRUE ; on\r\nPedScaleMale=0,7\r\nPedScaleAnimals=1000\r\n"
+    "PlayerScale=big\r\n";
+// The same, as the player meant it: Repair's one write.
+const std::string kRepaired =
+    "[SETTINGS]\r\n; on\r\nEnabled=TRUE\r\nPedScaleMale=0.7\r\nPedScaleAnimals=1000\r\n"
+    "PlayerScale=1.0\r\nPedScaleFemale=0.5\r\n";
+
+// Keys pressed on the keyboard, as the system's input sends them to the window that has it:
+// each virtual key down in order, then up in reverse.
+void pressTogether(std::initializer_list<WORD> keys) {
+    std::vector<INPUT> input;
+    for (WORD key : keys) {
+        INPUT down{};
+        down.type = INPUT_KEYBOARD;
+        down.ki.wVk = key;
+        input.push_back(down);
+    }
+    for (auto key = std::rbegin(keys); key != std::rend(keys); ++key) {
+        INPUT up{};
+        up.type = INPUT_KEYBOARD;
+        up.ki.wVk = *key;
+        up.ki.dwFlags = KEYEVENTF_KEYUP;
+        input.push_back(up);
+    }
+    SendInput(static_cast<UINT>(input.size()), input.data(), sizeof(INPUT));
+}
+
+// The banner, the one-line notes and what the boxes show of the player's meaning.
+TEST_F(SettingsWindowTest, TheMistakesFileShowsItsBannerAndWhatThePlayerMeant) {
+    writeBytes(ini_, kMistakes);
+    start();
+    ASSERT_TRUE(window_);
+    EXPECT_EQ(textOf(control(kBanner)),
+              L"Dwindler.ini has 4 mistakes: the game uses the fallback sizes until they are "
+              L"repaired.");
+    EXPECT_EQ(textOf(control(kRepair)), L"&Repair...");
+    EXPECT_EQ(SendMessageW(control(kEnabledBox), BM_GETCHECK, 0, 0), BST_CHECKED);
+    EXPECT_EQ(textOf(control(kEnabledNote)), L"\"TRUE ; on\" reads as off: Repair writes TRUE");
+    const wchar_t* const notes[] = {L"\"0,7\" reads as 0: Repair writes 0.7",
+                                    L"Missing: Repair adds 0.5, the size the game uses now",
+                                    L"The game uses 0.5 until the file is repaired",
+                                    L"\"big\" is no number: Repair offers 1.0"};
+    const wchar_t* const boxes[] = {L"0.7", L"0.5", L"1000", L"1"};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(textOf(control(kScaleNote + i)), notes[i]) << i;
+        EXPECT_EQ(textOf(control(kScaleEdit + i)), boxes[i]) << i;
+    }
+    EXPECT_EQ(textOf(control(kPicture)),
+              L"Sizes: Men 0.7 (after Repair), Women 0.5, Animals 1000 (after Repair), "
+              L"Player 1.")
+        << narrow(textOf(control(kPicture)));
+    EXPECT_EQ(textOf(control(kStatus)),
+              L"Your first change also repairs the file's mistakes, as Repair would.");
+    const std::wstring verdict = textOf(control(kVerdict));
+    EXPECT_EQ(
+        verdict.rfind(L"Settings file: Dwindler.ini\r\nThe plug-in uses the fallback set.", 0), 0u)
+        << narrow(verdict);
+    EXPECT_EQ(closeWithEscape(), 0u);
+    EXPECT_EQ(bytesOf(ini_), kMistakes) << "opening or closing wrote";
+}
+
+// Repair... by the keyboard, with real key presses: Alt+R opens the list, Enter presses OK,
+// and the file is as the player meant it, in one write.
+TEST_F(SettingsWindowTest, AltRThenEnterRepairsTheFile) {
+    writeBytes(ini_, kMistakes);
+    start();
+    ASSERT_TRUE(window_);
+    SetForegroundWindow(window_);
+    ASSERT_TRUE(waitFor([&] { return GetForegroundWindow() == window_; }))
+        << "the window never had the keyboard";
+    pressTogether({VK_MENU, 'R'});
+    HWND dialog = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (dialog = ownedDialog()) != nullptr; }))
+        << "Alt+R did not open the Repair dialog";
+    EXPECT_EQ(textOf(dialog), L"Repair Dwindler.ini");
+    ASSERT_TRUE(waitFor([&] { return GetForegroundWindow() == dialog; }));
+    pressTogether({VK_RETURN});
+    expectFile("Alt+R, then Enter (SendInput)", kMistakes, kRepaired);
+    EXPECT_TRUE(waitFor([&] { return ownedDialog() == nullptr; }));
+    EXPECT_TRUE(waitFor([&] { return !IsWindowVisible(control(kBanner)); }));
+    const Settings read = pluginReads();
+    EXPECT_TRUE(read.enabled);
+    EXPECT_EQ(read.pedScaleMale, 0.7f);
+    EXPECT_EQ(read.pedScaleFemale, 0.5f);
+    EXPECT_EQ(read.pedScaleAnimals, 1000.0f);
+    EXPECT_EQ(read.playerScale, 1.0f);
+    EXPECT_EQ(closeWithEscape(), 0u);
+    EXPECT_EQ(bytesOf(ini_), kRepaired);
+}
+
+// Every way out of the dialog: Cancel and closing it change nothing; OK repairs; Revert undoes.
+TEST_F(SettingsWindowTest, TheRepairDialogsCancelCloseOkAndRevert) {
+    writeBytes(ini_, kMistakes);
+    start();
+    ASSERT_TRUE(window_);
+    HWND dialog = nullptr;
+    const auto open = [&] {
+        PostMessageW(control(kRepair), BM_CLICK, 0, 0);
+        return waitFor([&] { return (dialog = ownedDialog()) != nullptr; });
+    };
+    ASSERT_TRUE(open());
+    // Every certain change, one a line, and the choice with its drop-down.
+    EXPECT_EQ(textOf(GetDlgItem(dialog, kRepairList)),
+              L"line 2: Enabled=TRUE ; on \u2192 ; on\r\n    Enabled=TRUE\r\n"
+              L"line 3: PedScaleMale=0,7 \u2192 PedScaleMale=0.7\r\n"
+              L"line 6: adds PedScaleFemale=0.5");
+    EXPECT_EQ(textOf(GetDlgItem(dialog, kRepairChoiceLabel)), L"line 5: PlayerScale=big \u2192");
+    HWND choice = GetDlgItem(dialog, kRepairChoice);
+    EXPECT_EQ(SendMessageW(choice, CB_GETCOUNT, 0, 0), 1);
+    EXPECT_EQ(textOf(choice), L"PlayerScale=1.0");
+    PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+    EXPECT_TRUE(waitFor([&] { return ownedDialog() == nullptr; }));
+    EXPECT_EQ(bytesOf(ini_), kMistakes) << "Cancel";
+
+    ASSERT_TRUE(open());
+    PostMessageW(dialog, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(waitFor([&] { return ownedDialog() == nullptr; }));
+    EXPECT_EQ(bytesOf(ini_), kMistakes) << "closing the dialog";
+    EXPECT_TRUE(IsWindowVisible(control(kBanner)));
+
+    ASSERT_TRUE(open());
+    PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+    expectFile("Repair... and OK (BM_CLICK, IDOK)", kMistakes, kRepaired);
+    EXPECT_TRUE(waitFor([&] {
+        return textOf(control(kStatus)) ==
+               L"Repaired Dwindler.ini: the game reads the values shown. Revert undoes it.";
+    })) << narrow(textOf(control(kStatus)));
+    EXPECT_FALSE(IsWindowVisible(control(kBanner)));
+    EXPECT_EQ(textOf(control(kScaleNote)), L"");
+
+    PostMessageW(control(kRevert), BM_CLICK, 0, 0);
+    expectFile("Revert (BM_CLICK)", kRepaired, kMistakes);
+    EXPECT_TRUE(waitFor([&] { return IsWindowVisible(control(kBanner)) != FALSE; }));
+    EXPECT_EQ(ownedDialog(), nullptr) << "Revert asked, though only this window changed the file";
+    EXPECT_EQ(closeWithEscape(), 0u);
+    EXPECT_EQ(bytesOf(ini_), kMistakes);
+}
+
+// A byte-order mark before [SETTINGS]: under Wine and Proton, which skip it, the values are
+// read, and every part of the window says so; the banner says once which system reads how.
+TEST_F(SettingsWindowTest, AMarkUnderWineIsReadAndSaidSoOnce) {
+    writeBytes(ini_,
+               "\xEF\xBB\xBF[SETTINGS]\r\nEnabled=TRUE\r\nPedScaleMale=0.8\r\n"
+               "PedScaleFemale=0.7\r\nPedScaleAnimals=1.5\r\nPlayerScale=1.2\r\n");
+    start();
+    ASSERT_TRUE(window_);
+    EXPECT_EQ(textOf(control(kBanner)),
+              L"Dwindler.ini has a mistake that does not change what the game reads now: Repair "
+              L"tidies it. Under Wine and Proton, as here, the byte-order mark does not hide "
+              L"[SETTINGS]; on Windows it would.");
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(textOf(control(kScaleNote + i)), L"") << i;
+    EXPECT_EQ(textOf(control(kEnabledNote)), L"");
+    EXPECT_EQ(textOf(control(kPicture)), L"Sizes: Men 0.8, Women 0.7, Animals 1.5, Player 1.2.");
+    const std::wstring verdict = textOf(control(kVerdict));
+    EXPECT_EQ(verdict.rfind(
+                  L"Settings file: Dwindler.ini\r\nThe plug-in uses the values in the file.", 0),
+              0u)
+        << narrow(verdict);
     EXPECT_EQ(closeWithEscape(), 0u);
 }
 

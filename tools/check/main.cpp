@@ -1,8 +1,9 @@
 // dwindler-check: tells what the plug-in makes of a settings file, and why.
 //
-//   dwindler-check [--json] [--watch] [--set KEY=VALUE ...] [FILE]
+//   dwindler-check [--json] [--watch] [--set KEY=VALUE ...] [--fix [--yes]] [FILE]
 //
-// Reads Dwindler.ini in the current folder, or FILE, after writing the values given with --set;
+// Reads Dwindler.ini in the current folder, or FILE, after writing the values given with --set
+// and making the repairs --fix lists (after asking, or with --yes);
 // without FILE it also checks that the current folder holds what the plug-in needs to run. Exit
 // status: 0 when the plug-in uses the values in the file, 1 when it falls back to its fallback set,
 // 2 on a usage error or a file that cannot be read (a missing FILE, a folder, a FIFO or a device,
@@ -33,6 +34,7 @@
 #include "companion/verdict.h"
 #include "companion/watch.h"
 #include "tools/check/console_wait.h"
+#include "tools/check/fix.h"
 #include "version.h"
 
 #ifdef _WIN32
@@ -54,7 +56,8 @@ enum ExitStatus : int {
 };
 
 constexpr char kUsage[] =
-    "usage: dwindler-check [--lang TAG] [--json] [--watch] [--set KEY=VALUE ...] [FILE]\n"
+    "usage: dwindler-check [--lang TAG] [--json] [--watch] [--set KEY=VALUE ...] [--fix [--yes]] "
+    "[FILE]\n"
     "       dwindler-check [--lang TAG] --find [--json]\n"
     "       dwindler-check [--lang TAG] --install FOLDER | --remove FOLDER | --support\n";
 
@@ -89,6 +92,8 @@ std::string helpText(std::size_t width) {
     out += say(msg::help_options);
     out += '\n';
     option("--set KEY=VALUE", msg::help_set);
+    option("--fix", msg::help_fix);
+    option("--yes", msg::help_yes);
     option("--find", msg::help_find);
     option("--install FOLDER", msg::help_install);
     option("--remove FOLDER", msg::help_remove);
@@ -123,7 +128,9 @@ struct Options {
     int install = 0;  // where --install's FOLDER is among the arguments
     int remove = 0;   // ... and --remove's
     bool watch = false;
-    const char* file = nullptr;                // Dwindler.ini in the current folder when none
+    bool fix = false;            // --fix: list the repairs, and make the certain ones when allowed
+    bool yes = false;            // --yes: without asking
+    const char* file = nullptr;  // Dwindler.ini in the current folder when none
     std::vector<companion::Setting> settings;  // --set, in the order given
 };
 
@@ -204,6 +211,32 @@ std::optional<companion::EditSummary> writeSettings(const Options& options,
     return edit;
 }
 
+// --fix: lists the repairs and makes the certain ones after one question on a console, or at
+// once with --yes; false after a write that failed.
+bool fixSettings(const Options& options, const std::string& shown, const check::ConsoleFacts& facts,
+                 std::optional<companion::EditSummary>& edit) {
+    check::FixRequest request;
+    if (!options.file) request.folder = ".";
+    request.file = shown;
+    request.yes = options.yes;
+    request.json = options.json;
+    request.canAsk = facts.stdinIsConsole && facts.stdoutIsConsole;
+    const Settings inUse = reportNow(options, shown, {}).result;
+    auto ask = [] {
+        show(companion::say(companion::msg::fix_ask));
+        char answer[64] = {};
+        return std::string(std::fgets(answer, sizeof answer, stdin) ? answer : "");
+    };
+    const check::FixOutcome outcome = check::fixSettings(request, inUse, ask, showText, showError);
+    if (outcome.failed) return false;
+    if (outcome.made && options.json) {
+        if (!edit) edit = companion::EditSummary{};
+        edit->made = true;
+        edit->repairs.insert(edit->repairs.end(), outcome.changes.begin(), outcome.changes.end());
+    }
+    return true;
+}
+
 int runCheck(const Options& options, const check::ConsoleFacts& facts) {
     const std::string shown = options.file ? options.file : "Dwindler.ini";
     std::optional<companion::EditSummary> edit;
@@ -211,6 +244,7 @@ int runCheck(const Options& options, const check::ConsoleFacts& facts) {
         edit = writeSettings(options, shown);
         if (!edit) return kRefused;
     }
+    if (options.fix && !fixSettings(options, shown, facts, edit)) return kRefused;
     // A missing Dwindler.ini in the current folder is a finding of the report; anything else
     // that cannot be read is an error.
     if (const auto reason = companion::unreadableReason(shown);
@@ -274,6 +308,10 @@ std::optional<Options> parseArguments(int argc, char** argv, int& status) {
             ++i;
         } else if (std::strcmp(argv[i], "--watch") == 0) {
             options.watch = true;
+        } else if (std::strcmp(argv[i], "--fix") == 0) {
+            options.fix = true;
+        } else if (std::strcmp(argv[i], "--yes") == 0) {
+            options.yes = true;
         } else if (std::strcmp(argv[i], "--set") == 0) {
             if (i + 1 == argc) {
                 check::writeText(stderr, kUsage);
@@ -386,7 +424,12 @@ int run(int argc, char** argv) {
     int status = kFileValuesUsed;
     const std::optional<Options> options = parseArguments(argc, argv, status);
     if (!options) return status;
-    const bool plainCheck = !options->watch && !options->file && options->settings.empty();
+    if (options->yes && !options->fix) {
+        showUsageError("--yes: " + companion::say(companion::msg::help_yes));
+        return kRefused;
+    }
+    const bool plainCheck =
+        !options->watch && !options->file && options->settings.empty() && !options->fix;
     const int actions =
         options->find + options->support + (options->install != 0) + (options->remove != 0);
     if (actions > 1 || (actions == 1 && !plainCheck) ||

@@ -28,6 +28,14 @@ inline constexpr int kBrowse = 242;
 inline constexpr int kPluginSentence = 250;
 inline constexpr int kInstall = 251;
 inline constexpr int kRemove = 252;
+// While the file has mistakes: the banner above the settings, and its Repair... button.
+inline constexpr int kBanner = 260;
+inline constexpr int kRepair = 261;
+// The Repair dialog: the certain changes, and each choice's label and drop-down, in order.
+inline constexpr int kRepairIntro = 300;
+inline constexpr int kRepairList = 301;
+inline constexpr int kRepairChoiceLabel = 310;
+inline constexpr int kRepairChoice = 360;
 
 // The window's class name.
 inline constexpr wchar_t kWindowClass[] = L"DwindlerSettingsWindow";

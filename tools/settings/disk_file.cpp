@@ -57,6 +57,28 @@ std::string DiskFile::restore(const std::optional<std::string>& bytes) {
                  : "";
 }
 
+// A read-only file is the player's wish, as it is to the writer: Repair keeps it so.
+std::string DiskFile::rewrite(const std::string& bytes) {
+    std::error_code error;
+    const fs::perms permissions = fs::status(path_, error).permissions();
+    if (!error && (permissions & fs::perms::owner_write) == fs::perms::none) {
+        return companion::writeProblem(companion::WriteFailure::ReadOnlyFile, path_, "");
+    }
+    return companion::replaceFileBytes(path_, bytes);
+}
+
+std::vector<companion::Repair> DiskFile::folderRepairs() {
+    // A file named on the command line stands alone: its folder need not be a game folder.
+    const std::optional<fs::path> folder = lookedAtFolder();
+    if (!folder) return {};
+    return companion::findFileRepairs(*folder);
+}
+
+std::string DiskFile::repairFolder(const std::vector<companion::Repair>& repairs) {
+    const std::optional<fs::path> folder = lookedAtFolder();
+    return folder ? companion::applyFileRepairs(*folder, repairs) : "";
+}
+
 std::string DiskFile::verdict() {
     return companion::reportAsText(
         companion::reportNow(named_ ? lookupName_.c_str() : nullptr, shown_, around_));

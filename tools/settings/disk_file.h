@@ -24,6 +24,11 @@ class DiskFile : public FilePort {
     std::optional<std::string> read() override;
     companion::WriteResult write(const std::vector<companion::Setting>& settings) override;
     std::string restore(const std::optional<std::string>& bytes) override;
+    std::string rewrite(const std::string& bytes) override;
+    // A Dwindler.ini.txt, or one only in scripts\, in the game folder whose Dwindler.ini this is.
+    std::vector<companion::Repair> folderRepairs() override;
+    std::string repairFolder(const std::vector<companion::Repair>& repairs) override;
+    std::string name() const override { return shown_; }
     // The checker's text report, with the game folder and the running game for Dwindler.ini in
     // the current folder.
     std::string verdict() override;

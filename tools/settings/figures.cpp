@@ -106,10 +106,11 @@ Figure figureOf(FigureKind kind) {
     return player();
 }
 
-// A figure's caption: who, the scale as its box shows it, and, on a line of its own, how it is
-// drawn when not to scale.
-std::wstring caption(companion::msg::Id who, const std::string& value, float scale) {
+// A figure's caption: who, the scale as its box shows it, and, on lines of their own, that the
+// game takes it only once the file is repaired, and how it is drawn when not to scale.
+std::wstring caption(companion::msg::Id who, const std::string& value, float scale, bool inForce) {
     std::string text = companion::say(who) + "\n" + value;
+    if (!inForce) text += "\n" + companion::say(companion::msg::picture_after_repair);
     if (scale > kLargestDrawn) {
         text += "\n" + companion::say(companion::msg::picture_drawn_at_4);
     } else if (drawnScale(scale) == 0.0f) {
@@ -173,17 +174,13 @@ void drawPicture(HDC dc, const RECT& area, const View& view,
     TEXTMETRICW metrics{};
     GetTextMetricsW(dc, &metrics);
     const int margin = scaled(8, dpi);
-    // Who, the value and a note, which may take two lines where the picture is narrow.
-    const int captionHeight = 4 * metrics.tmHeight + margin;
-    const int groundY = area.bottom - captionHeight;
     const float width = static_cast<float>(area.right - area.left - 2 * margin);
-    const float height = static_cast<float>(groundY - area.top - 2 * margin);
 
     std::array<float, kScaleCount> scales{};
     for (std::size_t i = 0; i < kScaleCount; ++i) scales[i] = view.scales[i].value;
     std::wstring captions[kScaleCount];
     for (std::size_t i = 0; i < kScaleCount; ++i) {
-        captions[i] = caption(kScaleLooks[i].name, values[i], scales[i]);
+        captions[i] = caption(kScaleLooks[i].name, values[i], scales[i], view.scales[i].inForce);
     }
     // Each caption under its figure, none touching another: a gap between any two, and a
     // caption too wide for its share wraps between words, in a smaller font where a word alone
@@ -192,6 +189,19 @@ void drawPicture(HDC dc, const RECT& area, const View& view,
         std::min(captionWidth(dc, captions, margin),
                  width / static_cast<float>(kScaleCount) - static_cast<float>(margin));
     HFONT captionFont = smallerCaptionFont(dc, font, captions, slot);
+    // Room for the tallest caption as it wraps (who, the value, whether it counts only after
+    // Repair, how it is drawn), and for four lines at least, so that the figures do not jump.
+    int captionHeight = 4 * metrics.tmHeight;
+    SelectObject(dc, captionFont ? captionFont : font);
+    for (const std::wstring& text : captions) {
+        RECT box{0, 0, static_cast<LONG>(slot), 0};
+        DrawTextW(dc, text.c_str(), -1, &box, DT_CALCRECT | DT_CENTER | DT_WORDBREAK | DT_NOPREFIX);
+        captionHeight = std::max<int>(captionHeight, box.bottom);
+    }
+    SelectObject(dc, font);
+    captionHeight += margin;
+    const int groundY = area.bottom - captionHeight;
+    const float height = static_cast<float>(groundY - area.top - 2 * margin);
     const float unit = pixelsPerUnit(scales, height, width, slot);
     const std::array<float, kScaleCount> middles = figureMiddles(scales, unit, width, slot);
 

@@ -25,6 +25,7 @@ constexpr int kPreferredHeight = 760;
 constexpr int kMinimumStatusLines = 2;
 constexpr int kEditInside = 8;
 constexpr int kMinimumFolderList = 240;
+constexpr int kMinimumBanner = 240;
 
 // The measures shared by every row.
 struct Columns {
@@ -73,6 +74,10 @@ int minimumWidth(unsigned dpi, const LayoutText& text, const TextMeasure& measur
     int widest = std::max(
         3 * s(kMargin) + minimumLeftWidth(dpi, columnsOf(dpi, text, measure)) + s(kMinimumPicture),
         2 * s(kMargin) + std::max(buttons, verdictRow));
+    if (!text.banner.empty()) {
+        widest = std::max(widest, 2 * s(kMargin) + s(kMinimumBanner) + s(kGap) +
+                                      buttonWidth(dpi, text.repair, measure));
+    }
     if (text.gameRows) {
         const int folderRow = measure.width(text.folderLabel) + s(kMinimumFolderList) +
                               buttonWidth(dpi, text.browse, measure) + 2 * s(kGap);
@@ -134,6 +139,15 @@ Layout layOut(unsigned dpi, Size client, const LayoutText& text, const TextMeasu
         layout.pluginSentence = {margin, y + std::max(0, (controls - sentence) / 2), sentenceWidth,
                                  sentence};
         y += std::max(sentence, controls) + gap;
+    }
+    if (!text.banner.empty()) {
+        // The banner spans the width, Repair... at its right.
+        const int repair = buttonWidth(dpi, text.repair, measure);
+        layout.repair = {width - margin - repair, y, repair, controls};
+        const int bannerWidth = layout.repair.x - gap - margin;
+        const int banner = std::max(noteHeight(text.banner, bannerWidth, measure), lineHeight);
+        layout.banner = {margin, y + std::max(0, (controls - banner) / 2), bannerWidth, banner};
+        y += std::max(banner, controls) + gap;
     }
     const int top = y;
     layout.enabledBox = {margin, y, measure.width(text.enabledLabel) + s(kCheckBoxPadding),

@@ -40,6 +40,9 @@ struct LayoutText {
     // its drop-down and Browse..., then what the folder needs of the plug-in with its buttons.
     bool gameRows = false;
     std::string folderLabel, browse, pluginSentence, install, remove;
+    // The banner above the settings while the file has mistakes, with Repair... beside it; none
+    // when `banner` is empty.
+    std::string banner, repair;
 };
 
 struct RowBoxes {
@@ -51,6 +54,7 @@ struct Layout {
     std::array<RowBoxes, kScaleCount> rows;
     Box picture, verdictLabel, verdict, status, normalSizes, revert, copyHelp;
     Box folderLabel, folderList, browse, pluginSentence, install, remove;  // empty without them
+    Box banner, repair;                                                    // empty without it
     int contentWidth = 0;   // wider than the client area: the window scrolls sideways
     int contentHeight = 0;  // taller than the client area: the window scrolls
 };

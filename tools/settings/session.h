@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "companion/repairs.h"
 #include "companion/settings_file.h"
 #include "companion/settings_writer.h"
 #include "settings.h"
@@ -36,7 +37,19 @@ class FilePort {
     // Sets the values through the one writer.
     virtual companion::WriteResult write(const std::vector<companion::Setting>& settings) = 0;
     // Puts the file back as it was: these bytes, or no file at all. "" when done, else why not.
+    // Repair writes its bytes the same way, in one step.
     virtual std::string restore(const std::optional<std::string>& bytes) = 0;
+    // The mistakes of the file's name and place (a Dwindler.ini.txt, one only in scripts\), and
+    // their repair: "" when done, else why not.
+    virtual std::vector<companion::Repair> folderRepairs() { return {}; }
+    virtual std::string repairFolder(const std::vector<companion::Repair>& /*repairs*/) {
+        return "";
+    }
+    // Replaces the whole file with these bytes, in one step, unless it is read-only: Repair's
+    // write. "" when done, else why not.
+    virtual std::string rewrite(const std::string& bytes) { return restore(bytes); }
+    // How the report names the file: "Dwindler.ini".
+    virtual std::string name() const { return "Dwindler.ini"; }
     // The verdict on the file as it is now, for the read-only pane.
     virtual std::string verdict() = 0;
 };
@@ -44,17 +57,34 @@ class FilePort {
 inline constexpr std::size_t kScaleCount = std::size(kScaleKeys);
 
 // One scale's row: the edit box's text, the value the trackbar and the picture show, and the
-// sentence beside the box.
+// line beside the box. The value is what the player meant: for "0,7", 0.7.
 struct ScaleRow {
     std::string text;
-    float value = 1.0f;  // the last value that reads as its text
-    std::string note;    // why the text is not written, or what the plug-in makes of it
+    float value = 1.0f;   // the last value that reads as its text
+    std::string note;     // one line: what the file says, and what Repair does of it
+    std::string tip;      // the whole explanation, for the row's tooltip
+    bool inForce = true;  // whether the game uses `value` now; else once the file is repaired
+};
+
+// One change of the Repair dialog: "line 3: PedScaleMale=0,7 → PedScaleMale=0.7", or, for a
+// choice, its line and the options the player picks from (the first is the one the window shows).
+struct RepairItem {
+    std::string change;                // a certain repair: the whole change
+    std::string lead;                  // a choice: "line 5: PlayerScale=big →"
+    std::vector<std::string> options;  // a choice: what each option writes
+    std::string why;                   // what the mistake is, one sentence
+    bool certain = true;
 };
 
 struct View {
-    bool enabled = true;
-    std::string enabledNote;  // what the plug-in makes of an Enabled it reads other than written
+    bool enabled = true;         // what the player meant
+    bool enabledInForce = true;  // whether the game has it so now
+    std::string enabledNote;     // one line, as for a scale
+    std::string enabledTip;
     std::array<ScaleRow, kScaleCount> scales;
+    // One sentence above the rows while the file or the folder has mistakes; "" when none.
+    std::string banner;
+    std::vector<RepairItem> repairs;  // what Repair... lists
     std::string status;   // what was written, why nothing could be, or what the first write repairs
     std::string verdict;  // the checker's report on the file as it is now
 };
@@ -73,6 +103,13 @@ class Session {
 
     // Every scale back to 1.0, normal size, as one change; Revert undoes it with the rest.
     void normalSizes(Clock::time_point now);
+
+    // Makes every repair the view lists, each choice settled by the option of `chosen` (one
+    // index for each item of view().repairs; a certain repair's is ignored), in one write that
+    // Revert undoes. A change still waiting is written first, with them.
+    void repair(const std::vector<std::size_t>& chosen);
+    // Writes what waits now: before the Repair dialog lists the file's mistakes.
+    void settle() { flush(); }
 
     // Called often: writes a change that is due, and takes in an edit made elsewhere.
     void tick(Clock::time_point now);
@@ -108,14 +145,22 @@ class Session {
     void showFile(const std::optional<std::string>& bytes,
                   const std::vector<companion::Setting>& keep);
     void write();
-    void showEnabled(const FileReading* file);
+    void showEnabled(const FileReading& file);
+    void showBanner(const FileReading& file);
     void previewRepairs();
+    // The bytes a write starts from: the file with the repairs the window shows made, so that
+    // a move never lets the game read another size, or Enabled, other than the window shows.
+    std::string repairedForWrite(const std::string& bytes, bool& repaired) const;
+    bool writeRepaired();
 
     FilePort& file_;
     View view_;
     std::optional<std::string> original_;  // the file as the window opened it
     std::optional<std::string> seen_;      // the file as last read or written
     std::vector<companion::Setting> pending_;
+    std::vector<companion::Repair> fileRepairs_;    // of the bytes in seen_
+    std::vector<companion::Repair> folderRepairs_;  // of the file's name and place
+    Settings inUse_ = kFallbackSettings;            // what the game uses now
     Clock::time_point writeAt_{};
     Clock::time_point nextLook_{};
     unsigned fileRevision_ = 0;

@@ -28,6 +28,7 @@
 #include "tools/settings/disk_file.h"
 #include "tools/settings/figures.h"
 #include "tools/settings/layout.h"
+#include "tools/settings/repair_dialog.h"
 #include "tools/settings/scale_looks.h"
 #include "tools/settings/utf16.h"
 #include "version.h"
@@ -188,6 +189,11 @@ struct Row {
     HWND label, trackbar, lowEnd, highEnd, keyLabel, edit, note;
 };
 
+// Whether a control is shown, whether or not its window is yet.
+bool hasVisibleStyle(HWND control) {
+    return (GetWindowLongPtrW(control, GWL_STYLE) & WS_VISIBLE) != 0;
+}
+
 // The tooltips, one sentence or two each: what the control does, and what it takes.
 std::string trackbarTip(std::size_t i) {
     return say(msg::tip_slider, {{"what", say(kScaleLooks[i].what)}, {"key", kScaleKeys[i].key}});
@@ -310,6 +316,9 @@ class SettingsWindow {
             case WM_COMMAND:
                 command(LOWORD(w), HIWORD(w), reinterpret_cast<HWND>(l));
                 return 0;
+            case WM_NOTIFY:
+                if (tipOf(reinterpret_cast<NMHDR*>(l))) return 0;
+                return DefWindowProcW(window_, message, w, l);
             case WM_DPICHANGED: {
                 dpi_ = HIWORD(w);
                 makeFonts();
@@ -388,9 +397,14 @@ class SettingsWindow {
             remove_ = add(WC_BUTTONW, words(msg::button_remove).c_str(), WS_TABSTOP | BS_PUSHBUTTON,
                           kRemove);
         }
+        // Shown while the file has mistakes.
+        banner_ = add(WC_STATICW, L"", SS_LEFT | SS_NOPREFIX | SS_NOTIFY, kBanner);
+        repair_ =
+            add(WC_BUTTONW, words(msg::button_repair).c_str(), WS_TABSTOP | BS_PUSHBUTTON, kRepair);
         enabledBox_ = add(WC_BUTTONW, words(msg::label_enabled).c_str(), WS_TABSTOP | BS_CHECKBOX,
                           kEnabledBox);
-        enabledNote_ = add(WC_STATICW, L"", SS_LEFT | SS_NOPREFIX, kEnabledNote);
+        // A note tells its whole story in its tooltip, which a note must take the mouse for.
+        enabledNote_ = add(WC_STATICW, L"", SS_LEFT | SS_NOPREFIX | SS_NOTIFY, kEnabledNote);
         for (std::size_t i = 0; i < kScaleCount; ++i) {
             const int id = static_cast<int>(i);
             Row& row = rows_[i];
@@ -413,7 +427,7 @@ class SettingsWindow {
                 add(WC_STATICW, key.c_str(), SS_RIGHT | SS_NOPREFIX, kScaleKeyLabel + id);
             row.edit =
                 add(WC_EDITW, L"", WS_TABSTOP | ES_AUTOHSCROLL, kScaleEdit + id, WS_EX_CLIENTEDGE);
-            row.note = add(WC_STATICW, L"", SS_LEFT | SS_NOPREFIX, kScaleNote + id);
+            row.note = add(WC_STATICW, L"", SS_LEFT | SS_NOPREFIX | SS_NOTIFY, kScaleNote + id);
         }
         picture_ = add(kPictureClass, words(msg::picture_name).c_str(), 0, kPicture);
         verdictLabel_ = add(WC_STATICW, words(msg::label_verdict).c_str(), SS_LEFT, kVerdictLabel);
@@ -447,14 +461,14 @@ class SettingsWindow {
         return true;
     }
 
-    void addTooltip(HWND control, const std::string& text) {
+    void addTooltip(HWND control, const std::string& text, bool asked = false) {
         tips_.push_back(wide(text));
         TTTOOLINFOW tool{};
         tool.cbSize = sizeof(tool);
         tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
         tool.hwnd = window_;
         tool.uId = reinterpret_cast<UINT_PTR>(control);
-        tool.lpszText = tips_.back().data();
+        tool.lpszText = asked ? LPSTR_TEXTCALLBACKW : tips_.back().data();
         SendMessageW(tooltip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
     }
 
@@ -464,13 +478,19 @@ class SettingsWindow {
                                    CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, window_, nullptr,
                                    GetModuleHandleW(nullptr), nullptr);
         if (!tooltip_) return;  // a window without tooltips still works
-        tips_.reserve(4 + 2 * kScaleCount);
+        tips_.reserve(10 + 3 * kScaleCount);
         addTooltip(enabledBox_, say(msg::tip_enabled));
         for (std::size_t i = 0; i < kScaleCount; ++i) {
             addTooltip(rows_[i].trackbar, trackbarTip(i));
             addTooltip(rows_[i].edit, editTip(i));
         }
         addTooltip(normalSizes_, say(msg::tip_normal_sizes));
+        addTooltip(repair_, say(msg::tip_repair));
+        // The notes' tooltips follow the file: asked for as they show.
+        for (HWND note :
+             {enabledNote_, rows_[0].note, rows_[1].note, rows_[2].note, rows_[3].note}) {
+            addTooltip(note, "", true);
+        }
         addTooltip(revert_, say(msg::tip_revert));
         addTooltip(copyHelp_, say(msg::tip_copy_help));
     }
@@ -531,6 +551,10 @@ class SettingsWindow {
         text.normalSizes = utf8(textOf(normalSizes_));
         text.revert = utf8(textOf(revert_));
         text.copyHelp = utf8(textOf(copyHelp_));
+        if (hasVisibleStyle(banner_)) {
+            text.banner = utf8(textOf(banner_));
+            text.repair = utf8(textOf(repair_));
+        }
         if (chooseGame_) {
             text.gameRows = true;
             text.folderLabel = utf8(textOf(folderLabel_));
@@ -669,6 +693,8 @@ class SettingsWindow {
         defer(normalSizes_, at.normalSizes);
         defer(revert_, at.revert);
         defer(copyHelp_, at.copyHelp);
+        defer(banner_, at.banner);
+        defer(repair_, at.repair);
         if (chooseGame_) {
             defer(folderLabel_, at.folderLabel);
             // A drop-down list's height includes its open list.
@@ -790,6 +816,13 @@ class SettingsWindow {
             }
         }
         grown = setText(status_, wide(view.status), true) || grown;
+        grown = setText(banner_, wide(view.banner), true) || grown;
+        const bool bannerShown = !view.banner.empty();
+        if (hasVisibleStyle(banner_) != bannerShown) {
+            ShowWindow(banner_, bannerShown ? SW_SHOWNA : SW_HIDE);
+            ShowWindow(repair_, bannerShown ? SW_SHOWNA : SW_HIDE);
+            grown = true;
+        }
         updating_ = false;
         // Notes and the status take the lines their text needs.
         if (grown && created_) {
@@ -814,6 +847,8 @@ class SettingsWindow {
         std::string sizes;
         for (std::size_t i = 0; i < kScaleCount; ++i) {
             sizes += (i == 0 ? "" : ", ") + say(kScaleLooks[i].name) + " " + captionText(i);
+            // As the caption says: a size the game takes once the file is repaired.
+            if (!session_->view().scales[i].inForce) sizes += " " + say(msg::picture_after_repair);
         }
         std::string name = say(msg::picture_sizes, {{"sizes", sizes}});
         if (!session_->view().enabled) name = companion::sentences(name, say(msg::picture_off));
@@ -873,6 +908,8 @@ class SettingsWindow {
             if (session_->changedElsewhere() && !confirmRevert()) return;
             session_->revert();
             show();
+        } else if (id == kRepair && code == BN_CLICKED) {
+            repair();
         } else if (id == kCopyHelp && code == BN_CLICKED) {
             copyHelpText();
         } else if (id == kBrowse && code == BN_CLICKED) {
@@ -890,6 +927,35 @@ class SettingsWindow {
         }
     }
 
+    // Repair...: what waits is written first, so that the list is of the file as it is; the
+    // dialog's OK makes every change in one write.
+    void repair() {
+        session_->settle();
+        show();
+        if (session_->view().repairs.empty()) return;
+        const std::vector<RepairItem> repairs = session_->view().repairs;
+        const std::optional<std::vector<std::size_t>> chosen =
+            askRepairs(window_, repairs, file_->name(), font_, dpi_);
+        if (chosen) session_->repair(*chosen);
+        show();
+    }
+
+    // A note's tooltip, asked for as it shows: the whole explanation of the row.
+    bool tipOf(NMHDR* header) {
+        if (header->code != TTN_GETDISPINFOW) return false;
+        auto* info = reinterpret_cast<NMTTDISPINFOW*>(header);
+        const HWND control = reinterpret_cast<HWND>(header->idFrom);
+        const View& view = session_->view();
+        std::string tip;
+        if (control == enabledNote_) tip = view.enabledTip;
+        for (std::size_t i = 0; i < kScaleCount; ++i) {
+            if (control == rows_[i].note) tip = view.scales[i].tip;
+        }
+        shownTip_ = wide(tip);
+        info->lpszText = shownTip_.data();
+        return true;
+    }
+
     // Revert also undoes what another program saved since the window opened: asked first.
     bool confirmRevert() {
         const std::wstring question = words(msg::ask_revert);
@@ -901,7 +967,7 @@ class SettingsWindow {
     LRESULT coloured(HDC dc, HWND control) {
         LRESULT brush = DefWindowProcW(window_, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
                                        reinterpret_cast<LPARAM>(control));
-        if (control == enabledNote_) SetTextColor(dc, RGB(170, 30, 30));
+        if (control == enabledNote_ || control == banner_) SetTextColor(dc, RGB(170, 30, 30));
         for (const Row& row : rows_) {
             if (row.note == control) SetTextColor(dc, RGB(170, 30, 30));
         }
@@ -1218,6 +1284,8 @@ class SettingsWindow {
          tooltip_ = nullptr;
     std::array<Row, kScaleCount> rows_{};
     std::vector<std::wstring> tips_;
+    std::wstring shownTip_;
+    HWND banner_ = nullptr, repair_ = nullptr;
     HWND focused_ = nullptr;
     HFONT font_ = nullptr;
     HFONT verdictFont_ = nullptr;

@@ -1,0 +1,188 @@
+#!/usr/bin/env bash
+# dwindler-check --fix as a player and a mod manager run it: the list of changes, the question on
+# a console (default No), nothing changed without a console or an answer, and the file's exact
+# bytes after --fix --yes; the JSON report's repairs against the schema.
+#   check_fix_test.sh CHECKER SCHEMA [RUNNER...]   (RUNNER: how to start the checker, such as Wine)
+set -euo pipefail
+export COLUMNS=1000  # the report unwrapped, so that whole lines can be matched
+checker=$1 schema=$2; shift 2
+runner=("$@")
+validate=$(cd "$(dirname "$0")" && pwd)/validate_report_json.sh
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+failures=0
+fail() { echo "FAIL $*"; failures=$((failures + 1)); }
+
+utf16le() { printf '\xFF\xFE'; printf "$1" | iconv -f UTF-8 -t UTF-16LE; }
+
+run() {  # args... (no console: standard input is /dev/null)
+  got=0
+  "${runner[@]}" "$checker" "$@" </dev/null >out.raw 2>err.raw || got=$?
+  tr -d '\r' <out.raw >out.txt
+  tr -d '\r' <err.raw >err.txt
+}
+
+has() {  # name line: standard output holds exactly this line
+  grep -qxF -- "$2" out.txt || { fail "$1: no line: $2"; sed 's/^/    | /' out.txt | head -40; }
+}
+hasNot() { ! grep -qF -- "$2" out.txt || fail "$1: said: $2"; }
+bytesAre() {  # name printf-text
+  printf "$2" >want.ini
+  cmp -s want.ini Dwindler.ini || { fail "$1: the file's bytes"; od -c Dwindler.ini | head -20; }
+}
+
+mistakes='[SETTINGS]\r\nEnabled=TRUE ; on\r\nPedScaleMale=0,7\r\nPedScaleAnimals=1000\r\nPlayerScale=big\r\n'
+repaired='[SETTINGS]\r\n; on\r\nEnabled=TRUE\r\nPedScaleMale=0.7\r\nPedScaleAnimals=1000\r\nPlayerScale=big\r\nPedScaleFemale=0.5\r\n'
+listing=(
+  'Repairs that make Dwindler.ini read as you meant it:'
+  '  - line 2: Enabled=TRUE ; on → ; on'
+  '                                Enabled=TRUE'
+  "    A comment on Enabled's line switches the plug-in off: the comment goes on its own line above."
+  '  - line 3: PedScaleMale=0,7 → PedScaleMale=0.7'
+  '    PedScaleMale has a decimal comma: the plug-in reads only the digits before it.'
+  '  - line 5: PlayerScale=big → PlayerScale=1.0'
+  '    The plug-in cannot read PlayerScale, so it ignores the whole file: choose the size the game uses now or the normal size.'
+  '    This one is your choice. To make it, run one of: dwindler-check --set PlayerScale=1.0'
+  '  - line 6: add PedScaleFemale=0.5'
+  '    PedScaleFemale is missing, so the plug-in ignores the whole file: it is added with the size the game uses now.'
+)
+listed() {  # name: the whole list, in order, right at the start
+  printf '%s\n' "${listing[@]}" >want.txt
+  head -n "${#listing[@]}" out.txt | cmp -s want.txt - ||
+    { fail "$1: the list"; diff want.txt <(head -n "${#listing[@]}" out.txt) | head -20; }
+}
+
+# Without a console and without --yes: the list, one sentence, and nothing changed.
+printf "$mistakes" >Dwindler.ini
+run --fix Dwindler.ini
+[ "$got" = 1 ] || fail "no console: exit $got, want 1 (the file still falls back)"
+listed "no console"
+has "no console" 'Nothing was changed. To make these changes, run dwindler-check --fix --yes.'
+hasNot "no console" 'Make these changes?'
+bytesAre "no console" "$mistakes"
+[ ! -s err.txt ] || fail "no console: standard error: $(cat err.txt)"
+
+# --yes: the certain repairs, without a question; the choice stays the player's.
+run --fix --yes Dwindler.ini
+[ "$got" = 1 ] || fail "yes: exit $got, want 1 (PlayerScale=big is the player's choice)"
+listed "yes"
+has "yes" 'Made the changes in Dwindler.ini.'
+hasNot "yes" 'Make these changes?'
+bytesAre "yes" "$repaired"
+# The choice settled with the command the list gave: the file then reads as meant.
+run --set PlayerScale=1.0 Dwindler.ini
+[ "$got" = 0 ] || fail "the choice's --set: exit $got"
+has "the choice's --set" '  PedScaleMale     0.7           read "0.7"'
+has "the choice's --set" '  PedScaleFemale   0.5           read "0.5"'
+has "the choice's --set" '  PedScaleAnimals  1000          read "1000"'
+run --fix Dwindler.ini
+[ "$got" = 0 ] || fail "repaired: exit $got"
+has "repaired" 'Nothing to repair in Dwindler.ini.'
+
+# The same in UTF-16 LE, as Notepad saves "Unicode": its encoding and line ends stay.
+utf16le "$mistakes" >Dwindler.ini
+run --fix --yes Dwindler.ini
+utf16le "$repaired" >want.ini
+cmp -s want.ini Dwindler.ini || { fail "utf16: the file's bytes"; od -c Dwindler.ini | head; }
+
+# A choice of two, each with its command; nothing certain, so nothing to ask.
+printf '[SETTINGS]\nPedScaleMale=80%%\nPedScaleFemale=0.7\nPedScaleAnimals=1.5\nPlayerScale=1\n' >Dwindler.ini
+cp Dwindler.ini before.ini
+run --fix --yes Dwindler.ini
+has "percent" '  - line 2: PedScaleMale=80% → PedScaleMale=0.8'
+has "percent" '    This one is your choice. To make it, run one of: dwindler-check --set PedScaleMale=0.8, dwindler-check --set PedScaleMale=80'
+has "percent" 'Nothing was changed: the choices are yours to make.'
+cmp -s before.ini Dwindler.ini || fail "percent: the file changed"
+
+# --yes alone is a usage error.
+run --yes Dwindler.ini
+[ "$got" = 2 ] || fail "yes alone: exit $got, want 2"
+[ ! -s out.txt ] || fail "yes alone: printed a report"
+
+# JSON: the repairs, valid against the schema; --fix --yes --json names what it changed.
+printf "$mistakes" >Dwindler.ini
+run --json Dwindler.ini
+cp out.txt report.json
+run --fix --yes --json Dwindler.ini
+cp out.txt fixed.json
+bytesAre "json" "$repaired"
+bash "$validate" "$schema" report.json fixed.json || fail "json: not valid against the schema"
+python3 - report.json fixed.json <<'PY' || fail "json: repairs"
+import json, sys
+report = json.load(open(sys.argv[1]))
+fixed = json.load(open(sys.argv[2]))
+want = [
+    {"code": "fix-enabled-comment", "line": 2, "before": "Enabled=TRUE ; on", "after": "; on\nEnabled=TRUE", "certain": True},
+    {"code": "fix-decimal-comma", "line": 3, "before": "PedScaleMale=0,7", "after": "PedScaleMale=0.7", "certain": True},
+    {"code": "fix-unreadable-scale", "line": 5, "before": "PlayerScale=big", "after": "PlayerScale=1.0", "certain": False},
+    {"code": "fix-missing-scale", "line": 6, "before": "", "after": "PedScaleFemale=0.5", "certain": True},
+]
+assert report["repairs"] == want, report["repairs"]
+# Once fixed, only the choice is left, on its new line.
+assert fixed["repairs"] == [dict(want[2], line=6)], fixed["repairs"]
+assert fixed["edit"]["repairs"] == [
+    "line 2: Enabled=TRUE ; on \u2192 ; on\nEnabled=TRUE",
+    "line 3: PedScaleMale=0,7 \u2192 PedScaleMale=0.7",
+    "line 6: add PedScaleFemale=0.5"], fixed["edit"]["repairs"]
+PY
+
+# A byte-order mark before [SETTINGS]: one verdict for the system the checker runs on. Windows'
+# lookup reads the mark as part of the first line (the fallback set); Wine's skips it. Natively
+# the checker reads as Windows does; under a runner it runs in Wine.
+printf '\xEF\xBB\xBF[SETTINGS]\r\nPedScaleMale=0.8\r\nPedScaleFemale=0.7\r\nPedScaleAnimals=1.5\r\nPlayerScale=1\r\n' >Dwindler.ini
+run --json Dwindler.ini
+cp out.txt mark.json
+bash "$validate" "$schema" mark.json || fail "mark: not valid against the schema"
+under_wine=$([ ${#runner[@]} -gt 0 ] && echo 1 || echo 0)
+python3 - mark.json "$under_wine" <<'PY' || fail "mark: the verdict"
+import json, sys
+report = json.load(open(sys.argv[1]))
+codes = [f["code"] for f in report["diagnosis"]]
+if sys.argv[2] == "1":
+    assert report["source"] == "file", report["source"]
+    assert codes == ["settings-mark-skipped"], codes
+else:
+    assert report["source"] == "fallback", report["source"]
+    assert codes == ["settings-byte-order-mark"], codes
+assert [r["code"] for r in report["repairs"]] == ["fix-byte-order-mark"], report["repairs"]
+PY
+run Dwindler.ini
+if [ "$under_wine" = 1 ]; then
+  has "mark" 'The plug-in uses the values in the file.'
+  hasNot "mark" 'fallback'
+else
+  has "mark" 'The plug-in uses the fallback set.'
+  hasNot "mark" 'Wine'
+fi
+
+# Notepad's Dwindler.ini.txt in the current folder: renamed, and its mistakes repaired.
+rm -f Dwindler.ini
+printf "$mistakes" >Dwindler.ini.txt
+run --fix --yes
+has "notepad" '  - Dwindler.ini.txt → Dwindler.ini'
+[ ! -e Dwindler.ini.txt ] || fail "notepad: Dwindler.ini.txt is still there"
+bytesAre "notepad" "$repaired"
+
+# On a console (a pseudo-terminal): one question, default No; only y changes the file.
+if [ ${#runner[@]} -eq 0 ] && command -v script >/dev/null; then
+  for answer in n '' y; do
+    printf "$mistakes" >Dwindler.ini
+    printf '%s\n' "$answer" | script -qec "'$checker' --fix Dwindler.ini" /dev/null >pty.raw || true
+    tr -d '\r' <pty.raw >out.txt
+    [ "$(grep -c 'Make these changes? \[y/N\]' out.txt)" = 1 ] || fail "console '$answer': asked $(grep -c 'Make these' out.txt) times"
+    if [ "$answer" = y ]; then
+      # The answer typed ahead is echoed before the question; the sentence follows it.
+      grep -qF 'Make these changes? [y/N] Made the changes in Dwindler.ini.' out.txt ||
+        fail "console y: not made"
+      bytesAre "console y" "$repaired"
+    else
+      grep -q 'Nothing was changed\.$' out.txt || fail "console '$answer': no 'Nothing was changed.'"
+      hasNot "console '$answer'" 'run dwindler-check --fix --yes'
+      bytesAre "console '$answer'" "$mistakes"
+    fi
+  done
+fi
+
+[ "$failures" = 0 ] || { echo "$failures failures"; exit 1; }
+echo "all rows passed"
