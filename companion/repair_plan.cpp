@@ -363,6 +363,7 @@ class Planner {
                                                           *keyPartsOf(textOf(others.front())))));
         option(planned, "", removeLines({index}), {}, keptValue);
         std::vector<std::size_t> removed;
+        removed.reserve(others.size());
         for (std::size_t other : others) removed.push_back(other + 1);
         const std::optional<KeyParts> renamedParts = keyPartsOf(renamed);
         LineAction take = [index, renamed, above, others](TextLines& lines) {
@@ -494,6 +495,7 @@ class Planner {
             const std::vector<std::size_t>& lines = linesOf_[key];
             if (lines.size() < 2) continue;
             std::vector<std::string> values;
+            values.reserve(lines.size());
             for (std::size_t index : lines) {
                 values.emplace_back(unquoted(valueOf(textOf(index), *keyPartsOf(textOf(index)))));
             }
