@@ -15,7 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "companion/scale_reading.h"
 #include "companion/text_width.h"
+#include "tools/settings/access_keys.h"
+#include "tools/settings/scale_looks.h"
 
 namespace {
 
@@ -104,7 +107,131 @@ std::string nameOf(const ::testing::TestParamInfo<Language>& info) {
     return name;
 }
 
+// The character after the '&' of a caption, in lower case: Alt+M and Alt+m are one key.
+char32_t accessKeyOf(std::string_view caption) {
+    const std::size_t amp = caption.find('&');
+    if (amp == std::string_view::npos || amp + 1 >= caption.size()) return 0;
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(caption[i]); };
+    char32_t c = byte(amp + 1);
+    if (c >= 0xC0) {
+        const std::size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
+        c &= 0x3Fu >> (length - 1);
+        for (std::size_t k = 2; k <= length; ++k) c = (c << 6) | (byte(amp + k) & 0x3Fu);
+    }
+    const bool latinUpper = (c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7);
+    const bool cyrillicUpper = c >= 0x410 && c <= 0x42F;
+    // Latin Extended-A pairs upper with lower; between Ĺ and ň and between Ź and ž the capital
+    // comes at the odd code (Polish Ł, Ń, Ź, Ż).
+    const bool oddUpper = (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E);
+    if (latinUpper || cyrillicUpper) return c + 0x20;
+    if (c >= 0x100 && c <= 0x17F) return oddUpper ? c + (c % 2) : c - (c % 2) + 1;
+    return c;
+}
+
+TEST(AccessKeyOf, IsTheLetterAfterTheAmpersandInLowerCase) {
+    EXPECT_EQ(accessKeyOf("&Men"), U'm');
+    EXPECT_EQ(accessKeyOf("Rem&ove"), U'o');
+    EXPECT_EQ(accessKeyOf("В&ернуть"), U'е');
+    EXPECT_EQ(accessKeyOf("&Женщины"), U'ж');
+    EXPECT_EQ(accessKeyOf("&Łódź"), U'ł');
+    EXPECT_EQ(accessKeyOf("Przywró&ć"), U'ć');
+    EXPECT_EQ(accessKeyOf("&Źle"), U'ź');
+    EXPECT_EQ(accessKeyOf("&Élan"), U'é');
+    EXPECT_EQ(accessKeyOf("男性(&M)"), U'm');
+    EXPECT_EQ(accessKeyOf("Men"), 0U);
+}
+
+// Every control of the window that an access key reaches, with its other caption.
+std::vector<settings_window::KeyedControl> keyedControls() {
+    std::vector<settings_window::KeyedControl> controls(std::begin(settings_window::kKeyedControls),
+                                                        std::end(settings_window::kKeyedControls));
+    for (const auto& look : settings_window::kScaleLooks) controls.push_back({look.label, look.label});
+    return controls;
+}
+
+TEST_P(Catalogue, GivesEveryControlOfTheWindowAnAccessKeyOfItsOwn) {
+    const Language language = GetParam();
+    std::map<char32_t, std::string> taken;  // the key, and the caption that has it
+    for (const auto& control : keyedControls()) {
+        std::set<char32_t> keys;  // a control's two captions may share its key
+        for (const msg::Id id : {control.caption, control.otherCaption}) {
+            const std::string_view caption = companion::catalogueText(language, id);
+            const char32_t key = accessKeyOf(caption);
+            EXPECT_NE(key, 0U) << msg::kCodes[id] << " has no access key: " << caption;
+            if (key == 0 || !keys.insert(key).second) continue;
+            const auto [other, fresh] = taken.emplace(key, caption);
+            EXPECT_TRUE(fresh) << caption << " and " << other->second << " share a key";
+        }
+    }
+}
+
+// The messages that are names, the same in every language. None is at present: each message
+// says something in a language's words, with the names inside it.
+const std::set<std::string_view> kNamesAlike = {};
+
+TEST_P(Catalogue, SaysEveryMessageInItsOwnWordsNotInEnglish) {
+    const Language language = GetParam();
+    if (language == Language::en) return;
+    for (std::size_t i = 0; i < msg::kCount; ++i) {
+        const auto id = static_cast<msg::Id>(i);
+        if (kNamesAlike.count(msg::kCodes[i])) continue;
+        EXPECT_NE(companion::catalogueText(language, id), companion::catalogueText(Language::en, id))
+            << msg::kCodes[i] << " is the English text";
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Languages, Catalogue, ::testing::ValuesIn(kLanguages), nameOf);
+
+// French puts a no-break space (U+00A0) before : ; ? ! and inside « »: an ordinary space there
+// would let a line begin with the mark.
+TEST(Catalogue, FrenchHasNoOrdinarySpaceBeforeItsDoubleMarks) {
+    static const std::regex ordinary(R"( [:;?!»]|« )");
+    for (std::size_t i = 0; i < msg::kCount; ++i) {
+        const std::string text(companion::catalogueText(Language::fr, static_cast<msg::Id>(i)));
+        EXPECT_FALSE(std::regex_search(text, ordinary)) << msg::kCodes[i] << ": " << text;
+    }
+}
+
+// No sentence is built from pieces of others: a placeholder takes a value (a name, a number, a
+// path, a key), never a catalogue message, which a translation could not inflect or move. The
+// watch runs through every test of this program; these messages are still put into others as
+// whole clauses after a colon, each a sentence of its own in every language.
+const std::set<std::string_view> kClausesStillFilledIn = {
+    "reason-unreadable", "reason-no-such-file", "reason-folder",    "reason-not-regular",
+    "reason-administrator", "store-running-now", "find-here",        "find-missing",
+    "version-unknown",   "version-built",       "table-on",         "table-off",
+    "repair-byte-order-mark", "repair-scale-replaced", "repair-scale-added",
+    "repair-enabled-off", "install-settings-kept", "install-settings-none",
+    "install-settings-copied", "name-men", "name-women", "name-animals", "name-player",
+};
+
+class NoFragments : public ::testing::Environment {
+  public:
+    void SetUp() override { companion::watchForFragments(true); }
+    void TearDown() override {
+        for (const msg::Id id : companion::fragmentsFilledIn()) {
+            EXPECT_TRUE(kClausesStillFilledIn.count(msg::kCodes[id]))
+                << msg::kCodes[id] << " was filled into another message";
+        }
+        companion::watchForFragments(false);
+    }
+};
+
+[[maybe_unused]] ::testing::Environment* const kNoFragments =
+    ::testing::AddGlobalTestEnvironment(new NoFragments);
+
+TEST(NoFragments, SeesAMessageFilledIntoAnother) {
+    companion::watchForFragments(true);
+    companion::sayIn(Language::de, msg::heading_settings_file,
+                     {{"file", companion::sayIn(Language::de, msg::game_not_running)}});
+    companion::sayIn(Language::en, msg::heading_versions,
+                     {{"versions", companion::sayIn(Language::en, msg::version_built,
+                                                    {{"date", "2026-12-17"}})}});
+    companion::sayIn(Language::en, msg::heading_settings_file, {{"file", "C:\\Dwindler.ini"}});
+    EXPECT_THAT(companion::fragmentsFilledIn(),
+                ::testing::ElementsAre(msg::game_not_running, msg::version_built));
+    companion::watchForFragments(true);  // as the environment left it, emptied
+}
 
 TEST(Catalogue, CodesAreTheIdsAndDistinct) {
     std::set<std::string> codes;
