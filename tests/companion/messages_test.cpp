@@ -17,6 +17,7 @@
 
 #include "companion/scale_reading.h"
 #include "companion/text_width.h"
+#include "tests/support/case_name.h"
 #include "tools/settings/access_keys.h"
 #include "tools/settings/scale_looks.h"
 
@@ -185,7 +186,7 @@ INSTANTIATE_TEST_SUITE_P(Languages, Catalogue, ::testing::ValuesIn(kLanguages), 
 // French puts a no-break space (U+00A0) before : ; ? ! and inside « »: an ordinary space there
 // would let a line begin with the mark.
 TEST(Catalogue, FrenchHasNoOrdinarySpaceBeforeItsDoubleMarks) {
-    static const std::regex ordinary(R"( [:;?!»]|« )");
+    static const std::regex ordinary(R"( [:;?!]| »|« )");
     for (std::size_t i = 0; i < msg::kCount; ++i) {
         const std::string text(companion::catalogueText(Language::fr, static_cast<msg::Id>(i)));
         EXPECT_FALSE(std::regex_search(text, ordinary)) << msg::kCodes[i] << ": " << text;
@@ -197,12 +198,10 @@ TEST(Catalogue, FrenchHasNoOrdinarySpaceBeforeItsDoubleMarks) {
 // watch runs through every test of this program; these messages are still put into others as
 // whole clauses after a colon, each a sentence of its own in every language.
 const std::set<std::string_view> kClausesStillFilledIn = {
-    "reason-unreadable", "reason-no-such-file", "reason-folder",    "reason-not-regular",
-    "reason-administrator", "store-running-now", "find-here",        "find-missing",
-    "version-unknown",   "version-built",       "table-on",         "table-off",
-    "repair-byte-order-mark", "repair-scale-replaced", "repair-scale-added",
-    "repair-enabled-off", "install-settings-kept", "install-settings-none",
-    "install-settings-copied", "name-men", "name-women", "name-animals", "name-player",
+    "reason-unreadable",    "reason-no-such-file",    "reason-folder",
+    "reason-not-regular",   "reason-administrator",   "store-running-now",
+    "find-here",            "find-missing",           "repair-byte-order-mark",
+    "repair-scale-replaced", "repair-scale-added",    "repair-enabled-off",
 };
 
 class NoFragments : public ::testing::Environment {
@@ -435,5 +434,74 @@ INSTANTIATE_TEST_SUITE_P(
                       WidthCase{"켜짐", 4}, WidthCase{"读到 \"0,8\"", 10},
                       // A byte that begins no character counts one column, never none.
                       WidthCase{"\xE8\xAF", 2}, WidthCase{"a\x80z", 3}));
+
+}  // namespace
+
+namespace {
+
+struct WrapCase {
+    const char* name;
+    const char* text;
+    std::size_t width;
+    const char* wrapped;
+};
+
+void PrintTo(const WrapCase& c, std::ostream* out) { *out << c.name; }
+
+class WrapText : public ::testing::TestWithParam<WrapCase> {};
+
+TEST_P(WrapText, BreaksOnlyWhereACopyOrAReaderAllows) {
+    EXPECT_EQ(companion::wrapText(GetParam().text, GetParam().width), GetParam().wrapped);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, WrapText,
+    ::testing::Values(
+        // French: the no-break space keeps the colon on the word's line.
+        WrapCase{"NoBreakSpaceBeforeAColon", "aaaa bbbb\u00A0: cccc", 10,
+                 "aaaa\n  bbbb\u00A0:\n  cccc"},
+        WrapCase{"QuotedPathWhole", "put it there with \"D:\\Games\\Red Dead Redemption 2\".", 30,
+                 "put it there with\n  \"D:\\Games\\Red Dead Redemption 2\"."},
+        WrapCase{"CommandWhole",
+                 "or put the plug-in there with dwindler-check --install \"D:\\Red Dead\".", 40,
+                 "or put the plug-in there with\n  dwindler-check --install \"D:\\Red Dead\"."},
+        WrapCase{"CommandWholeInChinese", "或用 dwindler-check --install \"D:\\遊戲\\Red Dead\" 安裝。",
+                 30, "或用\n  dwindler-check --install \"D:\\遊戲\\Red Dead\"\n  安裝。"},
+        // A command's next word is not its argument: the line breaks there as anywhere.
+        WrapCase{"AfterACommand", "run dwindler-check in the game folder", 20,
+                 "run dwindler-check\n  in the game folder"},
+        // A quote that nothing closes does not hold the rest of the line together.
+        WrapCase{"UnclosedQuote", "a \"b c d e f", 5, "a \"b\n  c d\n  e f"}),
+    test_support::CaseName());
+
+struct PrintableCase {
+    const char* name;
+    std::string text;
+    std::string shown;
+};
+
+void PrintTo(const PrintableCase& c, std::ostream* out) { *out << c.name; }
+
+class Printable : public ::testing::TestWithParam<PrintableCase> {};
+
+TEST_P(Printable, ShowsLettersAndEscapesOnlyWhatIsNoCharacter) {
+    EXPECT_EQ(companion::printable(GetParam().text), GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, Printable,
+    ::testing::Values(
+        PrintableCase{"RussianFolder", "/home/u/Игры/RDR2/Dwindler.ini",
+                      "/home/u/Игры/RDR2/Dwindler.ini"},
+        PrintableCase{"ChineseAndPolish", "D:\\遊戲\\Gry łatwe", "D:\\遊戲\\Gry łatwe"},
+        PrintableCase{"FourByteCharacter", "\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},
+        PrintableCase{"StrayContinuationByte", "a\x80z", "a\\x80z"},
+        PrintableCase{"CutShort", "0,8\xD0", "0,8\\xD0"},
+        PrintableCase{"OverlongSlash", "\xC0\xAF", "\\xC0\\xAF"},
+        PrintableCase{"Surrogate", "\xED\xA0\x80", "\\xED\\xA0\\x80"},
+        PrintableCase{"BeyondUnicode", "\xF4\x90\x80\x80", "\\xF4\\x90\\x80\\x80"},
+        PrintableCase{"ControlCharacters", std::string("tab\there\x7F", 9) + std::string(1, '\0'),
+                      "tab\\x09here\\x7F\\x00"}),
+    test_support::CaseName());
 
 }  // namespace
