@@ -166,9 +166,9 @@ TEST_P(Catalogue, GivesEveryControlOfTheWindowAnAccessKeyOfItsOwn) {
     }
 }
 
-// The messages that are names, the same in every language. None is at present: each message
-// says something in a language's words, with the names inside it.
-const std::set<std::string_view> kNamesAlike = {};
+// The messages that may read as in English: marks a language may share with it. Every other
+// message says something in the language's own words, with the names inside it.
+const std::set<std::string_view> kNamesAlike = {"list-separator"};
 
 TEST_P(Catalogue, SaysEveryMessageInItsOwnWordsNotInEnglish) {
     const Language language = GetParam();
