@@ -176,9 +176,9 @@ std::size_t utf8Length(const std::string& text, std::size_t at) {
         if ((byte(at + k) & 0xC0) != 0x80) return 0;
     }
     const unsigned char second = byte(at + 1);
-    if (lead == 0xE0 && second < 0xA0) return 0;  // overlong
+    if (lead == 0xE0 && second < 0xA0) return 0;   // overlong
     if (lead == 0xED && second >= 0xA0) return 0;  // a surrogate
-    if (lead == 0xF0 && second < 0x90) return 0;  // overlong
+    if (lead == 0xF0 && second < 0x90) return 0;   // overlong
     if (lead == 0xF4 && second >= 0x90) return 0;  // beyond U+10FFFF
     return length;
 }

@@ -146,7 +146,8 @@ TEST(AccessKeyOf, IsTheLetterAfterTheAmpersandInLowerCase) {
 std::vector<settings_window::KeyedControl> keyedControls() {
     std::vector<settings_window::KeyedControl> controls(std::begin(settings_window::kKeyedControls),
                                                         std::end(settings_window::kKeyedControls));
-    for (const auto& look : settings_window::kScaleLooks) controls.push_back({look.label, look.label});
+    for (const auto& look : settings_window::kScaleLooks)
+        controls.push_back({look.label, look.label});
     return controls;
 }
 
@@ -176,7 +177,8 @@ TEST_P(Catalogue, SaysEveryMessageInItsOwnWordsNotInEnglish) {
     for (std::size_t i = 0; i < msg::kCount; ++i) {
         const auto id = static_cast<msg::Id>(i);
         if (kNamesAlike.count(msg::kCodes[i])) continue;
-        EXPECT_NE(companion::catalogueText(language, id), companion::catalogueText(Language::en, id))
+        EXPECT_NE(companion::catalogueText(language, id),
+                  companion::catalogueText(Language::en, id))
             << msg::kCodes[i] << " is the English text";
     }
 }
@@ -198,10 +200,9 @@ TEST(Catalogue, FrenchHasNoOrdinarySpaceBeforeItsDoubleMarks) {
 // watch runs through every test of this program; these messages are still put into others as
 // whole clauses after a colon, each a sentence of its own in every language.
 const std::set<std::string_view> kClausesStillFilledIn = {
-    "reason-unreadable",    "reason-no-such-file",    "reason-folder",
-    "reason-not-regular",   "reason-administrator",   "store-running-now",
-    "find-here",            "find-missing",           "repair-byte-order-mark",
-    "repair-scale-replaced", "repair-scale-added",    "repair-enabled-off",
+    "reason-unreadable",      "reason-no-such-file",   "reason-folder",      "reason-not-regular",
+    "reason-administrator",   "store-running-now",     "find-here",          "find-missing",
+    "repair-byte-order-mark", "repair-scale-replaced", "repair-scale-added", "repair-enabled-off",
 };
 
 class NoFragments : public ::testing::Environment {
@@ -465,8 +466,9 @@ INSTANTIATE_TEST_SUITE_P(
         WrapCase{"CommandWhole",
                  "or put the plug-in there with dwindler-check --install \"D:\\Red Dead\".", 40,
                  "or put the plug-in there with\n  dwindler-check --install \"D:\\Red Dead\"."},
-        WrapCase{"CommandWholeInChinese", "或用 dwindler-check --install \"D:\\遊戲\\Red Dead\" 安裝。",
-                 30, "或用\n  dwindler-check --install \"D:\\遊戲\\Red Dead\"\n  安裝。"},
+        WrapCase{"CommandWholeInChinese",
+                 "或用 dwindler-check --install \"D:\\遊戲\\Red Dead\" 安裝。", 30,
+                 "或用\n  dwindler-check --install \"D:\\遊戲\\Red Dead\"\n  安裝。"},
         // A command's next word is not its argument: the line breaks there as anywhere.
         WrapCase{"AfterACommand", "run dwindler-check in the game folder", 20,
                  "run dwindler-check\n  in the game folder"},

@@ -29,8 +29,9 @@ inline constexpr ScaleLook kScaleLooks[] = {
      companion::msg::tip_box_men, FigureKind::Man, 0.45f, 30, 80, 170},
     {companion::msg::label_women, companion::msg::name_women, companion::msg::tip_slider_women,
      companion::msg::tip_box_women, FigureKind::Woman, 0.45f, 170, 40, 90},
-    {companion::msg::label_animals, companion::msg::name_animals, companion::msg::tip_slider_animals,
-     companion::msg::tip_box_animals, FigureKind::Animal, 1.1f, 130, 80, 20},
+    {companion::msg::label_animals, companion::msg::name_animals,
+     companion::msg::tip_slider_animals, companion::msg::tip_box_animals, FigureKind::Animal, 1.1f,
+     130, 80, 20},
     {companion::msg::label_player, companion::msg::name_player, companion::msg::tip_slider_player,
      companion::msg::tip_box_player, FigureKind::Player, 0.45f, 20, 120, 60},
 };
