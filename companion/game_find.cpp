@@ -168,7 +168,7 @@ bool sameFile(const fs::path& a, const fs::path& b) {
 std::string storeNames(const GameInstall& install) {
     std::string out;
     for (Store store : install.stores) {
-        out += (out.empty() ? "" : ", ") + storeName(store);
+        out += (out.empty() ? "" : say(msg::list_separator)) + storeName(store);
     }
     return out;
 }

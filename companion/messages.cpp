@@ -4,6 +4,7 @@
 #include <array>
 #include <atomic>
 #include <cstdlib>
+#include <mutex>
 
 #include "companion/ascii.h"
 
@@ -23,6 +24,36 @@ constexpr std::array<std::string_view, kLanguageCount> kTags = {
 };
 
 std::atomic<Language> inUse{Language::en};
+
+std::atomic<bool> watchingFragments{false};
+std::mutex fragmentsLock;
+std::vector<msg::Id> fragmentsSeen;
+
+// Whether `value` is the message `id` as said in `language`: its text, or with its own
+// placeholders filled (the words before the first and after the last match).
+bool isSaid(std::string_view value, Language language, msg::Id id) {
+    const char* raw = msg::kTexts[static_cast<std::size_t>(language)][id];
+    const std::string_view text = raw ? raw : msg::kTexts[0][id];
+    const std::size_t open = text.find('{');
+    if (open == std::string_view::npos) return value == text;
+    const std::size_t close = text.rfind('}');
+    const std::string_view before = text.substr(0, open);
+    const std::string_view after = text.substr(close + 1);
+    return before.size() + after.size() >= 3 && value.size() > before.size() + after.size() &&
+           value.starts_with(before) && value.ends_with(after);
+}
+
+void noteFragments(Language language, std::initializer_list<Placeholder> values) {
+    for (const Placeholder& each : values) {
+        if (each.value.empty()) continue;
+        for (std::size_t i = 0; i < msg::kCount; ++i) {
+            const auto id = static_cast<msg::Id>(i);
+            if (!isSaid(each.value, language, id)) continue;
+            const std::lock_guard<std::mutex> hold(fragmentsLock);
+            fragmentsSeen.push_back(id);
+        }
+    }
+}
 
 // "pt_br.utf-8@euro" as "pt-br": lower case, dashes, without the code set and modifier.
 std::string normalisedTag(std::string_view tag) {
@@ -161,7 +192,19 @@ std::string_view catalogueText(Language language, msg::Id id) {
     return text ? text : msg::kTexts[0][id];
 }
 
+void watchForFragments(bool on) {
+    const std::lock_guard<std::mutex> hold(fragmentsLock);
+    fragmentsSeen.clear();
+    watchingFragments.store(on);
+}
+
+std::vector<msg::Id> fragmentsFilledIn() {
+    const std::lock_guard<std::mutex> hold(fragmentsLock);
+    return fragmentsSeen;
+}
+
 std::string sayIn(Language language, msg::Id id, std::initializer_list<Placeholder> values) {
+    if (watchingFragments.load()) noteFragments(language, values);
     const std::string_view text = catalogueText(language, id);
     std::string out;
     out.reserve(text.size());

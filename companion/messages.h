@@ -76,6 +76,13 @@ std::string sayIn(Language language, msg::Id id, std::initializer_list<Placehold
 // Chinese or Japanese (。), which takes the space itself. Either may be empty.
 std::string sentences(const std::string& first, const std::string& second);
 
+// A watch for sentences built from fragments: while on, every placeholder filled with a
+// catalogue message (rather than a value: a name, a number, a path, a key) is noted, since no
+// translation can inflect or reorder a piece put into it. Off in the tools; tests turn it on.
+void watchForFragments(bool on);
+// The messages seen filled into another since the watch was turned on.
+std::vector<msg::Id> fragmentsFilledIn();
+
 // Whether the catalogue has the message in that language (not falling back to English).
 bool translated(Language language, msg::Id id);
 

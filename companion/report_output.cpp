@@ -151,10 +151,11 @@ std::string readText(const KeyReading& reading) {
 
 }  // namespace
 
-// "PedScaleMale=0.6, Enabled=false".
+// "PedScaleMale=0.6, Enabled=false", with the list separator of the language in use.
 std::string joined(const std::vector<std::string>& texts) {
     std::string out;
-    for (const std::string& text : texts) out += (out.empty() ? "" : ", ") + text;
+    const std::string separator = say(msg::list_separator);
+    for (const std::string& text : texts) out += (out.empty() ? "" : separator) + text;
     return out;
 }
 

@@ -77,7 +77,9 @@ std::string missingScaleSentence(const char* key);
 inline constexpr std::size_t kKeyCount = 1 + std::size(kScaleKeys);
 static_assert(kKeyCount == 5, "the catalogue's sentences count the keys");
 
-// Text from the file, for a person: control characters and bytes outside ASCII shown as \xNN;
+// Text for a person: its letters as they are wherever it is well-formed UTF-8 (a Russian or
+// Chinese folder name reads as written), and control characters and bytes that form no
+// character shown as \xNN, which in a value read from the file points at a real mistake;
 // quoted: the same in double quotes.
 std::string printable(const std::string& text);
 std::string quotedText(const std::string& text);

@@ -90,7 +90,8 @@ class BytesAsReadHere {
 // "3, 5, 7".
 std::string lineList(const std::vector<std::size_t>& lines) {
     std::string out;
-    for (std::size_t line : lines) out += (out.empty() ? "" : ", ") + std::to_string(line);
+    const std::string separator = say(msg::list_separator);
+    for (std::size_t line : lines) out += (out.empty() ? "" : separator) + std::to_string(line);
     return out;
 }
 

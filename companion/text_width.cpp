@@ -66,13 +66,21 @@ struct Piece {
     std::size_t spaces;
 };
 
+// Whether a double quote at `at` opens a quoted text: one that a later quote on the line closes.
+bool opensQuote(std::string_view line, std::size_t at) {
+    return line[at] == '"' && line.find('"', at + 1) != std::string_view::npos;
+}
+
 // The line's pieces: words between spaces, cut again between Chinese or Japanese characters.
-std::vector<Piece> piecesOf(std::string_view line) {
+// A quoted text ("D:\Games\Red Dead Redemption 2") is one piece, spaces and all: a path
+// broken in two could not be copied.
+std::vector<Piece> splitPieces(std::string_view line) {
     std::vector<Piece> pieces;
     std::size_t start = 0;
     std::size_t width = 0;
     std::size_t spaces = 0;
     char32_t previous = 0;
+    bool quoted = false;
     auto finish = [&](std::size_t end) {
         if (end > start) {
             pieces.push_back({line.substr(start, end - start), width, spaces});
@@ -82,15 +90,16 @@ std::vector<Piece> piecesOf(std::string_view line) {
     };
     for (std::size_t at = 0; at < line.size();) {
         const Character c = characterAt(line, at);
-        if (c.code == ' ') {
+        if (c.code == '"') quoted = quoted ? false : opensQuote(line, at);
+        if (c.code == ' ' && !quoted) {
             finish(at);
             ++spaces;
             start = ++at;
             previous = 0;
             continue;
         }
-        if (at > start && (breaksAround(c.code) || breaksAround(previous)) && !closes(c.code) &&
-            !opens(previous)) {
+        if (at > start && !quoted && (breaksAround(c.code) || breaksAround(previous)) &&
+            !closes(c.code) && !opens(previous)) {
             finish(at);
             start = at;
         }
@@ -99,6 +108,30 @@ std::vector<Piece> piecesOf(std::string_view line) {
         at += c.length;
     }
     finish(line.size());
+    return pieces;
+}
+
+// A command a sentence suggests (dwindler-check --install "D:\...") is one piece with its
+// options and quoted arguments, so that it can be copied from the console as it stands.
+bool continuesCommand(const Piece& piece) {
+    return piece.text.front() == '-' || piece.text.front() == '"';
+}
+
+std::vector<Piece> piecesOf(std::string_view line) {
+    std::vector<Piece> pieces;
+    for (const Piece& piece : splitPieces(line)) {
+        const bool inCommand = !pieces.empty() && continuesCommand(piece) &&
+                               pieces.back().text.starts_with("dwindler-check");
+        if (!inCommand) {
+            pieces.push_back(piece);
+            continue;
+        }
+        Piece& command = pieces.back();
+        const std::size_t length =
+            static_cast<std::size_t>(piece.text.data() - command.text.data()) + piece.text.size();
+        command.text = std::string_view(command.text.data(), length);
+        command.width += piece.spaces + piece.width;
+    }
     return pieces;
 }
 

@@ -17,9 +17,11 @@ std::string padded(std::string text, std::size_t width);
 
 // The text with every line wider than `width` columns broken at spaces, and between two
 // characters of Chinese or Japanese, which are written without spaces; never inside a
-// character, never before closing punctuation such as 。or ）. A word longer than a line stands
-// alone. A bullet's ("  - ") next lines line up under its text; other lines continue two
-// columns in, or at `continueAt` when given.
+// character, never before closing punctuation such as 。or ）, nor at a no-break space (French
+// puts one before : ; ? !). A quoted text ("D:\Games\Red Dead Redemption 2") and a command
+// (dwindler-check --install "...") are never broken. A word longer than a line stands alone. A
+// bullet's ("  - ") next lines line up under its text; other lines continue two columns in, or at
+// `continueAt` when given.
 std::string wrapText(const std::string& text, std::size_t width,
                      std::size_t continueAt = std::string::npos);
 

@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   cmake make g++ googletest libgtest-dev libgmock-dev libbenchmark-dev jq locales-all valgrind
-  python3 python3-jsonschema nlohmann-json3-dev gettext
+  python3 python3-jsonschema nlohmann-json3-dev gettext opencc
   clang-format-14 clang-tidy-14
 )
 # Extra packages, by group: `install-deps.sh windows` adds the cross compiler and Wine, and so on.

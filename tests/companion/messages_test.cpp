@@ -15,7 +15,11 @@
 #include <string>
 #include <vector>
 
+#include "companion/scale_reading.h"
 #include "companion/text_width.h"
+#include "tests/support/case_name.h"
+#include "tools/settings/access_keys.h"
+#include "tools/settings/scale_looks.h"
 
 namespace {
 
@@ -104,7 +108,130 @@ std::string nameOf(const ::testing::TestParamInfo<Language>& info) {
     return name;
 }
 
+// The character after the '&' of a caption, in lower case: Alt+M and Alt+m are one key.
+char32_t accessKeyOf(std::string_view caption) {
+    const std::size_t amp = caption.find('&');
+    if (amp == std::string_view::npos || amp + 1 >= caption.size()) return 0;
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(caption[i]); };
+    char32_t c = byte(amp + 1);
+    if (c >= 0xC0) {
+        const std::size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
+        c &= 0x3Fu >> (length - 1);
+        for (std::size_t k = 2; k <= length; ++k) c = (c << 6) | (byte(amp + k) & 0x3Fu);
+    }
+    const bool latinUpper = (c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7);
+    const bool cyrillicUpper = c >= 0x410 && c <= 0x42F;
+    // Latin Extended-A pairs upper with lower; between Ĺ and ň and between Ź and ž the capital
+    // comes at the odd code (Polish Ł, Ń, Ź, Ż).
+    const bool oddUpper = (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E);
+    if (latinUpper || cyrillicUpper) return c + 0x20;
+    if (c >= 0x100 && c <= 0x17F) return oddUpper ? c + (c % 2) : c - (c % 2) + 1;
+    return c;
+}
+
+TEST(AccessKeyOf, IsTheLetterAfterTheAmpersandInLowerCase) {
+    EXPECT_EQ(accessKeyOf("&Men"), U'm');
+    EXPECT_EQ(accessKeyOf("Rem&ove"), U'o');
+    EXPECT_EQ(accessKeyOf("В&ернуть"), U'е');
+    EXPECT_EQ(accessKeyOf("&Женщины"), U'ж');
+    EXPECT_EQ(accessKeyOf("&Łódź"), U'ł');
+    EXPECT_EQ(accessKeyOf("Przywró&ć"), U'ć');
+    EXPECT_EQ(accessKeyOf("&Źle"), U'ź');
+    EXPECT_EQ(accessKeyOf("&Élan"), U'é');
+    EXPECT_EQ(accessKeyOf("男性(&M)"), U'm');
+    EXPECT_EQ(accessKeyOf("Men"), 0U);
+}
+
+// Every control of the window that an access key reaches, with its other caption.
+std::vector<settings_window::KeyedControl> keyedControls() {
+    std::vector<settings_window::KeyedControl> controls(std::begin(settings_window::kKeyedControls),
+                                                        std::end(settings_window::kKeyedControls));
+    for (const auto& look : settings_window::kScaleLooks)
+        controls.push_back({look.label, look.label});
+    return controls;
+}
+
+TEST_P(Catalogue, GivesEveryControlOfTheWindowAnAccessKeyOfItsOwn) {
+    const Language language = GetParam();
+    std::map<char32_t, std::string> taken;  // the key, and the caption that has it
+    for (const auto& control : keyedControls()) {
+        std::set<char32_t> keys;  // a control's two captions may share its key
+        for (const msg::Id id : {control.caption, control.otherCaption}) {
+            const std::string_view caption = companion::catalogueText(language, id);
+            const char32_t key = accessKeyOf(caption);
+            EXPECT_NE(key, 0U) << msg::kCodes[id] << " has no access key: " << caption;
+            if (key == 0 || !keys.insert(key).second) continue;
+            const auto [other, fresh] = taken.emplace(key, caption);
+            EXPECT_TRUE(fresh) << caption << " and " << other->second << " share a key";
+        }
+    }
+}
+
+// The messages that may read as in English: marks a language may share with it. Every other
+// message says something in the language's own words, with the names inside it.
+const std::set<std::string_view> kNamesAlike = {"list-separator"};
+
+TEST_P(Catalogue, SaysEveryMessageInItsOwnWordsNotInEnglish) {
+    const Language language = GetParam();
+    if (language == Language::en) return;
+    for (std::size_t i = 0; i < msg::kCount; ++i) {
+        const auto id = static_cast<msg::Id>(i);
+        if (kNamesAlike.count(msg::kCodes[i])) continue;
+        EXPECT_NE(companion::catalogueText(language, id),
+                  companion::catalogueText(Language::en, id))
+            << msg::kCodes[i] << " is the English text";
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Languages, Catalogue, ::testing::ValuesIn(kLanguages), nameOf);
+
+// French puts a no-break space (U+00A0) before : ; ? ! and inside « »: an ordinary space there
+// would let a line begin with the mark.
+TEST(Catalogue, FrenchHasNoOrdinarySpaceBeforeItsDoubleMarks) {
+    static const std::regex ordinary(R"( [:;?!]| »|« )");
+    for (std::size_t i = 0; i < msg::kCount; ++i) {
+        const std::string text(companion::catalogueText(Language::fr, static_cast<msg::Id>(i)));
+        EXPECT_FALSE(std::regex_search(text, ordinary)) << msg::kCodes[i] << ": " << text;
+    }
+}
+
+// No sentence is built from pieces of others: a placeholder takes a value (a name, a number, a
+// path, a key), never a catalogue message, which a translation could not inflect or move. The
+// watch runs through every test of this program; these messages are still put into others as
+// whole clauses after a colon, each a sentence of its own in every language.
+const std::set<std::string_view> kClausesStillFilledIn = {
+    "reason-unreadable",      "reason-no-such-file",   "reason-folder",      "reason-not-regular",
+    "reason-administrator",   "store-running-now",     "find-here",          "find-missing",
+    "repair-byte-order-mark", "repair-scale-replaced", "repair-scale-added", "repair-enabled-off",
+};
+
+class NoFragments : public ::testing::Environment {
+  public:
+    void SetUp() override { companion::watchForFragments(true); }
+    void TearDown() override {
+        for (const msg::Id id : companion::fragmentsFilledIn()) {
+            EXPECT_TRUE(kClausesStillFilledIn.count(msg::kCodes[id]))
+                << msg::kCodes[id] << " was filled into another message";
+        }
+        companion::watchForFragments(false);
+    }
+};
+
+[[maybe_unused]] ::testing::Environment* const kNoFragments =
+    ::testing::AddGlobalTestEnvironment(new NoFragments);
+
+TEST(NoFragments, SeesAMessageFilledIntoAnother) {
+    companion::watchForFragments(true);
+    companion::sayIn(Language::de, msg::heading_settings_file,
+                     {{"file", companion::sayIn(Language::de, msg::game_not_running)}});
+    companion::sayIn(Language::en, msg::heading_versions,
+                     {{"versions", companion::sayIn(Language::en, msg::version_built,
+                                                    {{"date", "2026-12-17"}})}});
+    companion::sayIn(Language::en, msg::heading_settings_file, {{"file", "C:\\Dwindler.ini"}});
+    EXPECT_THAT(companion::fragmentsFilledIn(),
+                ::testing::ElementsAre(msg::game_not_running, msg::version_built));
+    companion::watchForFragments(true);  // as the environment left it, emptied
+}
 
 TEST(Catalogue, CodesAreTheIdsAndDistinct) {
     std::set<std::string> codes;
@@ -308,5 +435,75 @@ INSTANTIATE_TEST_SUITE_P(
                       WidthCase{"켜짐", 4}, WidthCase{"读到 \"0,8\"", 10},
                       // A byte that begins no character counts one column, never none.
                       WidthCase{"\xE8\xAF", 2}, WidthCase{"a\x80z", 3}));
+
+}  // namespace
+
+namespace {
+
+struct WrapCase {
+    const char* name;
+    const char* text;
+    std::size_t width;
+    const char* wrapped;
+};
+
+void PrintTo(const WrapCase& c, std::ostream* out) { *out << c.name; }
+
+class WrapText : public ::testing::TestWithParam<WrapCase> {};
+
+TEST_P(WrapText, BreaksOnlyWhereACopyOrAReaderAllows) {
+    EXPECT_EQ(companion::wrapText(GetParam().text, GetParam().width), GetParam().wrapped);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, WrapText,
+    ::testing::Values(
+        // French: the no-break space keeps the colon on the word's line.
+        WrapCase{"NoBreakSpaceBeforeAColon", "aaaa bbbb\u00A0: cccc", 10,
+                 "aaaa\n  bbbb\u00A0:\n  cccc"},
+        WrapCase{"QuotedPathWhole", "put it there with \"D:\\Games\\Red Dead Redemption 2\".", 30,
+                 "put it there with\n  \"D:\\Games\\Red Dead Redemption 2\"."},
+        WrapCase{"CommandWhole",
+                 "or put the plug-in there with dwindler-check --install \"D:\\Red Dead\".", 40,
+                 "or put the plug-in there with\n  dwindler-check --install \"D:\\Red Dead\"."},
+        WrapCase{"CommandWholeInChinese",
+                 "或用 dwindler-check --install \"D:\\遊戲\\Red Dead\" 安裝。", 30,
+                 "或用\n  dwindler-check --install \"D:\\遊戲\\Red Dead\"\n  安裝。"},
+        // A command's next word is not its argument: the line breaks there as anywhere.
+        WrapCase{"AfterACommand", "run dwindler-check in the game folder", 20,
+                 "run dwindler-check\n  in the game folder"},
+        // A quote that nothing closes does not hold the rest of the line together.
+        WrapCase{"UnclosedQuote", "a \"b c d e f", 5, "a \"b\n  c d\n  e f"}),
+    test_support::CaseName());
+
+struct PrintableCase {
+    const char* name;
+    std::string text;
+    std::string shown;
+};
+
+void PrintTo(const PrintableCase& c, std::ostream* out) { *out << c.name; }
+
+class Printable : public ::testing::TestWithParam<PrintableCase> {};
+
+TEST_P(Printable, ShowsLettersAndEscapesOnlyWhatIsNoCharacter) {
+    EXPECT_EQ(companion::printable(GetParam().text), GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, Printable,
+    ::testing::Values(
+        PrintableCase{"RussianFolder", "/home/u/Игры/RDR2/Dwindler.ini",
+                      "/home/u/Игры/RDR2/Dwindler.ini"},
+        PrintableCase{"ChineseAndPolish", "D:\\遊戲\\Gry łatwe", "D:\\遊戲\\Gry łatwe"},
+        PrintableCase{"FourByteCharacter", "\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},
+        PrintableCase{"StrayContinuationByte", "a\x80z", "a\\x80z"},
+        PrintableCase{"CutShort", "0,8\xD0", "0,8\\xD0"},
+        PrintableCase{"OverlongSlash", "\xC0\xAF", "\\xC0\\xAF"},
+        PrintableCase{"Surrogate", "\xED\xA0\x80", "\\xED\\xA0\\x80"},
+        PrintableCase{"BeyondUnicode", "\xF4\x90\x80\x80", "\\xF4\\x90\\x80\\x80"},
+        PrintableCase{"ControlCharacters", std::string("tab\there\x7F", 9) + std::string(1, '\0'),
+                      "tab\\x09here\\x7F\\x00"}),
+    test_support::CaseName());
 
 }  // namespace

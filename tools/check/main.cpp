@@ -55,20 +55,51 @@ enum ExitStatus : int {
                    // or something that went wrong unforeseen
 };
 
-constexpr char kUsage[] =
-    "usage: dwindler-check [--lang TAG] [--json] [--watch] [--set KEY=VALUE ...] [--fix [--yes]] "
-    "[FILE]\n"
-    "       dwindler-check [--lang TAG] --find [--json]\n"
-    "       dwindler-check [--lang TAG] --install FOLDER | --remove FOLDER | --support\n";
+// The ways to call the checker, each a list of the pieces a line may break between: an option
+// with its argument is never split.
+using UsageForm = std::vector<const char*>;
+const UsageForm kUsageForms[] = {
+    {"[--lang TAG]", "[--json]", "[--watch]", "[--set KEY=VALUE ...]", "[--fix [--yes]]", "[FILE]"},
+    {"[--lang TAG]", "--find", "[--json]"},
+    {"[--lang TAG]", "--install FOLDER", "| --remove FOLDER", "| --support"},
+};
+
+// "usage:" in the language in use, then each form on a line of its own, lined up after the word;
+// a form wider than `width` continues under its first option.
+std::string usageText(std::size_t width) {
+    const std::string word = companion::say(companion::msg::help_usage);
+    const std::string program = "dwindler-check";
+    const std::size_t lead = companion::displayWidth(word) + 1;
+    const std::size_t indent = lead + program.size() + 1;
+    std::string out;
+    for (const UsageForm& form : kUsageForms) {
+        out += out.empty() ? word + ' ' : std::string(lead, ' ');
+        out += program;
+        std::size_t column = lead + program.size();
+        for (const std::string piece : form) {
+            if (column + 1 + piece.size() > width) {
+                out += '\n';
+                out.append(indent - 1, ' ');
+                column = indent - 1;
+            }
+            out += ' ';
+            out += piece;
+            column += 1 + piece.size();
+        }
+        out += '\n';
+    }
+    return out;
+}
 
 // The help: the usage lines as they are typed, then each paragraph and option in the language
 // in use, wrapped to the console.
 std::string helpText(std::size_t width) {
     using companion::say;
     namespace msg = companion::msg;
-    width = std::min<std::size_t>(width, 90);
+    // Never wider than an 80-column console, piped or not: a pager or a forum post shows it so.
+    width = std::min<std::size_t>(width, 79);
     // Appended piece by piece: GCC 12 warns falsely about "\n" + std::string(...) at -O3.
-    std::string out = kUsage;
+    std::string out = usageText(width);
     for (msg::Id paragraph : {msg::help_about, msg::help_folder, msg::help_double_click}) {
         out += '\n';
         out += companion::wrapText(say(paragraph) + '\n', width, 0);
@@ -165,7 +196,7 @@ void showError(const std::string& sentence) {
 // A refusal of the arguments: its sentence, then how the checker is called.
 void showUsageError(const std::string& sentence) {
     showError(sentence);
-    check::writeText(stderr, kUsage);
+    check::writeText(stderr, usageText(check::textWidth()));
 }
 
 // The watch as it runs for a player: real waits, the real file, folder and game, the local time.
@@ -300,7 +331,7 @@ std::optional<Options> parseArguments(int argc, char** argv, int& status) {
         } else if (std::strcmp(argv[i], "--install") == 0 ||
                    std::strcmp(argv[i], "--remove") == 0) {
             if (i + 1 == argc) {
-                check::writeText(stderr, kUsage);
+                check::writeText(stderr, usageText(check::textWidth()));
                 status = kRefused;
                 return std::nullopt;
             }
@@ -314,7 +345,7 @@ std::optional<Options> parseArguments(int argc, char** argv, int& status) {
             options.yes = true;
         } else if (std::strcmp(argv[i], "--set") == 0) {
             if (i + 1 == argc) {
-                check::writeText(stderr, kUsage);
+                check::writeText(stderr, usageText(check::textWidth()));
                 status = kRefused;
                 return std::nullopt;
             }

@@ -196,11 +196,11 @@ bool hasVisibleStyle(HWND control) {
 
 // The tooltips, one sentence or two each: what the control does, and what it takes.
 std::string trackbarTip(std::size_t i) {
-    return say(msg::tip_slider, {{"what", say(kScaleLooks[i].what)}, {"key", kScaleKeys[i].key}});
+    return say(kScaleLooks[i].sliderTip, {{"key", kScaleKeys[i].key}});
 }
 
 std::string editTip(std::size_t i) {
-    return say(msg::tip_box, {{"what", say(kScaleLooks[i].what)}, {"key", kScaleKeys[i].key}});
+    return say(kScaleLooks[i].boxTip, {{"key", kScaleKeys[i].key}});
 }
 
 // A message of the catalogue, for the system's wide-character calls.
