@@ -126,7 +126,7 @@ DWORD systemReplaceFile(const fs::path& replaced, const fs::path& replacement,
                : GetLastError();
 }
 
-bool exists(const fs::path& path) {
+bool isThere(const fs::path& path) {
     return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
@@ -143,13 +143,13 @@ DWORD replaceKeepingBoth(const fs::path& replaced, const fs::path& replacement) 
         DeleteFileW(backup.c_str());
         return ERROR_SUCCESS;
     }
-    if (!exists(replaced) && exists(replacement)) {
+    if (!isThere(replaced) && isThere(replacement)) {
         if (MoveFileExW(replacement.c_str(), replaced.c_str(), MOVEFILE_WRITE_THROUGH)) {
             DeleteFileW(backup.c_str());
             return ERROR_SUCCESS;
         }
         const DWORD moveError = GetLastError();
-        if (exists(backup)) MoveFileExW(backup.c_str(), replaced.c_str(), MOVEFILE_WRITE_THROUGH);
+        if (isThere(backup)) MoveFileExW(backup.c_str(), replaced.c_str(), MOVEFILE_WRITE_THROUGH);
         return moveError;
     }
     return error;
@@ -207,7 +207,7 @@ std::optional<Failure> replaceWith(const fs::path& temporary, const fs::path& pa
 // The temporary file goes, unless it is the only copy of a file that was there: a failure above
 // that could not put it in place nor the old one back (which the player then finds beside it).
 void removeTemporary(const fs::path& temporary, const fs::path& path, bool existing) {
-    if (existing && !exists(path) && exists(temporary)) return;
+    if (existing && !isThere(path) && isThere(temporary)) return;
     DeleteFileW(temporary.c_str());
 }
 
