@@ -844,7 +844,7 @@ TEST_F(SettingsWindowTest, TheElevatedModeTakesOnlyItsOwnCommandLine) {
     }
     // The reason of a refusal, in the exit status: here, no game in the folder.
     std::wstring command =
-        L"\"" + gProgram + L"\" --install \"" + (folder_ / "empty").wstring() + L"\"";
+        L"\"" + gProgram + L"\" --remove \"" + (folder_ / "empty").wstring() + L"\"";
     fs::create_directories(folder_ / "empty");
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
