@@ -47,7 +47,7 @@ struct PluginChange {
 // The sentence of a refusal for a change that was to install (else remove) in `gameFolder`,
 // as the change itself says it: for the window, which learns the reason from an elevated copy
 // of itself by its exit status alone. Empty for None and Other.
-std::string refusalSentence(ChangeRefusal refusal, bool installing,
+std::string refusalSentence(ChangeRefusal why, bool installing,
                             const std::filesystem::path& gameFolder);
 
 // The elevated copy's exit status for a change, and the refusal that status stands for. 0 is

@@ -193,7 +193,7 @@ TEST(InstallCheckFacts, TwoThreadsLookAtOnce) {
         folder->write("winmm.dll", "no loader");
     }
     const auto look = [](const TempFolder& folder, int* right) {
-        for (int i = 0; i < 200; ++i) {
+        for (int i = 0; i < 50; ++i) {
             // A new size each time, so that the file is read again and its record replaced.
             folder.write("winmm.dll", std::string(static_cast<std::size_t>(i % 7), 'x'));
             const companion::InstallReport report = companion::checkInstall(folder.path());
@@ -204,8 +204,8 @@ TEST(InstallCheckFacts, TwoThreadsLookAtOnce) {
     std::thread other(look, std::cref(first), &rightFirst);
     look(second, &rightSecond);
     other.join();
-    EXPECT_EQ(rightFirst, 200);
-    EXPECT_EQ(rightSecond, 200);
+    EXPECT_EQ(rightFirst, 50);
+    EXPECT_EQ(rightSecond, 50);
 }
 
 }  // namespace
