@@ -822,11 +822,24 @@ TEST_F(ElevatedChange, ClosingMidwayEndsTheProgram) {
     EXPECT_FALSE(IsWindow(window_));
 }
 
+// --lang as the last argument, with no tag: the window edits the folder's Dwindler.ini, not a
+// file named --lang.
+TEST_F(SettingsWindowTest, LangWithoutATagNamesNoFile) {
+    start(gProgram, folder_, L" --lang");
+    ASSERT_TRUE(window_);
+    drag(0, 60);
+    ASSERT_TRUE(waitFor([&] {
+        return bytesOf(ini_).find("PedScaleMale=0.6\r\n") != std::string::npos;
+    })) << bytesOf(ini_);
+    EXPECT_FALSE(fs::exists(folder_ / "--lang"));
+    EXPECT_EQ(closeWithEscape(), 0u);
+}
+
 // A command line that names a change but not one folder is refused, and no window opens for a
 // parent that would wait for it.
 TEST_F(SettingsWindowTest, TheElevatedModeTakesOnlyItsOwnCommandLine) {
-    for (const wchar_t* arguments :
-         {L" --install", L" --remove", L" --remove-with-settings a b", L" --install a --lang"}) {
+    for (const wchar_t* arguments : {L" --install", L" --remove", L" --remove-with-settings a b",
+                                     L" --install a b --lang de"}) {
         std::wstring command = L"\"" + gProgram + L"\"" + arguments;
         STARTUPINFOW startup{};
         startup.cb = sizeof(startup);

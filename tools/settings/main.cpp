@@ -39,8 +39,9 @@ std::vector<wchar_t*> withLanguageChosen(int argc, wchar_t** argv) {
     std::vector<wchar_t*> rest;
     std::string chosen;
     for (int i = 0; i < argc; ++i) {
-        if (i > 0 && i + 1 < argc && std::wcscmp(argv[i], L"--lang") == 0) {
-            chosen = settings_window::utf8(argv[++i]);
+        // --lang with no tag after it (the last argument) names no file either.
+        if (i > 0 && std::wcscmp(argv[i], L"--lang") == 0) {
+            if (i + 1 < argc) chosen = settings_window::utf8(argv[++i]);
             continue;
         }
         rest.push_back(argv[i]);
