@@ -182,7 +182,7 @@ std::string printableName(const std::string& text) {
         if (character.valid() && character.code >= 0xA0) {
             out.append(text, at, character.length);
         } else {
-            out += printable(text.substr(at, 1));
+            out += printable(text.substr(at, character.length));
         }
         at += character.length;
     }

@@ -83,6 +83,7 @@ TEST(ElevatedSentence, NamesTheReasonOfItsStatus) {
         companion::elevatedSentence(companion::elevatedStatus(protectedFolder), false, folder),
         companion::refusalSentence(companion::ChangeRefusal::Administrator, false, folder));
     EXPECT_NE(companion::elevatedStatus(protectedFolder), companion::elevatedStatus(running));
+    EXPECT_EQ(companion::refusalOfStatus(0), companion::ChangeRefusal::None);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "companion/game_find.h"
+#include "companion/scale_reading.h"
 #include "tests/support/case_name.h"
 
 namespace {
@@ -126,6 +127,26 @@ TEST(SupportTextHere, HidesTheHomeFolder) {
     EXPECT_NE(text.find("There is no settings file at ~/Games/RDR2/Dwindler.ini"),
               std::string::npos)
         << text;
+}
+
+// A name as a person reads it: its characters in any script as they are; what is no UTF-8
+// character, or a control character, as \xNN.
+TEST(PrintableName, KeepsCharactersAndEscapesTheRest) {
+    const struct {
+        const char* name;
+        const char* shown;
+    } cases[] = {
+        {"Søren\\Игры\\ゲーム", "Søren\\Игры\\ゲーム"},
+        {"cut\xC3", "cut\\xC3"},
+        {"overlong\xC0\xAF", "overlong\\xC0\\xAF"},
+        {"overlong\xE0\x80\xAF", "overlong\\xE0\\x80\\xAF"},
+        {"surrogate\xED\xA0\x80", "surrogate\\xED\\xA0\\x80"},
+        {"beyond\xF4\x90\x80\x80", "beyond\\xF4\\x90\\x80\\x80"},
+        {"emoji\xF0\x9F\x98\x80", "emoji\xF0\x9F\x98\x80"},
+        {"notcontinued\xC3(", "notcontinued\\xC3("},
+        {"control\x7F\xC2\x85", "control\\x7F\\xC2\\x85"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(companion::printableName(c.name), c.shown) << c.shown;
 }
 
 TEST(ProfileHidden, ADriveRootOrNothingHidesNothing) {
