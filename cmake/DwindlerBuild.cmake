@@ -92,3 +92,27 @@ function(dwindler_shipped_binary target)
     COMMENT "Stripping ${arg_SHIPPED_NAME}; its debug information goes to ${arg_SHIPPED_NAME}.debug"
     VERBATIM)
 endfunction()
+
+# The checker for Linux players (DWINDLER_LINUX_RELEASE, a native build made by the release):
+# linked statically, so that it runs on any x86-64 Linux whatever its C library (SteamOS, older
+# desktops), with no build folder in its bytes, and stripped with its debug information in
+# dwindler-check.debug beside it.
+option(DWINDLER_LINUX_RELEASE "Build the static Linux checker that ships in the release" OFF)
+if(DWINDLER_LINUX_RELEASE AND NOT WIN32)
+  target_link_options(dwindler_options INTERFACE -static)
+  target_compile_options(dwindler_options INTERFACE
+    "$<$<COMPILE_LANGUAGE:CXX>:-ffile-prefix-map=${PROJECT_SOURCE_DIR}=/dwindler;-ffile-prefix-map=${PROJECT_BINARY_DIR}=/dwindler-build>")
+endif()
+
+function(dwindler_linux_shipped_binary target)
+  if(NOT DWINDLER_LINUX_RELEASE OR WIN32)
+    return()
+  endif()
+  find_program(DWINDLER_OBJCOPY objcopy REQUIRED)
+  set(debug_file $<TARGET_FILE_DIR:${target}>/$<TARGET_FILE_NAME:${target}>.debug)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${DWINDLER_OBJCOPY} --only-keep-debug $<TARGET_FILE:${target}> ${debug_file}
+    COMMAND ${DWINDLER_OBJCOPY} --strip-all --add-gnu-debuglink=${debug_file} $<TARGET_FILE:${target}>
+    COMMENT "Stripping the Linux ${target}; its debug information goes to ${target}.debug"
+    VERBATIM)
+endfunction()

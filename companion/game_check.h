@@ -4,8 +4,9 @@
 // system's dinput8.dll instead of the loader beside it (Wine and Proton do, without a DLL
 // override), or it runs from another copy of the game.
 //
-// The facts come from the system (Windows only: a snapshot of the processes and of each one's
-// modules, taken with the least access there is, never writing to or holding the game); the
+// The facts come from the system (on Windows a snapshot of the processes and of each one's
+// modules, taken with the least access there is; on Linux, where the game runs under Proton,
+// /proc's command lines and memory maps; never writing to or holding the game); the
 // verdict comes from those facts alone, so that it can be tested on any system.
 #pragma once
 
@@ -40,7 +41,7 @@ struct GameProcessFacts {
 };
 
 struct GameFacts {
-    bool checked = false;  // looked for at all: only on Windows, for the current folder
+    bool checked = false;  // looked for at all: on Windows always, on Linux when a game runs
     bool wine = false;     // the system is Wine or Proton
     std::vector<GameProcessFacts> processes;
 };
@@ -80,7 +81,8 @@ GameReport judgeGame(const GameFacts& facts, const std::vector<std::string>& fol
 // that could not be looked into. A game that is not running asks nothing.
 bool gameNeedsAction(const GameReport& game);
 
-// The facts of the running system, for the checked folder (Windows; elsewhere not checked).
+// The facts of the running system, for the checked folder (Windows: game_processes.cpp; Linux:
+// linux_processes.cpp).
 GameFacts lookAtRunningGame(const std::filesystem::path& checkedFolder);
 
 // The Steam launch option that makes Wine or Proton take the loader in the game's folder:

@@ -20,20 +20,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A store file's text, or nothing when it is not a regular file or too large to be one.
-std::optional<std::string> storeFile(const fs::path& path) {
-    std::error_code error;
-    if (!fs::is_regular_file(fs::status(path, error)) || error) return std::nullopt;
-    const std::uintmax_t size = fs::file_size(path, error);
-    if (error || size > kStoreFileLimit) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+std::optional<std::string> storeFile(const fs::path& path) { return readStoreFile(path); }
 
 struct Found {
     fs::path folder;
     Store store;
+    const SteamLinuxInstall* steamLinux = nullptr;  // for Store::SteamLinux
 };
 
 void steamInstalls(const FindPlaces& places, std::vector<Found>& found) {
@@ -102,10 +94,22 @@ void epicInstalls(const FindPlaces& places, std::vector<Found>& found) {
 
 }  // namespace
 
+std::optional<std::string> readStoreFile(const fs::path& path) {
+    std::error_code error;
+    if (!fs::is_regular_file(fs::status(path, error)) || error) return std::nullopt;
+    const std::uintmax_t size = fs::file_size(path, error);
+    if (error || size > kStoreFileLimit) return std::nullopt;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 const char* storeKey(Store store) {
     switch (store) {
         case Store::Steam:
             return "steam";
+        case Store::SteamLinux:
+            return "steam-linux";
         case Store::Rockstar:
             return "rockstar";
         case Store::Epic:
@@ -120,6 +124,8 @@ std::string storeName(Store store) {
     switch (store) {
         case Store::Steam:
             return "Steam";
+        case Store::SteamLinux:
+            return "Steam for Linux";
         case Store::Rockstar:
             return "Rockstar Games Launcher";
         case Store::Epic:
@@ -185,8 +191,11 @@ std::vector<GameInstall> findInstalls(const FindPlaces& places) {
     std::vector<Found> found;
     if (places.registry) {
         steamInstalls(places, found);
-        rockstarInstalls(places, found);
     }
+    for (const SteamLinuxInstall& install : places.steamLinux) {
+        found.push_back({install.folder, Store::SteamLinux, &install});
+    }
+    if (places.registry) rockstarInstalls(places, found);
     epicInstalls(places, found);
     for (const fs::path& folder : places.runningFolders) found.push_back({folder, Store::Running});
 
@@ -197,12 +206,18 @@ std::vector<GameInstall> findInstalls(const FindPlaces& places) {
             return sameFile(known.folder, candidate.folder);
         });
         if (same == installs.end()) {
-            installs.push_back({candidate.folder.lexically_normal(), {}});
+            GameInstall added;
+            added.folder = candidate.folder.lexically_normal();
+            installs.push_back(std::move(added));
             same = std::prev(installs.end());
         }
         if (std::find(same->stores.begin(), same->stores.end(), candidate.store) ==
             same->stores.end()) {
             same->stores.push_back(candidate.store);
+        }
+        if (candidate.steamLinux && same->prefix.empty()) {
+            same->prefix = candidate.steamLinux->prefix;
+            same->proton = candidate.steamLinux->proton;
         }
     }
     return installs;
@@ -291,6 +306,7 @@ std::vector<GameInstall> findInstallsHere() {
     FindPlaces places;
     places.registry = &registry;
     places.programData = programDataFolder();
+    places.steamLinux = findSteamLinuxInstalls(steamLinuxPlacesHere());
     std::error_code error;
     const GameFacts running = lookAtRunningGame(fs::current_path(error));
     for (const GameProcessFacts& process : running.processes) {

@@ -9,19 +9,28 @@
 #include <vector>
 
 #include "companion/messages.h"
+#include "companion/steam_linux.h"
 
 namespace companion {
 
-enum class Store { Steam, Rockstar, Epic, Running };
+enum class Store { Steam, SteamLinux, Rockstar, Epic, Running };
 
-// "steam", "rockstar", "epic", "running": the names the JSON gives.
+// "steam", "steam-linux", "rockstar", "epic", "running": the names the JSON gives.
 const char* storeKey(Store store);
-// "Steam", "Rockstar Games Launcher", "Epic Games Store", "running now": for a person.
+// "Steam", "Steam for Linux", "Rockstar Games Launcher", "Epic Games Store", "running now": for a
+// person.
 std::string storeName(Store store);
 
 struct GameInstall {
+    GameInstall(std::filesystem::path where = {}, std::vector<Store> namedBy = {})
+        : folder(std::move(where)), stores(std::move(namedBy)) {}
+
     std::filesystem::path folder;
     std::vector<Store> stores;  // in the order above
+    // Under Proton (Steam for Linux): the game's Wine prefix, empty until Steam made it, and the
+    // Proton build chosen for the game.
+    std::filesystem::path prefix;
+    std::optional<std::string> proton;
 };
 
 // The registry, as the finder reads it: the system's on Windows, a table in the tests.
@@ -36,20 +45,21 @@ class RegistryView {
 struct FindPlaces {
     const RegistryView* registry = nullptr;
     std::filesystem::path programData;                  // %PROGRAMDATA%, empty when unknown
+    std::vector<SteamLinuxInstall> steamLinux;          // what Steam for Linux names
     std::vector<std::filesystem::path> runningFolders;  // where running RDR2.exe are
 };
 
-// Every install the places record, each once, in the order first found (Steam, Rockstar, Epic,
-// then running games). A store file that cannot be read, or is not what it should be, is passed
-// over; the others are still read.
+// Every install the places record, each once, in the order first found (Steam, Steam for Linux,
+// Rockstar, Epic, then running games). A store file that cannot be read, or is not what it should
+// be, is passed over; the others are still read.
 std::vector<GameInstall> findInstalls(const FindPlaces& places);
 
 // The install to open first: the one whose game runs, else the first found; nothing when there
 // is none.
 std::optional<std::size_t> preferredInstall(const std::vector<GameInstall>& installs);
 
-// The places of this system: its registry and %PROGRAMDATA% on Windows (none elsewhere), and the
-// folders of the games running now.
+// The places of this system: its registry and %PROGRAMDATA% on Windows, Steam for Linux in the
+// Linux home (natively, and through Z: under Wine), and the folders of the games running now.
 std::vector<GameInstall> findInstallsHere();
 
 // In place of "RDR2.exe is not here: run dwindler-check in the game folder ...", where the game
@@ -57,6 +67,9 @@ std::vector<GameInstall> findInstallsHere();
 // or put the plug-in there with dwindler-check --install "D:\Games\RDR2"." Nothing when no
 // install was found.
 std::optional<Finding> gameElsewhereSentence(const std::vector<GameInstall>& installs);
+
+// A store file's text, or nothing when it is not a regular file or too large to be one.
+std::optional<std::string> readStoreFile(const std::filesystem::path& path);
 
 // A path from UTF-8 text, as the stores write them, and back: the text the reports show.
 std::filesystem::path pathFromUtf8(const std::string& text);

@@ -130,11 +130,6 @@ GameFacts lookAtRunningGame(const std::filesystem::path& checkedFolder) {
     return facts;
 }
 
-#else
-
-// No game runs here: the native build does not look.
-GameFacts lookAtRunningGame(const std::filesystem::path& /*checkedFolder*/) { return GameFacts{}; }
-
-#endif
+#endif  // Linux: linux_processes.cpp
 
 }  // namespace companion

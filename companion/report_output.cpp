@@ -124,6 +124,16 @@ std::string versionJson(bool present, const FileVersion& version) {
     return text.empty() ? "null" : jsonString(text);
 }
 
+// "Wine prefix: ...; Proton build: ...", for an install that Steam for Linux runs; else "".
+std::string protonLine(const GameInstall& install) {
+    const auto& stores = install.stores;
+    if (std::find(stores.begin(), stores.end(), Store::SteamLinux) == stores.end()) return "";
+    return say(
+        msg::find_proton,
+        {{"prefix", install.prefix.empty() ? say(msg::find_prefix_none) : pathText(install.prefix)},
+         {"proton", install.proton.value_or(say(msg::find_proton_default))}});
+}
+
 std::string readText(const KeyReading& reading) {
     return reading.found ? say(msg::table_read, {{"text", quotedText(reading.text)}})
                          : say(msg::table_not_in_file);
@@ -342,6 +352,9 @@ std::string installsAsText(const std::vector<FoundInstall>& installs) {
         if (const std::string versions = versionsText(pieces); !versions.empty()) {
             out += "    " + say(msg::find_versions, {{"versions", versions}}) + "\n";
         }
+        if (const std::string proton = protonLine(found.install); !proton.empty()) {
+            out += "    " + proton + "\n";
+        }
     }
     const bool hostVersionShown =
         std::any_of(installs.begin(), installs.end(), [](const FoundInstall& found) {
@@ -371,7 +384,12 @@ std::string installsAsJson(const std::vector<FoundInstall>& installs) {
                     : "{\"name\":" + jsonString(pieces.loaders.front()) +
                           ",\"version\":" + versionJson(true, pieces.loaderVersion) + "}");
         out += std::string(",\"plugin\":{\"present\":") + (pieces.plugin ? "true" : "false") +
-               ",\"version\":" + versionJson(pieces.plugin, pieces.pluginVersion) + "}}";
+               ",\"version\":" + versionJson(pieces.plugin, pieces.pluginVersion) + "}";
+        out += ",\"prefix\":" + (found.install.prefix.empty()
+                                     ? std::string("null")
+                                     : jsonUtf8String(pathText(found.install.prefix)));
+        out += ",\"proton\":" +
+               (found.install.proton ? jsonUtf8String(*found.install.proton) : "null") + "}";
     }
     return out + "]}\n";
 }

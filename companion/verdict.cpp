@@ -5,6 +5,7 @@
 #include "companion/game_check.h"
 #include "companion/game_find.h"
 #include "companion/install_check.h"
+#include "companion/proton_check.h"
 #include "settings.h"
 
 namespace companion {
@@ -31,6 +32,7 @@ Surroundings lookAround(bool namedFile) {
 Surroundings lookAroundFolder(const std::filesystem::path& folder) {
     Surroundings around;
     around.install = checkInstall(folder);
+    addProtonVerdict(around.install, folder);
     around.game = judgeGame(lookAtRunningGame(folder), around.install.loaders);
     return around;
 }

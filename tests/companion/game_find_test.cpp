@@ -319,11 +319,12 @@ TEST(FindOutput, TextAndJsonSayTheSame) {
             "\",\"stores\":[\"steam\",\"running\"],\"gameVersion\":\"1.0.1491.50\",\"scriptHost\":{"
             "\"present\":true,\"version\":\"built "
             "2019-11-06\"},\"loader\":{\"name\":\"dinput8.dll\","
-            "\"version\":null},\"plugin\":{\"present\":false,\"version\":null}},{\"folder\":\"" +
+            "\"version\":null},\"plugin\":{\"present\":false,\"version\":null},\"prefix\":null,"
+            "\"proton\":null},{\"folder\":\"" +
             disk.path("Bare").string() +
             "\",\"stores\":[\"epic\"],\"gameVersion\":null,\"scriptHost\":{\"present\":false,"
             "\"version\":null},\"loader\":null,\"plugin\":{\"present\":false,\"version\":"
-            "null}}]}\n");
+            "null},\"prefix\":null,\"proton\":null}]}\n");
     EXPECT_EQ(companion::installsAsText({}),
               "No install of Red Dead Redemption 2 was found: neither Steam, the Rockstar Games "
               "Launcher nor the Epic Games Store names a folder that holds RDR2.exe, and the game "

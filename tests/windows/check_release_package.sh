@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Checks the release as a player and a modder get it: the ZIP, the debug files and SHA256SUMS
-# beside it; in the ZIP exactly its eight files, with SHA256SUMS.txt; Dwindler.asi byte for byte
+# beside it; in the ZIP exactly its nine files, with SHA256SUMS.txt; Dwindler.asi byte for byte
 # the DLL the other tests load, stripped, at most 256 KiB, naming its debug file; the three binaries
-# of one thread model (win32) throughout; the notices of the statically linked runtime.
+# of one thread model (win32) throughout; the notices of the statically linked runtime; the Linux
+# checker static, executable as unpacked, and printing its report with an empty environment.
 set -euo pipefail
 export LC_ALL=C  # the lists below are in the C locale's order
 package=$1 dll=$2 version=$3
@@ -14,19 +15,19 @@ objdump=x86_64-w64-mingw32-objdump
 
 zip="Dwindler-$version-win64.zip"
 published=$(cd "$package" && ls | sort | tr '\n' ' ')
-[ "$published" = "Dwindler-$version-win64.zip Dwindler.asi.debug DwindlerSettings.exe.debug SHA256SUMS dwindler-check.exe.debug " ] ||
+[ "$published" = "Dwindler-$version-win64.zip Dwindler.asi.debug DwindlerSettings.exe.debug SHA256SUMS dwindler-check.debug dwindler-check.exe.debug " ] ||
   fail "the release folder holds: $published"
 (cd "$package" && sha256sum --quiet -c SHA256SUMS) || fail "SHA256SUMS does not match"
 [ "$(awk '{print $2}' "$package/SHA256SUMS" | sort | tr '\n' ' ')" = \
-  "$zip Dwindler.asi.debug DwindlerSettings.exe.debug dwindler-check.exe.debug " ] || fail "SHA256SUMS covers: $(cat "$package/SHA256SUMS")"
+  "$zip Dwindler.asi.debug DwindlerSettings.exe.debug dwindler-check.debug dwindler-check.exe.debug " ] || fail "SHA256SUMS covers: $(cat "$package/SHA256SUMS")"
 
 mkdir "$work/unpacked"
 (cd "$work/unpacked" && unzip -q "$package/$zip")
 contents=$(cd "$work/unpacked" && find . -mindepth 1 | sort | tr '\n' ' ')
-want="./Dwindler.asi ./Dwindler.ini ./DwindlerSettings.exe ./INSTALL.txt ./LICENSE.txt ./SHA256SUMS.txt ./THIRD-PARTY-NOTICES.txt ./dwindler-check.exe "
+want="./Dwindler.asi ./Dwindler.ini ./DwindlerSettings.exe ./INSTALL.txt ./LICENSE.txt ./SHA256SUMS.txt ./THIRD-PARTY-NOTICES.txt ./dwindler-check.exe ./linux ./linux/dwindler-check "
 [ "$contents" = "$want" ] || fail "the ZIP holds: $contents"
 (cd "$work/unpacked" && sha256sum --quiet -c SHA256SUMS.txt) || fail "SHA256SUMS.txt does not match"
-[ "$(wc -l <"$work/unpacked/SHA256SUMS.txt")" -eq 7 ] || fail "SHA256SUMS.txt covers: $(cat "$work/unpacked/SHA256SUMS.txt")"
+[ "$(wc -l <"$work/unpacked/SHA256SUMS.txt")" -eq 8 ] || fail "SHA256SUMS.txt covers: $(cat "$work/unpacked/SHA256SUMS.txt")"
 
 cmp -s "$work/unpacked/Dwindler.asi" "$dll" || fail "Dwindler.asi is not the tested DLL"
 size=$(stat -c %s "$work/unpacked/Dwindler.asi")
@@ -79,5 +80,33 @@ source_dir=$(cd "$(dirname "$0")/../.." && pwd)
 tr -d '\r' <"$work/unpacked/Dwindler.ini" | cmp -s - "$source_dir/package/Dwindler.ini" ||
   fail "Dwindler.ini in the ZIP is not the example settings file"
 
-echo "$zip: $contents; Dwindler.asi $size bytes; $failures failures"
+# The Linux checker: static (no C library of the player's system needed), stripped with its debug
+# file beside the ZIP, executable as it unpacks, and its report printed with an empty environment
+# and no library path, in a folder of its own as a player runs it.
+linux_checker=$work/unpacked/linux/dwindler-check
+linux_type=$(file -b "$linux_checker")
+[[ "$linux_type" == *"ELF 64-bit"*"x86-64"*"statically linked"*"stripped"* ]] ||
+  fail "linux/dwindler-check is: $linux_type"
+! ldd "$linux_checker" >/dev/null 2>&1 || fail "linux/dwindler-check names shared libraries: $(ldd "$linux_checker")"
+[ -x "$linux_checker" ] || fail "linux/dwindler-check does not unpack executable"
+unzip -Z "$package/$zip" linux/dwindler-check | grep -q '^-rwxr-xr-x' ||
+  fail "the ZIP stores linux/dwindler-check as: $(unzip -Z "$package/$zip" linux/dwindler-check)"
+objdump -h "$package/dwindler-check.debug" | grep -q '\.debug_info' || fail "dwindler-check.debug has no debug information"
+objcopy --dump-section .gnu_debuglink="$work/linux-link" "$linux_checker"
+[ "$(tr '\0' '\n' <"$work/linux-link" | head -n 1)" = dwindler-check.debug ] ||
+  fail "linux/dwindler-check's debug link does not name dwindler-check.debug"
+! grep -qF "$(cd "$(dirname "$0")/../.." && pwd)" "$linux_checker" "$package/dwindler-check.debug" ||
+  fail "linux/dwindler-check or its debug file holds the source folder's path"
+mkdir "$work/run"
+cp "$work/unpacked/Dwindler.ini" "$work/run/"
+status=0
+(cd "$work/run" && env -i LD_LIBRARY_PATH= COLUMNS=200 "$linux_checker" </dev/null >"$work/linux.txt" 2>&1) || status=$?
+[ "$status" = 0 ] && [ "$(head -n 2 "$work/linux.txt")" = "Settings file: Dwindler.ini
+The plug-in uses the values in the file." ] && grep -q '^  PedScaleMale     0.8 ' "$work/linux.txt" ||
+  fail "linux/dwindler-check with an empty environment: exit $status, $(cat "$work/linux.txt")"
+[ "$(env -i "$linux_checker" --version)" = "dwindler-check $version" ] || fail "linux/dwindler-check --version"
+grep -q "linux/dwindler-check is built with Debian's GCC" "$notices" || fail "the notices lack the Linux checker's libraries"
+grep -q "GNU Lesser General Public License" "$notices" || fail "the notices lack the C library's licence"
+
+echo "$zip: $contents; Dwindler.asi $size bytes; linux/dwindler-check $(stat -c %s "$linux_checker") bytes; $failures failures"
 [ "$failures" -eq 0 ]
