@@ -11,6 +11,11 @@ if(DWINDLER_SANITIZE)
   target_compile_options(dwindler_options INTERFACE ${sanitizers})  # native builds only
   target_link_options(dwindler_options INTERFACE ${sanitizers})
 endif()
+if(DWINDLER_TSAN)
+  set(sanitizers -fsanitize=thread -fno-omit-frame-pointer)
+  target_compile_options(dwindler_options INTERFACE ${sanitizers})  # native builds only
+  target_link_options(dwindler_options INTERFACE ${sanitizers})
+endif()
 if(DWINDLER_FUZZ)
   target_compile_options(dwindler_options INTERFACE
     -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <system_error>
 
+#include "companion/command_line.h"
 #include "companion/game_check.h"
 #include "companion/install_check.h"
 #include "companion/store_files.h"
@@ -148,15 +149,17 @@ std::optional<Finding> gameElsewhereSentence(const std::vector<GameInstall>& ins
     if (installs.empty()) return std::nullopt;
     const std::string first = pathText(installs.front().folder);
     if (installs.size() == 1) {
-        return finding(msg::game_elsewhere,
-                       {{"folder", first}, {"stores", storeNames(installs[0])}});
+        return finding(msg::game_elsewhere, {{"folder", first},
+                                             {"stores", storeNames(installs[0])},
+                                             {"argument", quotedArgument(first)}});
     }
     std::string folders;
     for (const GameInstall& install : installs) {
         folders += (folders.empty() ? "" : "; ") + pathText(install.folder) + " (" +
                    storeNames(install) + ")";
     }
-    return finding(msg::game_elsewhere_several, {{"folders", folders}, {"folder", first}});
+    return finding(msg::game_elsewhere_several,
+                   {{"folders", folders}, {"argument", quotedArgument(first)}});
 }
 
 bool sameFile(const fs::path& a, const fs::path& b) {

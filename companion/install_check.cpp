@@ -1,5 +1,11 @@
 #include "companion/install_check.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <mutex>
+#endif
+
 #include <algorithm>
 #include <cstdint>
 #include <fstream>
@@ -69,6 +75,32 @@ bool hasFile(const std::map<std::string_view, Found>& found, std::string_view na
     return it != found.end() && !it->second.isFolder;
 }
 
+// A lock for a record that two threads share. MinGW's runtime of the win32 thread model, which
+// the shipped programs use, has no std::mutex: there, the system's own lock.
+#ifdef _WIN32
+class RecordLock {
+  public:
+    void lock() { AcquireSRWLockExclusive(&lock_); }
+    void unlock() { ReleaseSRWLockExclusive(&lock_); }
+
+  private:
+    SRWLOCK lock_ = SRWLOCK_INIT;
+};
+#else
+using RecordLock = std::mutex;
+#endif
+
+class Held {
+  public:
+    explicit Held(RecordLock& lock) : lock_(lock) { lock_.lock(); }
+    ~Held() { lock_.unlock(); }
+    Held(const Held&) = delete;
+    Held& operator=(const Held&) = delete;
+
+  private:
+    RecordLock& lock_;
+};
+
 // Whether the file's first bytes hold ".asi", in ASCII or in UTF-16: the text every .asi loader
 // carries to find the files it loads. The file is only read.
 bool readMentionsAsiFiles(const fs::path& file) {
@@ -83,25 +115,31 @@ bool readMentionsAsiFiles(const fs::path& file) {
 }
 
 // The same, kept for each file until its size or time changes: a watch or the settings window
-// looks every two seconds, and a loader is megabytes to read. The folder is looked at by one
-// thread at a time (the checker's, or the window's one worker), so the record needs no lock.
+// looks every two seconds, and a loader is megabytes to read. The window looks on its worker
+// and on its own thread (a folder switch, Install, Copy for a help request), so the record is
+// behind a lock; the file is read outside it.
 bool mentionsAsiFiles(const fs::path& file) {
     struct Seen {
         std::uintmax_t size;
         fs::file_time_type time;
         bool mentions;
     };
+    static RecordLock lock;
     static std::map<fs::path, Seen> seen;
     std::error_code error;
     const std::uintmax_t size = fs::file_size(file, error);
     if (error) return readMentionsAsiFiles(file);
     const fs::file_time_type time = fs::last_write_time(file, error);
     if (error) return readMentionsAsiFiles(file);
-    const auto known = seen.find(file);
-    if (known != seen.end() && known->second.size == size && known->second.time == time) {
-        return known->second.mentions;
+    {
+        const Held held(lock);
+        const auto known = seen.find(file);
+        if (known != seen.end() && known->second.size == size && known->second.time == time) {
+            return known->second.mentions;
+        }
     }
     const bool mentions = readMentionsAsiFiles(file);
+    const Held held(lock);
     if (seen.size() > 64) seen.clear();  // folders come and go; the record stays small
     seen[file] = Seen{size, time, mentions};
     return mentions;

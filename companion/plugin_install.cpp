@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <system_error>
+#include <utility>
 
+#include "companion/command_line.h"
 #include "companion/game_find.h"
 #include "companion/messages.h"
 #include "companion/settings_file.h"
@@ -93,10 +95,12 @@ PluginChange installPlugin(const fs::path& from, const fs::path& gameFolder,
     if (!bytes) {
         change.sentence =
             refusal(say(msg::install_no_release, {{"folder", pathText(from)}}), kNothing);
+        change.refusal = ChangeRefusal::NoRelease;
         return change;
     }
     if (!holdsGame(gameFolder)) {
         change.sentence = notAGameFolderSentence(gameFolder, kNothing);
+        change.refusal = ChangeRefusal::NotGameFolder;
         return change;
     }
     const fs::path target = fileIn(gameFolder, "dwindler.asi", "Dwindler.asi");
@@ -107,6 +111,7 @@ PluginChange installPlugin(const fs::path& from, const fs::path& gameFolder,
     }
     if (pluginLoadedFrom(running)) {
         change.sentence = loadedSentence(gameFolder, kNothing);
+        change.refusal = ChangeRefusal::GameRunning;
         return change;
     }
     const FileVersion before = readFileVersion(target);
@@ -117,6 +122,8 @@ PluginChange installPlugin(const fs::path& from, const fs::path& gameFolder,
         change.needsAdministrator = placed.folderNotWritable;
         change.sentence =
             placed.folderNotWritable ? administratorSentence(gameFolder, kNothing) : placed.problem;
+        change.refusal =
+            placed.folderNotWritable ? ChangeRefusal::Administrator : ChangeRefusal::Other;
         return change;
     }
     change.done = true;
@@ -141,6 +148,7 @@ PluginChange removePlugin(const fs::path& gameFolder, bool settingsToo, const Ga
     PluginChange change;
     if (!holdsGame(gameFolder)) {
         change.sentence = notAGameFolderSentence(gameFolder, kNothing);
+        change.refusal = ChangeRefusal::NotGameFolder;
         return change;
     }
     const std::optional<fs::path> plugin = entryNamed(gameFolder, "dwindler.asi");
@@ -148,6 +156,7 @@ PluginChange removePlugin(const fs::path& gameFolder, bool settingsToo, const Ga
         settingsToo ? entryNamed(gameFolder, "dwindler.ini") : std::nullopt;
     if (plugin && pluginLoadedFrom(running)) {
         change.sentence = loadedSentence(gameFolder, kNothing);
+        change.refusal = ChangeRefusal::GameRunning;
         return change;
     }
     std::vector<std::string> removed;
@@ -164,6 +173,7 @@ PluginChange removePlugin(const fs::path& gameFolder, bool settingsToo, const Ga
                              error == std::errc::operation_not_permitted ||
                              error == std::errc::read_only_file_system;
         change.needsAdministrator = refused;
+        change.refusal = refused ? ChangeRefusal::Administrator : ChangeRefusal::Other;
         const std::string why = refused ? say(msg::reason_administrator) : error.message();
         const std::string folder = pathText(gameFolder);
         // Dwindler.asi goes first: when only Dwindler.ini stays, the sentence says both.
@@ -193,6 +203,66 @@ PluginChange removePlugin(const fs::path& gameFolder, bool settingsToo, const Ga
         change.sentence = say(msg::remove_nothing, {{"folder", folder}});
     }
     return change;
+}
+
+std::string refusalSentence(ChangeRefusal why, bool installing, const fs::path& gameFolder) {
+    const msg::Id nothing = installing ? msg::change_nothing_copied : msg::change_nothing_removed;
+    switch (why) {
+        case ChangeRefusal::GameRunning:
+            return loadedSentence(gameFolder, nothing);
+        case ChangeRefusal::NotGameFolder:
+            return notAGameFolderSentence(gameFolder, nothing);
+        case ChangeRefusal::Administrator:
+            return administratorSentence(gameFolder, nothing);
+        case ChangeRefusal::NoRelease:
+        case ChangeRefusal::None:
+        case ChangeRefusal::Other:
+            break;
+    }
+    return "";
+}
+
+namespace {
+
+// The elevated copy's exit statuses: 0 is done, 1 the C runtime's for an uncaught failure.
+constexpr std::pair<ChangeRefusal, int> kStatuses[] = {
+    {ChangeRefusal::Other, 2},         {ChangeRefusal::GameRunning, 3},
+    {ChangeRefusal::NotGameFolder, 4}, {ChangeRefusal::Administrator, 5},
+    {ChangeRefusal::NoRelease, 6},
+};
+
+}  // namespace
+
+int elevatedStatus(const PluginChange& change) {
+    if (change.done) return 0;
+    for (const auto& [refusal, status] : kStatuses) {
+        if (refusal == change.refusal) return status;
+    }
+    return 2;
+}
+
+ChangeRefusal refusalOfStatus(int status) {
+    if (status == 0) return ChangeRefusal::None;
+    for (const auto& [refusal, known] : kStatuses) {
+        if (known == status) return refusal;
+    }
+    return ChangeRefusal::Other;
+}
+
+std::string elevatedArguments(bool installing, bool settingsToo, const std::string& gameFolder) {
+    const char* mode = installing    ? "--install"
+                       : settingsToo ? "--remove-with-settings"
+                                     : "--remove";
+    return std::string(mode) + " " + quotedArgument(gameFolder);
+}
+
+std::string elevatedSentence(int status, bool installing, const fs::path& gameFolder) {
+    if (status == 0) {
+        return say(installing ? msg::administrator_installed : msg::administrator_removed,
+                   {{"folder", pathText(gameFolder)}});
+    }
+    const std::string refused = refusalSentence(refusalOfStatus(status), installing, gameFolder);
+    return refused.empty() ? say(msg::administrator_failed) : refused;
 }
 
 GameReport runningGameFor(const fs::path& gameFolder) {

@@ -27,11 +27,43 @@ PluginNeed pluginNeed(const InstallReport& gameFolder, bool besideExists,
 std::string pluginNeedSentence(PluginNeed need, const InstallReport& gameFolder,
                                const FileVersion& beside);
 
+// Why a change was not made, where a caller does something of its own about it.
+enum class ChangeRefusal {
+    None,
+    GameRunning,    // the game runs with Dwindler.asi loaded from this folder
+    NotGameFolder,  // no RDR2.exe there
+    Administrator,  // the system refused to write in the folder
+    NoRelease,      // no Dwindler.asi beside the tools to copy
+    Other,
+};
+
 struct PluginChange {
     bool done = false;
     bool needsAdministrator = false;  // the system refused to write in the folder
-    std::string sentence;             // what was done, or why nothing was
+    ChangeRefusal refusal = ChangeRefusal::None;
+    std::string sentence;  // what was done, or why nothing was
 };
+
+// The sentence of a refusal for a change that was to install (else remove) in `gameFolder`,
+// as the change itself says it: for the window, which learns the reason from an elevated copy
+// of itself by its exit status alone. Empty for None and Other.
+std::string refusalSentence(ChangeRefusal why, bool installing,
+                            const std::filesystem::path& gameFolder);
+
+// The elevated copy's exit status for a change, and the refusal that status stands for. 0 is
+// done; a status this program never gives (a crash, a wrong command line) is Other.
+int elevatedStatus(const PluginChange& change);
+ChangeRefusal refusalOfStatus(int status);
+// The status of an elevated command line that is not one this program writes.
+constexpr int kElevatedUsageStatus = 64;
+
+// The arguments that make the settings window's elevated copy install (else remove, with the
+// settings file when `settingsToo`) in `gameFolder` (UTF-8), each quoted by the command line's
+// rules: "--install \"D:\\\"" for a drive root.
+std::string elevatedArguments(bool installing, bool settingsToo, const std::string& gameFolder);
+
+// What the window says when the elevated copy ended with `status`.
+std::string elevatedSentence(int status, bool installing, const std::filesystem::path& gameFolder);
 
 // Whether a running game has loaded Dwindler.asi from this folder (or its scripts\ or
 // plugins\ folder): then the file cannot be replaced or removed.

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "companion/ascii.h"
+#include "companion/utf8_character.h"
 #include "platform/profile/profile_syntax.h"
 #include "scale_text.h"
 
@@ -256,6 +257,20 @@ std::string printable(const std::string& text) {
             out += escaped;
             ++at;
         }
+    }
+    return out;
+}
+
+std::string printableName(const std::string& text) {
+    std::string out;
+    for (std::size_t at = 0; at < text.size();) {
+        const Utf8Character character = utf8CharacterAt(text, at);
+        if (character.valid() && character.code >= 0xA0) {
+            out.append(text, at, character.length);
+        } else {
+            out += printable(text.substr(at, character.length));
+        }
+        at += character.length;
     }
     return out;
 }

@@ -84,6 +84,10 @@ static_assert(kKeyCount == 5, "the catalogue's sentences count the keys");
 std::string printable(const std::string& text);
 std::string quotedText(const std::string& text);
 
+// A file or folder name, for a person: its characters as they are, in any script; control
+// characters and bytes that are no UTF-8 character (a name Linux holds) shown as \xNN.
+std::string printableName(const std::string& text);
+
 // The shortest decimal text that reads back as exactly `value`: "0.8", "1e-40", "inf", "nan".
 std::string shortestDecimal(float value);
 

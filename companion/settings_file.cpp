@@ -110,6 +110,51 @@ std::optional<Failure> writeTemporary(const fs::path& temporary, const std::stri
     return std::nullopt;
 }
 
+ReplaceFileStep& replaceFileStep() {
+    static ReplaceFileStep step;
+    return step;
+}
+
+DWORD systemReplaceFile(const fs::path& replaced, const fs::path& replacement,
+                        const fs::path& backup) {
+    if (const ReplaceFileStep& step = replaceFileStep()) {
+        return step(replaced.wstring(), replacement.wstring(), backup.wstring());
+    }
+    return ReplaceFileW(replaced.c_str(), replacement.c_str(), backup.c_str(),
+                        REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)
+               ? ERROR_SUCCESS
+               : GetLastError();
+}
+
+bool isThere(const fs::path& path) {
+    return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+// ReplaceFileW, with a backup name, so that its one failure that leaves the old file renamed
+// (ERROR_UNABLE_TO_MOVE_REPLACEMENT_2: the old one under the backup name, the new one still
+// under its temporary name) loses neither: the new one is moved into place, or else the old
+// one back. With the other (ERROR_UNABLE_TO_MOVE_REPLACEMENT) both keep their names.
+DWORD replaceKeepingBoth(const fs::path& replaced, const fs::path& replacement) {
+    fs::path backup = temporaryPathFor(replaced);
+    backup += L"-old";
+    DeleteFileW(backup.c_str());  // one a crash left
+    const DWORD error = systemReplaceFile(replaced, replacement, backup);
+    if (error == ERROR_SUCCESS) {
+        DeleteFileW(backup.c_str());
+        return ERROR_SUCCESS;
+    }
+    if (!isThere(replaced) && isThere(replacement)) {
+        if (MoveFileExW(replacement.c_str(), replaced.c_str(), MOVEFILE_WRITE_THROUGH)) {
+            DeleteFileW(backup.c_str());
+            return ERROR_SUCCESS;
+        }
+        const DWORD moveError = GetLastError();
+        if (isThere(backup)) MoveFileExW(backup.c_str(), replaced.c_str(), MOVEFILE_WRITE_THROUGH);
+        return moveError;
+    }
+    return error;
+}
+
 // Puts the temporary file in place: an existing file is replaced with ReplaceFileW, the
 // platform's safe save, which keeps the old file's attributes and security; a new one is moved
 // into place, and never over a file another program made meanwhile. A reader that has the file
@@ -127,7 +172,7 @@ std::optional<Failure> replaceWith(const fs::path& temporary, const fs::path& pa
         bool done = false;
         if (!existing) {
             done = MoveFileExW(temporary.c_str(), path.c_str(), MOVEFILE_WRITE_THROUGH) != 0;
-        } else if (underWine) {
+        } else if (underWine && !replaceFileStep()) {
             // Wine's ReplaceFileW moves the old file away before the new one is in place, and a
             // game under Proton would read no file for that moment: there the rename, which is
             // one step, with the old file's attributes given to the new one first.
@@ -137,8 +182,9 @@ std::optional<Failure> replaceWith(const fs::path& temporary, const fs::path& pa
             done = MoveFileExW(replacement.c_str(), replaced.c_str(),
                                MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
         } else {
-            done = ReplaceFileW(replaced.c_str(), replacement.c_str(), nullptr,
-                                REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr) != 0;
+            error = replaceKeepingBoth(replaced, replacement);
+            done = error == ERROR_SUCCESS;
+            SetLastError(error);
         }
         if (done) return std::nullopt;
         error = GetLastError();
@@ -148,13 +194,22 @@ std::optional<Failure> replaceWith(const fs::path& temporary, const fs::path& pa
         if (error == ERROR_ACCESS_DENIED && isReadOnly(path)) {
             return Failure{WriteFailure::ReadOnlyFile, ""};
         }
-        if (error != ERROR_SHARING_VIOLATION && error != ERROR_ACCESS_DENIED) break;
+        // A reader or a virus scanner holds one of the files for a moment.
+        if (error != ERROR_SHARING_VIOLATION && error != ERROR_ACCESS_DENIED &&
+            error != ERROR_UNABLE_TO_MOVE_REPLACEMENT) {
+            break;
+        }
         Sleep(25);
     }
     return failureOf(error);
 }
 
-void removeTemporary(const fs::path& temporary) { DeleteFileW(temporary.c_str()); }
+// The temporary file goes, unless it is the only copy of a file that was there: a failure above
+// that could not put it in place nor the old one back (which the player then finds beside it).
+void removeTemporary(const fs::path& temporary, const fs::path& path, bool existing) {
+    if (existing && !isThere(path) && isThere(temporary)) return;
+    DeleteFileW(temporary.c_str());
+}
 
 #else
 
@@ -218,7 +273,9 @@ std::optional<Failure> replaceWith(const fs::path& temporary, const fs::path& pa
     return failureOf(errno);
 }
 
-void removeTemporary(const fs::path& temporary) { ::unlink(temporary.c_str()); }
+void removeTemporary(const fs::path& temporary, const fs::path&, bool) {
+    ::unlink(temporary.c_str());
+}
 
 #endif
 
@@ -244,7 +301,7 @@ Replacement replaceAtomically(const fs::path& path, const std::string& bytes, bo
             replacement.done = !replacement.failure;
         }
     }
-    if (!replacement.done) removeTemporary(temporary);
+    if (!replacement.done) removeTemporary(temporary, path, existing);
     return replacement;
 }
 
@@ -295,6 +352,10 @@ FilePlacement placeFileBytes(const fs::path& path, const std::string& bytes, boo
     }
     return placement;
 }
+
+#ifdef _WIN32
+void replaceFileStepForTests(ReplaceFileStep step) { replaceFileStep() = std::move(step); }
+#endif
 
 std::string writeProblem(WriteFailure failure, const fs::path& path, const std::string& detail) {
     const std::string name = nameOf(path);

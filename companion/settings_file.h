@@ -59,4 +59,14 @@ enum class WriteFailure { ReadOnlyFile, FolderNotWritable, NotAFile, KeptChangin
 std::string writeProblem(WriteFailure failure, const std::filesystem::path& path,
                          const std::string& detail);
 
+#ifdef _WIN32
+// For the tests, which make ReplaceFileW fail as it may on a player's machine (a virus scanner
+// holding the new file): a stand-in for it, given the replaced file, the replacement and the
+// backup name, returning 0 or the error ReplaceFileW would leave. It is used under Wine too,
+// where the plain rename otherwise serves. An empty function puts the system's back.
+using ReplaceFileStep = std::function<unsigned long(
+    const std::wstring& replaced, const std::wstring& replacement, const std::wstring& backup)>;
+void replaceFileStepForTests(ReplaceFileStep step);
+#endif
+
 }  // namespace companion

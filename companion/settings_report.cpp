@@ -165,7 +165,7 @@ SettingsReport checkSettings(const char* path, const std::string& shownPath) {
 
     if (!report.fileFound) {
         report.diagnosis.push_back(
-            finding(msg::settings_file_missing, {{"file", printable(shownPath)}}));
+            finding(msg::settings_file_missing, {{"file", printableName(shownPath)}}));
     } else if (report.utf8BomBeforeHeader) {
         report.diagnosis.push_back(finding(msg::settings_byte_order_mark));
     } else if (markBeforeHeader) {

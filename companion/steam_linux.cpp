@@ -19,7 +19,8 @@ namespace {
 
 // Whether a value's keys, outermost first, end with `tail` (the keys as readVdf gives them: in
 // lower case).
-bool endsWith(const std::vector<std::string>& keys, const std::vector<std::string_view>& tail) {
+bool endsWith(const std::vector<std::string_view>& keys,
+              const std::vector<std::string_view>& tail) {
     if (keys.size() < tail.size()) return false;
     const std::size_t skip = keys.size() - tail.size();
     for (std::size_t i = 0; i < tail.size(); ++i) {
@@ -140,10 +141,10 @@ SteamLinuxPlaces steamLinuxPlacesHere() {
 }
 
 std::optional<std::string> protonBuildIn(std::string_view configVdf) {
-    const auto values = readVdf(configVdf);
-    if (!values) return std::nullopt;
-    for (const VdfValue& value : *values) {
-        if (endsWith(value.keys, {"compattoolmapping", kSteamAppId, "name"}) &&
+    const auto document = readVdf(configVdf);
+    if (!document) return std::nullopt;
+    for (const VdfValue& value : document->values) {
+        if (endsWith(document->keysOf(value), {"compattoolmapping", kSteamAppId, "name"}) &&
             !value.text.empty()) {
             return value.text;
         }
@@ -152,26 +153,26 @@ std::optional<std::string> protonBuildIn(std::string_view configVdf) {
 }
 
 std::optional<std::uint32_t> mostRecentAccount(std::string_view loginUsers) {
-    const auto values = readVdf(loginUsers);
-    if (!values) return std::nullopt;
-    for (const VdfValue& value : *values) {
-        const auto& keys = value.keys;
+    const auto document = readVdf(loginUsers);
+    if (!document) return std::nullopt;
+    for (const VdfValue& value : document->values) {
+        const std::vector<std::string_view> keys = document->keysOf(value);
         if (keys.size() != 3 || keys[0] != "users" || keys[2] != "mostrecent" ||
             value.text != "1" || !isSteamId(keys[1])) {
             continue;
         }
-        return static_cast<std::uint32_t>(std::stoull(keys[1]) & 0xFFFFFFFFu);
+        return static_cast<std::uint32_t>(std::stoull(std::string(keys[1])) & 0xFFFFFFFFu);
     }
     return std::nullopt;
 }
 
 std::optional<std::string> launchOptionsIn(std::string_view localConfig) {
-    const auto values = readVdf(localConfig);
-    if (!values) return std::nullopt;
-    const std::vector<std::string> path = {
+    const auto document = readVdf(localConfig);
+    if (!document) return std::nullopt;
+    const std::vector<std::string_view> path = {
         "userlocalconfigstore", "software", "valve", "steam", "apps", kSteamAppId, "launchoptions"};
-    for (const VdfValue& value : *values) {
-        if (value.keys == path) return value.text;
+    for (const VdfValue& value : document->values) {
+        if (document->keysOf(value) == path) return value.text;
     }
     return std::nullopt;
 }

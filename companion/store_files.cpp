@@ -9,9 +9,6 @@ namespace companion {
 
 namespace {
 
-// Steam's files nest four or five deep; anything much deeper is no store file.
-constexpr std::size_t kDeepest = 32;
-
 bool isSpace(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
 }
@@ -84,31 +81,41 @@ class VdfTokens {
 
 }  // namespace
 
-std::optional<std::vector<VdfValue>> readVdf(std::string_view text) {
+std::vector<std::string_view> VdfDocument::keysOf(const VdfValue& value) const {
+    std::vector<std::string_view> keys{value.key};
+    for (std::size_t scope = value.scope; scope != kVdfTop; scope = scopes[scope].parent) {
+        keys.push_back(scopes[scope].key);
+    }
+    std::reverse(keys.begin(), keys.end());
+    return keys;
+}
+
+// Steam's files nest four or five deep: kVdfDeepest is far beyond them.
+std::optional<VdfDocument> readVdf(std::string_view text) {
     if (text.size() > kStoreFileLimit) return std::nullopt;
     VdfTokens tokens(text);
-    std::vector<VdfValue> values;
-    std::vector<std::string> keys;
+    VdfDocument document;
+    std::vector<std::size_t> open;  // the scopes open now, the innermost last
     for (;;) {
         VdfTokens::Token key = tokens.next();
         if (key.kind == VdfTokens::Kind::End) {
-            if (!keys.empty()) return std::nullopt;  // a brace never closed
-            return values;
+            if (!open.empty()) return std::nullopt;  // a brace never closed
+            return document;
         }
         if (key.kind == VdfTokens::Kind::Close) {
-            if (keys.empty()) return std::nullopt;
-            keys.pop_back();
+            if (open.empty()) return std::nullopt;
+            open.pop_back();
             continue;
         }
         if (key.kind != VdfTokens::Kind::String) return std::nullopt;
         VdfTokens::Token value = tokens.next();
+        const std::size_t scope = open.empty() ? kVdfTop : open.back();
         if (value.kind == VdfTokens::Kind::Open) {
-            if (keys.size() == kDeepest) return std::nullopt;
-            keys.push_back(lower(key.text));
+            if (open.size() == kVdfDeepest) return std::nullopt;
+            open.push_back(document.scopes.size());
+            document.scopes.push_back({scope, lower(key.text)});
         } else if (value.kind == VdfTokens::Kind::String) {
-            std::vector<std::string> path = keys;
-            path.push_back(lower(key.text));
-            values.push_back({std::move(path), std::move(value.text)});
+            document.values.push_back({scope, lower(key.text), std::move(value.text)});
         } else {
             return std::nullopt;
         }
@@ -117,10 +124,10 @@ std::optional<std::vector<VdfValue>> readVdf(std::string_view text) {
 
 std::vector<std::string> steamLibraries(std::string_view libraryFolders) {
     std::vector<std::string> libraries;
-    const auto values = readVdf(libraryFolders);
-    if (!values) return libraries;
-    for (const VdfValue& value : *values) {
-        const auto& keys = value.keys;
+    const auto document = readVdf(libraryFolders);
+    if (!document) return libraries;
+    for (const VdfValue& value : document->values) {
+        const std::vector<std::string_view> keys = document->keysOf(value);
         const bool oldFormat = keys.size() == 2 && isNumber(keys[1]);
         const bool newFormat = keys.size() == 3 && isNumber(keys[1]) && keys[2] == "path";
         if ((oldFormat || newFormat) && !value.text.empty()) libraries.push_back(value.text);
@@ -129,11 +136,12 @@ std::vector<std::string> steamLibraries(std::string_view libraryFolders) {
 }
 
 std::optional<std::string> steamInstallDir(std::string_view appManifest) {
-    const auto values = readVdf(appManifest);
-    if (!values) return std::nullopt;
-    for (const VdfValue& value : *values) {
-        if (value.keys.size() == 2 && value.keys[0] == "appstate" &&
-            value.keys[1] == "installdir" && !value.text.empty()) {
+    const auto document = readVdf(appManifest);
+    if (!document) return std::nullopt;
+    for (const VdfValue& value : document->values) {
+        if (value.scope != kVdfTop && document->scopes[value.scope].parent == kVdfTop &&
+            document->scopes[value.scope].key == "appstate" && value.key == "installdir" &&
+            !value.text.empty()) {
             return value.text;
         }
     }

@@ -20,15 +20,33 @@ inline constexpr char kEpicAppName[] = "Heather";
 // No store file of these is larger; a larger one is not read.
 inline constexpr std::size_t kStoreFileLimit = 4u << 20;
 
-// One value of a VDF file: its keys from the outermost in, in lower case, and its text.
+// A VDF file's values. Each object is a scope, named by its key within its parent's; each value
+// names its scope, so that the file's keys are held once each, whatever the nesting: the memory
+// grows with the file, not with the file times its depth.
+struct VdfScope {
+    std::size_t parent;  // kVdfTop for an object at the top
+    std::string key;     // in lower case
+};
 struct VdfValue {
-    std::vector<std::string> keys;
+    std::size_t scope;  // kVdfTop for a value at the top
+    std::string key;    // in lower case
     std::string text;
 };
+inline constexpr std::size_t kVdfTop = static_cast<std::size_t>(-1);
 
-// Every value of a VDF text, in order; nothing when the text is not well formed (an unclosed
-// string or brace, a brace too many, nesting deeper than any store file has).
-std::optional<std::vector<VdfValue>> readVdf(std::string_view text);
+struct VdfDocument {
+    std::vector<VdfScope> scopes;
+    std::vector<VdfValue> values;  // in the file's order
+    // A value's keys, from the outermost in.
+    std::vector<std::string_view> keysOf(const VdfValue& value) const;
+};
+
+// No store file nests deeper than this; a deeper one is not read.
+inline constexpr std::size_t kVdfDeepest = 32;
+
+// Every value of a VDF text; nothing when the text is not well formed (an unclosed string or
+// brace, a brace too many, nesting deeper than kVdfDeepest).
+std::optional<VdfDocument> readVdf(std::string_view text);
 
 // The Steam library folders that libraryfolders.vdf names, in order: the old format's numbered
 // keys whose values are paths, and the new format's numbered objects with a "path".

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "companion/game_find.h"
+#include "companion/utf8_character.h"
 #include "companion/verdict.h"
 
 #ifdef _WIN32
@@ -16,20 +17,45 @@ namespace fs = std::filesystem;
 
 namespace {
 
-char folded(char c) {
-    if (c >= 'A' && c <= 'Z') return static_cast<char>(c - 'A' + 'a');
-    return c == '/' ? '\\' : c;
+// A letter as Windows compares file names, without regard to case, for the scripts account names
+// are written in: Latin (with its accented letters), Greek and Cyrillic; '/' as '\'.
+char32_t folded(char32_t c) {
+    if (c == '/') return '\\';
+    if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7) ||
+        (c >= 0x391 && c <= 0x3AB && c != 0x3A2) || (c >= 0x410 && c <= 0x42F)) {
+        return c + 0x20;
+    }
+    if (c >= 0x400 && c <= 0x40F) return c + 0x50;
+    // Latin Extended-A pairs its capitals and small letters, one after the other.
+    if (c >= 0x100 && c <= 0x17E && c != 0x130 && c != 0x131 && c != 0x138 && c != 0x149 &&
+        c != 0x178) {
+        const bool oddCapitals = (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E);
+        return (c % 2 == (oddCapitals ? 1u : 0u)) ? c + 1 : c;
+    }
+    return c;
 }
 
-bool startsHere(const std::string& text, std::size_t at, const std::string& profile) {
-    if (text.size() - at < profile.size()) return false;
-    for (std::size_t i = 0; i < profile.size(); ++i) {
-        if (folded(text[at + i]) != folded(profile[i])) return false;
+// Whether `c` may go on an account's folder name written in ASCII: then the text names another
+// folder (C:\Users\Alice2), not the profile. Anything else ends the name: punctuation, a line
+// end, or a letter of another script, such as the Korean particle after a folder.
+bool continuesName(char32_t c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' ||
+           c == '-';
+}
+
+// The length of the profile's spelling in `text` at `at`, or 0 when it is not there.
+std::size_t profileAt(const std::string& text, std::size_t at, const std::string& profile) {
+    std::size_t i = at;
+    for (std::size_t p = 0; p < profile.size();) {
+        if (i >= text.size()) return 0;
+        const Utf8Character mine = utf8CharacterAt(profile, p);
+        const Utf8Character theirs = utf8CharacterAt(text, i);
+        if (folded(mine.code) != folded(theirs.code)) return 0;
+        p += mine.length;
+        i += theirs.length;
     }
-    const std::size_t end = at + profile.size();
-    return end == text.size() || text[end] == '\\' || text[end] == '/' || text[end] == '\n' ||
-           text[end] == ' ' || text[end] == ':' || text[end] == ',' || text[end] == ';' ||
-           text[end] == ')' || text[end] == '"' || text[end] == '.';
+    if (i < text.size() && continuesName(utf8CharacterAt(text, i).code)) return 0;
+    return i - at;
 }
 
 }  // namespace
@@ -44,11 +70,13 @@ std::string withProfileHidden(const std::string& text, const std::string& profil
     if (trimmed.size() < 4) return text;
     std::string out;
     for (std::size_t at = 0; at < text.size();) {
-        if (startsHere(text, at, trimmed)) {
+        if (const std::size_t length = profileAt(text, at, trimmed)) {
             out += shownAs;
-            at += trimmed.size();
+            at += length;
         } else {
-            out += text[at++];
+            const std::size_t step = utf8CharacterAt(text, at).length;
+            out.append(text, at, step);
+            at += step;
         }
     }
     return out;
@@ -102,18 +130,43 @@ SupportFacts supportFactsHere(const fs::path& current, const std::string& tool) 
     return facts;
 }
 
+std::vector<HiddenFolder> foldersToHide(const std::string& profile, const std::string& userName,
+                                        bool wine) {
+    std::vector<HiddenFolder> hidden;
+#ifdef _WIN32
+    hidden.push_back({profile, "%USERPROFILE%"});
+#else
+    hidden.push_back({profile, "~"});
+#endif
+    // Under Wine or Proton the profile is C:\users\NAME, but the game and Steam are under the
+    // Linux home folder, which Windows programs see as Z:\home\NAME and /home/NAME.
+    if (wine && !userName.empty()) {
+        hidden.push_back({"Z:\\home\\" + userName, "~"});
+        hidden.push_back({"/home/" + userName, "~"});
+    }
+    return hidden;
+}
+
+std::string withFoldersHidden(std::string text, const std::vector<HiddenFolder>& folders) {
+    for (const HiddenFolder& folder : folders) {
+        text = withProfileHidden(text, folder.folder, folder.shownAs);
+    }
+    return text;
+}
+
 std::string supportTextHere(const SupportFacts& facts) {
 #ifdef _WIN32
-    // The wide variable: an account name may have letters the ANSI code page lacks.
-    const wchar_t* wide = _wgetenv(L"USERPROFILE");
-    const std::string profile = wide ? pathText(fs::path(wide)) : "";
-    const char* shownAs = "%USERPROFILE%";
+    // The wide variables: an account name may have letters the ANSI code page lacks.
+    const wchar_t* profile = _wgetenv(L"USERPROFILE");
+    const wchar_t* userName = _wgetenv(L"USERNAME");
+    const std::vector<HiddenFolder> hidden =
+        foldersToHide(profile ? pathText(fs::path(profile)) : "",
+                      userName ? pathText(fs::path(userName)) : "", isRunningUnderWine());
 #else
     const char* home = std::getenv("HOME");
-    const std::string profile = home ? home : "";
-    const char* shownAs = "~";
+    const std::vector<HiddenFolder> hidden = foldersToHide(home ? home : "", "", false);
 #endif
-    return withProfileHidden(supportText(facts), profile, shownAs);
+    return withFoldersHidden(supportText(facts), hidden);
 }
 
 }  // namespace companion

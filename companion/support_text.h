@@ -24,10 +24,26 @@ struct SupportFacts {
 std::string supportText(const SupportFacts& facts);
 
 // `text` with each path under `profile` shown from `shownAs`: every spelling Windows takes as
-// the same folder (any case of its letters, / for \), and only where the next character ends a
-// folder name, so that C:\Users\Al does not hide part of C:\Users\Alice.
+// the same folder (any case of its letters, Latin, Greek or Cyrillic; / for \), compared as
+// UTF-8 characters, and only where the next character ends a folder name, so that C:\Users\Al
+// does not hide part of C:\Users\Alice.
 std::string withProfileHidden(const std::string& text, const std::string& profile,
                               const std::string& shownAs);
+
+// A folder to hide in the help-request text, and what stands for it there.
+struct HiddenFolder {
+    std::string folder;
+    std::string shownAs;
+};
+
+// The folders that name the player's account: the profile folder (`profile`, UTF-8; "~" for
+// the home folder natively), and under Wine or Proton the Linux home folder of `userName` as
+// Windows programs see it.
+std::vector<HiddenFolder> foldersToHide(const std::string& profile, const std::string& userName,
+                                        bool wine);
+
+// `text` with each of `folders` hidden, as withProfileHidden does.
+std::string withFoldersHidden(std::string text, const std::vector<HiddenFolder>& folders);
 
 // The facts of this system: the game folder is `current` when it holds the game, else the first
 // install found; `tool` names the program asking.

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds every configuration and runs every test: the source's
 # layout and clang-tidy's checks, the native suite, the same suite under AddressSanitizer and
-# UndefinedBehaviorSanitizer and under valgrind's memcheck, the Windows build
+# UndefinedBehaviorSanitizer, the tests that run on two threads under ThreadSanitizer, and under
+# valgrind's memcheck, the Windows build
 # with its tests under Wine (in a Wine prefix the tests make and remove), the release built twice
 # and compared byte for byte, and each fuzz target for a bounded time ($DWINDLER_FUZZ_SECONDS, 60).
 set -euo pipefail
@@ -10,7 +11,7 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh windows proof
 
 scripts/lint.sh
-for workflow in native sanitize memcheck windows; do
+for workflow in native sanitize tsan memcheck windows; do
   cmake --workflow --preset "$workflow"
 done
 scripts/check-reproducible.sh

@@ -70,6 +70,29 @@ const VersionCase kVersionCases[] = {
          s.timeStamp = 0;
      })),
      ""},
+    // Only 0.0.0.0 is no version.
+    {"SmallestVersion", testing_pe::peBytes(with([](PeShape& s) {
+         s.version = {0, 0, 1, 0};
+     })),
+     "0.0.1.0"},
+    // Two sections: each address found in the one that holds it, by its place in memory, not
+    // in the file.
+    {"ResourcesInTheSecondSection",
+     testing_pe::peBytes(with([](PeShape& s) { s.codeSectionFirst = true; })), "1.0.1491.50"},
+    {"VersionInAnotherSectionThanTheDirectory",
+     testing_pe::peBytes(with([](PeShape& s) { s.versionInCodeSection = true; })), "1.0.1491.50"},
+    // A section's size in memory may be 0, or less or more than in the file: the larger holds.
+    {"NoSizeInMemory", testing_pe::peBytes(with([](PeShape& s) {
+         s.codeSectionFirst = true;
+         s.resourceVirtualSize = 0;
+     })),
+     "1.0.1491.50"},
+    {"LessInTheFileThanInMemory", testing_pe::peBytes(with([](PeShape& s) {
+         s.codeSectionFirst = true;
+         s.resourceVirtualSize = 0x1000;
+         s.resourceRawSize = 0x100;
+     })),
+     "1.0.1491.50"},
     {"TruncatedInTheResources", testing_pe::peBytes({}).substr(0, 0x230), "built 2019-11-06"},
     {"TruncatedInTheHeader", testing_pe::peBytes({}).substr(0, 0x50), ""},
     {"NotAProgram", "[SETTINGS]\r\nEnabled=TRUE\r\n", ""},

@@ -60,6 +60,14 @@ const std::string kOldLibraries = R"("LibraryFolders"
 }
 )";
 
+// libraryfolders.vdf with one library, then `levels` objects nested in it, each in the last.
+std::string nestedLibraries(std::size_t levels) {
+    std::string text = "\"libraryfolders\" { \"1\" \"D:\\\\Lib\" ";
+    for (std::size_t i = 0; i < levels; ++i) text += "\"k\" { \"v\" \"w\" ";
+    text += std::string(levels, '}');
+    return text + " }";
+}
+
 struct LibrariesCase {
     const char* name;
     std::string text;
@@ -92,6 +100,13 @@ INSTANTIATE_TEST_SUITE_P(
                       {}},
         LibrariesCase{"NotVdf", "{\"AppName\": \"Heather\"}", {}}, LibrariesCase{"Empty", "", {}},
         LibrariesCase{"NestedTooDeep", std::string(100, '{'), {}},
+        // A library, then objects nested one deeper than any store file may: the whole file is
+        // refused, though well formed. One level less is read.
+        LibrariesCase{
+            "NestedDeeperThanTheLimitAfterALibrary", nestedLibraries(companion::kVdfDeepest), {}},
+        LibrariesCase{"NestedToTheLimitAfterALibrary",
+                      nestedLibraries(companion::kVdfDeepest - 1),
+                      {"D:\\Lib"}},
         LibrariesCase{"TooLarge",
                       "\"libraryfolders\" { \"1\" \"D:\\\\Lib\" }" +
                           std::string(companion::kStoreFileLimit, ' '),

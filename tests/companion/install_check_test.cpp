@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/case_name.h"
@@ -180,6 +181,31 @@ TEST(InstallCheckFacts, ReportsWhichPiecesAreThere) {
     EXPECT_FALSE(report.scriptHost);
     EXPECT_TRUE(report.asiLoader);
     EXPECT_FALSE(report.plugin);
+}
+
+// The settings window looks at folders on its worker and on its own thread at once: each look
+// gives the same loaders while the other changes the record of loaders read (under the tsan
+// preset, ThreadSanitizer checks that they share it safely).
+TEST(InstallCheckFacts, TwoThreadsLookAtOnce) {
+    TempFolder first, second;
+    for (TempFolder* folder : {&first, &second}) {
+        folder->write("version.dll", "loads .asi files");
+        folder->write("winmm.dll", "no loader");
+    }
+    const auto look = [](const TempFolder& folder, int* right) {
+        for (int i = 0; i < 50; ++i) {
+            // A new size each time, so that the file is read again and its record replaced.
+            folder.write("winmm.dll", std::string(static_cast<std::size_t>(i % 7), 'x'));
+            const companion::InstallReport report = companion::checkInstall(folder.path());
+            *right += report.loaders == std::vector<std::string>{"version.dll"};
+        }
+    };
+    int rightFirst = 0, rightSecond = 0;
+    std::thread other(look, std::cref(first), &rightFirst);
+    look(second, &rightSecond);
+    other.join();
+    EXPECT_EQ(rightFirst, 50);
+    EXPECT_EQ(rightSecond, 50);
 }
 
 }  // namespace

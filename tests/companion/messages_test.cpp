@@ -371,7 +371,16 @@ INSTANTIATE_TEST_SUITE_P(
                       ChoiceCase{"UnknownOptionGivesWayToTheVariable", "xx", "it", nullptr, nullptr,
                                  nullptr, "de_DE.UTF-8", Language::it},
                       ChoiceCase{"UnknownVariableGivesWayToTheSystem", nullptr, "klingon", nullptr,
-                                 nullptr, nullptr, "de_DE.UTF-8", Language::de}));
+                                 nullptr, nullptr, "de_DE.UTF-8", Language::de},
+                      // A modifier after the territory: Spain's Spanish still.
+                      ChoiceCase{"LocaleWithAModifier", nullptr, nullptr, nullptr, nullptr, nullptr,
+                                 "es_ES@euro", Language::esES},
+                      // The first variable set decides, even for a language not ours: the
+                      // rest are not looked at.
+                      ChoiceCase{"TheCLocaleInLcAllDecides", nullptr, nullptr, nullptr, "C",
+                                 nullptr, "de_DE.UTF-8", Language::en},
+                      ChoiceCase{"ALanguageNotOursInLcAllDecides", nullptr, nullptr, nullptr,
+                                 "nl_NL.UTF-8", nullptr, "de_DE.UTF-8", Language::en}));
 
 TEST(Say, FillsEachPlaceholderOnceAndNeverAgainInsideAValue) {
     EXPECT_EQ(

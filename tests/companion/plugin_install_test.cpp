@@ -142,6 +142,15 @@ TEST_P(Install, LeavesTheFoldersAsSaid) {
     EXPECT_EQ(folders.bytesOf("game/Dwindler.ini"), c.settingsAfter);
     EXPECT_EQ(folders.bytesOf("release/Dwindler.ini").has_value(),
               std::string(c.name) != "NoSettingsInTheRelease");
+    // Made by the window's elevated copy, the window says the same, from the exit status
+    // alone; a release missing beside the window is its own to see first.
+    if (change.refusal != companion::ChangeRefusal::NoRelease) {
+        EXPECT_EQ(companion::elevatedSentence(companion::elevatedStatus(change), true,
+                                              folders.path("game")),
+                  c.done ? "Dwindler.asi is now in " + folders.shown("game") +
+                               ", copied with administrator rights."
+                         : change.sentence);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Folders, Install, testing::ValuesIn(kInstallCases),
@@ -275,6 +284,11 @@ TEST_P(Remove, LeavesTheFolderAsSaid) {
     EXPECT_EQ(folders.bytesOf("game/Dwindler.ini"),
               settingsStay ? std::optional(kPlayersIni) : std::nullopt);
     EXPECT_TRUE(folders.bytesOf("game/RDR2.exe"));
+    if (!c.done) {
+        EXPECT_EQ(companion::elevatedSentence(companion::elevatedStatus(change), false,
+                                              folders.path("game")),
+                  change.sentence);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Folders, Remove, testing::ValuesIn(kRemoveCases),
@@ -291,6 +305,9 @@ TEST(Remove, RefusedOutsideAGameFolder) {
                                    "holds RDR2.exe. Nothing was removed.");
     EXPECT_TRUE(folders.bytesOf("release/Dwindler.asi"));
     EXPECT_TRUE(folders.bytesOf("release/Dwindler.ini"));
+    EXPECT_EQ(companion::elevatedSentence(companion::elevatedStatus(change), false,
+                                          folders.path("release")),
+              change.sentence);
 }
 
 struct NeedCase {

@@ -81,10 +81,11 @@ std::string narrow(const std::wstring& text) {
 }
 
 // Waits until `done` holds; false when it never did. Returns how long it took in `waited`.
-bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds* waited = nullptr) {
+bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds* waited = nullptr,
+             Clock::duration patience = kPatience) {
     const auto start = Clock::now();
     while (!done()) {
-        if (Clock::now() - start > kPatience) return false;
+        if (Clock::now() - start > patience) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     if (waited) {
@@ -882,6 +883,172 @@ TEST_F(StartedElsewhere, FindsTheGameAndInstallsThere) {
     EXPECT_TRUE(IsWindowVisible(control(kRemove)));
     expectControlsFit();
     EXPECT_EQ(closeWithEscape(), 0u);
+}
+
+// Remove in a game folder whose Dwindler.asi Windows refuses to delete: the window asks for
+// administrator rights and starts its elevated copy, here a stand-in that waits until the test
+// lets it end. Meanwhile the window draws and takes input, but not a second change.
+class ElevatedChange : public StartedElsewhere {
+  protected:
+    void SetUp() override {
+        StartedElsewhere::SetUp();
+        steam_ = folder_ / "Steam";
+        // A folder with spaces: one argument for the elevated copy all the same.
+        game_ = steam_ / "steamapps" / "common" / "Red Dead Redemption 2";
+        fs::create_directories(game_);
+        writeBytes(game_ / "RDR2.exe", "MZ");
+        writeBytes(steam_ / "steamapps" / "appmanifest_1174180.acf",
+                   "\"AppState\"\n{\n\t\"appid\"\t\t\"1174180\"\n\t\"installdir\"\t\t"
+                   "\"Red Dead Redemption 2\"\n}\n");
+        const std::wstring steamPath = steam_.wstring();
+        ASSERT_EQ(RegSetKeyValueW(HKEY_CURRENT_USER, L"Software\\Valve\\Steam", L"SteamPath",
+                                  REG_SZ, steamPath.c_str(),
+                                  static_cast<DWORD>((steamPath.size() + 1) * sizeof(wchar_t))),
+                  ERROR_SUCCESS);
+        const fs::path downloads = folder_ / "Downloads";
+        fs::create_directories(downloads);
+        program_ = downloads / "DwindlerSettings.exe";
+        fs::copy_file(gProgram, program_);
+        fs::copy_file(gProgram, downloads / "Dwindler.asi");
+        // A plug-in the player may not delete: Remove needs administrator rights.
+        writeBytes(game_ / "Dwindler.asi", "old plug-in");
+        SetFileAttributesW((game_ / "Dwindler.asi").c_str(), FILE_ATTRIBUTE_READONLY);
+        log_ = folder_ / "stand-in.log";
+        wchar_t self[MAX_PATH * 4];
+        GetModuleFileNameW(nullptr, self, MAX_PATH * 4);
+        const fs::path standIn = fs::path(self).parent_path() / "elevated_stand_in.exe";
+        ASSERT_TRUE(fs::exists(standIn)) << standIn.string();
+        SetEnvironmentVariableW(L"DWINDLER_ELEVATED_STAND_IN", standIn.c_str());
+        SetEnvironmentVariableW(L"DWINDLER_STAND_IN_LOG", log_.c_str());
+        start(program_.wstring(), downloads);
+    }
+
+    void TearDown() override {
+        release(1);  // a stand-in still waiting ends
+        SetEnvironmentVariableW(L"DWINDLER_ELEVATED_STAND_IN", nullptr);
+        SetEnvironmentVariableW(L"DWINDLER_STAND_IN_LOG", nullptr);
+        SetFileAttributesW((game_ / "Dwindler.asi").c_str(), FILE_ATTRIBUTE_NORMAL);
+        StartedElsewhere::TearDown();
+    }
+
+    // Lets the stand-in end with `status`.
+    void release(int status) {
+        writeBytes(fs::path(log_.wstring() + L".go"), std::to_string(status) + "\n");
+    }
+
+    // Answers the message box the window shows with `button`.
+    bool answer(int button) {
+        HWND dialog = nullptr;
+        if (!waitFor([&] { return (dialog = ownedDialog()) != nullptr; })) return false;
+        PostMessageW(dialog, WM_COMMAND, button, 0);
+        return waitFor([&] { return !IsWindow(dialog); });
+    }
+
+    // Remove pressed and both questions answered Yes: the stand-in runs and waits.
+    void removeWithAdministrator() {
+        ASSERT_TRUE(IsWindowVisible(control(kRemove)));
+        PostMessageW(window_, WM_COMMAND, MAKEWPARAM(kRemove, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(control(kRemove)));
+        ASSERT_TRUE(answer(IDYES)) << "no question whether to remove";
+        ASSERT_TRUE(answer(IDYES)) << "no question whether to ask for administrator rights";
+        ASSERT_TRUE(waitFor([&] { return bytesOf(log_).ends_with("--\n"); }))
+            << "the elevated copy was not started";
+    }
+
+    fs::path steam_, game_, program_, log_;
+};
+
+TEST_F(ElevatedChange, TheWindowWaitsWithoutBlockingAndSaysTheReason) {
+    removeWithAdministrator();
+    EXPECT_EQ(bytesOf(log_), "--remove\n" + game_.string() + "\n--\n");
+    // While it waits: the game folder's buttons off, the window answering, the sentence said.
+    EXPECT_FALSE(IsWindowEnabled(control(kRemove)));
+    EXPECT_FALSE(IsWindowEnabled(control(kBrowse)));
+    EXPECT_FALSE(IsWindowEnabled(control(kFolderList)));
+    EXPECT_EQ(textOf(control(kStatus)),
+              L"The change with administrator rights is under way; this window says how it went "
+              L"as soon as it ends.");
+    DWORD_PTR result = 0;
+    EXPECT_TRUE(SendMessageTimeoutW(window_, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &result))
+        << "the window does not answer while the elevated copy works";
+    // A second press does nothing: no question, no second copy.
+    PostMessageW(window_, WM_COMMAND, MAKEWPARAM(kRemove, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(control(kRemove)));
+    EXPECT_FALSE(
+        waitFor([&] { return ownedDialog() != nullptr; }, nullptr, std::chrono::seconds(2)))
+        << "a second press asked again";
+    // The copy found the game running: the window says so, not a general failure.
+    release(3);
+    ASSERT_TRUE(waitFor([&] { return IsWindowEnabled(control(kRemove)) != FALSE; }));
+    EXPECT_EQ(textOf(control(kStatus)),
+              L"RDR2.exe is running with Dwindler.asi loaded from " + game_.wstring() +
+                  L": close the game first, then try again. Nothing was removed.");
+    EXPECT_EQ(bytesOf(log_), "--remove\n" + game_.string() + "\n--\n")
+        << "the elevated copy was started more than once";
+    EXPECT_EQ(closeWithEscape(), 0u);
+}
+
+// Closed while the elevated copy works: the window goes at once and the program ends, the copy
+// goes on by itself.
+TEST_F(ElevatedChange, ClosingMidwayEndsTheProgram) {
+    removeWithAdministrator();
+    PostMessageW(window_, WM_CLOSE, 0, 0);
+    EXPECT_EQ(WaitForSingleObject(process_.hProcess, 20000), WAIT_OBJECT_0)
+        << "the program lives on after its window closed";
+    DWORD status = 259;
+    GetExitCodeProcess(process_.hProcess, &status);
+    EXPECT_EQ(status, 0u);
+    EXPECT_FALSE(IsWindow(window_));
+}
+
+// --lang as the last argument, with no tag: the window edits the folder's Dwindler.ini, not a
+// file named --lang.
+TEST_F(SettingsWindowTest, LangWithoutATagNamesNoFile) {
+    start(gProgram, folder_, L" --lang");
+    ASSERT_TRUE(window_);
+    drag(0, 60);
+    ASSERT_TRUE(waitFor([&] {
+        return bytesOf(ini_).find("PedScaleMale=0.6\r\n") != std::string::npos;
+    })) << bytesOf(ini_);
+    EXPECT_FALSE(fs::exists(folder_ / "--lang"));
+    EXPECT_EQ(closeWithEscape(), 0u);
+}
+
+// A command line that names a change but not one folder is refused, and no window opens for a
+// parent that would wait for it.
+TEST_F(SettingsWindowTest, TheElevatedModeTakesOnlyItsOwnCommandLine) {
+    for (const wchar_t* arguments : {L" --install", L" --remove", L" --remove-with-settings a b",
+                                     L" --install a b --lang de"}) {
+        std::wstring command = L"\"" + gProgram + L"\"" + arguments;
+        STARTUPINFOW startup{};
+        startup.cb = sizeof(startup);
+        PROCESS_INFORMATION process{};
+        ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                                   folder_.c_str(), &startup, &process));
+        const bool ended = WaitForSingleObject(process.hProcess, 20000) == WAIT_OBJECT_0;
+        DWORD status = 259;
+        GetExitCodeProcess(process.hProcess, &status);
+        if (!ended) TerminateProcess(process.hProcess, 99);
+        CloseHandle(process.hProcess);
+        CloseHandle(process.hThread);
+        EXPECT_TRUE(ended) << narrow(arguments) << ": a window opened";
+        EXPECT_EQ(status, 64u) << narrow(arguments);
+    }
+    // The reason of a refusal, in the exit status: here, no game in the folder.
+    std::wstring command =
+        L"\"" + gProgram + L"\" --remove \"" + (folder_ / "empty").wstring() + L"\"";
+    fs::create_directories(folder_ / "empty");
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION process{};
+    ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                               folder_.c_str(), &startup, &process));
+    EXPECT_EQ(WaitForSingleObject(process.hProcess, 20000), WAIT_OBJECT_0);
+    DWORD status = 259;
+    GetExitCodeProcess(process.hProcess, &status);
+    CloseHandle(process.hProcess);
+    CloseHandle(process.hThread);
+    EXPECT_EQ(status, 4u);
 }
 
 }  // namespace

@@ -12,7 +12,8 @@
 //
 // The second form is how the window does what needs administrator rights: it starts itself
 // elevated with it, which makes the one change in the game folder, shows no window, and exits
-// with 0 when it was done, 2 when not.
+// with 0 when it was done, else with a status that names the reason (companion::elevatedStatus);
+// 64 when the command line is not one of these.
 #include <windows.h>
 // After windows.h, which they need.
 #include <commctrl.h>
@@ -38,8 +39,9 @@ std::vector<wchar_t*> withLanguageChosen(int argc, wchar_t** argv) {
     std::vector<wchar_t*> rest;
     std::string chosen;
     for (int i = 0; i < argc; ++i) {
-        if (i > 0 && i + 1 < argc && std::wcscmp(argv[i], L"--lang") == 0) {
-            chosen = settings_window::utf8(argv[++i]);
+        // --lang with no tag after it (the last argument) names no file either.
+        if (i > 0 && std::wcscmp(argv[i], L"--lang") == 0) {
+            if (i + 1 < argc) chosen = settings_window::utf8(argv[++i]);
             continue;
         }
         rest.push_back(argv[i]);
@@ -48,19 +50,22 @@ std::vector<wchar_t*> withLanguageChosen(int argc, wchar_t** argv) {
     return rest;
 }
 
-// The elevated change: nothing when the arguments ask for none.
+// The elevated change: nothing when the arguments ask for none. A command line that names a
+// change with other than one folder is refused with a status of its own, never taken for a
+// file to open: the window that started it waits for this process to end.
 std::optional<int> changeInGameFolder(int argc, wchar_t** argv) {
-    if (argc != 3) return std::nullopt;
+    if (argc < 2) return std::nullopt;
     const bool install = std::wcscmp(argv[1], L"--install") == 0;
     const bool remove = std::wcscmp(argv[1], L"--remove") == 0;
     const bool removeAll = std::wcscmp(argv[1], L"--remove-with-settings") == 0;
     if (!install && !remove && !removeAll) return std::nullopt;
+    if (argc != 3) return companion::kElevatedUsageStatus;
     const std::filesystem::path folder(argv[2]);
     const companion::GameReport running = companion::runningGameFor(folder);
     const companion::PluginChange change =
         install ? companion::installPlugin(companion::programFolder(), folder, running)
                 : companion::removePlugin(folder, removeAll, running);
-    return change.done ? 0 : 2;
+    return companion::elevatedStatus(change);
 }
 
 int runWindow(HINSTANCE instance, const std::optional<std::filesystem::path>& file, int show) {

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "companion/command_line.h"
 #include "companion/file_version.h"
 #include "companion/game_find.h"
 #include "companion/messages.h"
@@ -48,6 +49,11 @@ constexpr UINT_PTR kSurroundingsTimer = 2;
 constexpr UINT kSurroundingsMilliseconds = 2000;
 // The look around, made on a thread of its own, posts its result with this message.
 constexpr UINT kSurroundingsLooked = WM_APP + 1;
+// The elevated copy of this program ended: its exit status in wParam.
+constexpr UINT kElevatedEnded = WM_APP + 2;
+// For the tests, which cannot elevate under Wine: a program started in place of the elevated
+// copy of this one, with the same arguments.
+constexpr wchar_t kElevatedStandIn[] = L"DWINDLER_ELEVATED_STAND_IN";
 
 // What the look around found, and where it looked.
 struct Looked {
@@ -284,7 +290,7 @@ class SettingsWindow {
                 return 0;
             case kSurroundingsLooked: {
                 std::unique_ptr<Looked> looked(reinterpret_cast<Looked*>(l));
-                lookingAround_ = false;
+                joinLookAround();
                 // A look at a folder left meanwhile is of no use.
                 if (looked->folder == file_->lookedAtFolder()) {
                     takeSurroundings(std::move(looked->around));
@@ -350,9 +356,13 @@ class SettingsWindow {
             case WM_CLOSE:
                 close();
                 return 0;
+            case kElevatedEnded:
+                elevatedEnded(static_cast<DWORD>(w));
+                return 0;
             case WM_DESTROY:
                 KillTimer(window_, kTickTimer);
                 KillTimer(window_, kSurroundingsTimer);
+                stopThreads();
                 PostQuitMessage(0);
                 return 0;
             case WM_NCDESTROY:
@@ -978,7 +988,7 @@ class SettingsWindow {
     // module lists and megabytes of loaders are no work for the thread that draws.
     void startLookAround() {
         const std::optional<fs::path> folder = file_->lookedAtFolder();
-        if (lookingAround_ || !folder) return;
+        if (lookThread_ || !folder) return;
         struct Job {
             HWND window;
             fs::path folder;
@@ -1001,13 +1011,35 @@ class SettingsWindow {
             }
             return 0;
         };
-        HANDLE thread = CreateThread(nullptr, 0, work, job, 0, nullptr);
-        if (!thread) {
-            delete job;
-            return;
+        lookThread_ = CreateThread(nullptr, 0, work, job, 0, nullptr);
+        if (!lookThread_) delete job;
+    }
+
+    // The look's thread, which has posted its result and ends.
+    void joinLookAround() {
+        if (!lookThread_) return;
+        WaitForSingleObject(lookThread_, INFINITE);
+        CloseHandle(lookThread_);
+        lookThread_ = nullptr;
+    }
+
+    // As the window goes: the threads end before the object they post to. A look's result
+    // posted meanwhile is freed here, as nothing will take it now; the elevated copy goes on,
+    // unwatched.
+    void stopThreads() {
+        joinLookAround();
+        MSG looked;
+        while (
+            PeekMessageW(&looked, window_, kSurroundingsLooked, kSurroundingsLooked, PM_REMOVE)) {
+            delete reinterpret_cast<Looked*>(looked.lParam);
         }
-        CloseHandle(thread);
-        lookingAround_ = true;
+        if (elevatedThread_) {
+            SetEvent(elevatedStop_);
+            WaitForSingleObject(elevatedThread_, INFINITE);
+            CloseHandle(elevatedThread_);
+            CloseHandle(elevatedStop_);
+            elevatedThread_ = elevatedStop_ = nullptr;
+        }
     }
 
     // The game folders found, in the drop-down, the chosen one selected.
@@ -1161,7 +1193,8 @@ class SettingsWindow {
     // Install, Update or Remove in the chosen game folder; with administrator rights where the
     // folder needs them and the player agrees.
     void changePlugin(bool installing) {
-        if (!gameFolder_) return;
+        // A second press while the elevated copy works is no new change.
+        if (!gameFolder_ || elevated_) return;
         const fs::path folder = *gameFolder_;
         bool settingsToo = false;
         if (!installing) {
@@ -1182,7 +1215,12 @@ class SettingsWindow {
             installing ? companion::installPlugin(beside_, folder, running)
                        : companion::removePlugin(folder, settingsToo, running);
         if (change.needsAdministrator) {
-            change.sentence = withAdministrator(installing, settingsToo, folder, change.sentence);
+            if (askAdministrator(change.sentence) &&
+                startElevated(installing, settingsToo, folder, change.sentence)) {
+                session_->say(say(msg::administrator_waiting));
+                show();
+                return;
+            }
         }
         // The folder as it is now: the row, the verdict, and the file the window edits.
         takeSurroundings(companion::lookAroundFolder(folder));
@@ -1191,49 +1229,99 @@ class SettingsWindow {
         show();
     }
 
-    // Asks to do the same with administrator rights, and does it by starting this program
-    // elevated with arguments that make the change and exit; the sentence of what became of it.
-    std::string withAdministrator(bool installing, bool settingsToo, const fs::path& folder,
-                                  const std::string& refusal) {
+    bool askAdministrator(const std::string& refusal) {
         const std::wstring question = wide(refusal) + L"\n\n" + words(msg::ask_administrator);
-        if (MessageBoxW(window_, question.c_str(), words(msg::ask_administrator_title).c_str(),
-                        MB_YESNO | MB_ICONQUESTION) != IDYES) {
-            return refusal;
-        }
+        return MessageBoxW(window_, question.c_str(), words(msg::ask_administrator_title).c_str(),
+                           MB_YESNO | MB_ICONQUESTION) == IDYES;
+    }
+
+    // Starts this program elevated with arguments that make the change and exit, and a thread
+    // that waits for it and posts its exit status; the window goes on meanwhile, its buttons
+    // that change the game folder disabled. False when it could not be started: `sentence`
+    // then says why.
+    bool startElevated(bool installing, bool settingsToo, const fs::path& folder,
+                       std::string& sentence) {
         wchar_t program[MAX_PATH * 4];
         const DWORD length = GetModuleFileNameW(nullptr, program, MAX_PATH * 4);
-        if (length == 0 || length >= MAX_PATH * 4) return refusal;
-        // The folder is one argument, quoted; a folder name cannot hold a quote.
-        const std::wstring arguments = std::wstring(installing    ? L"--install \""
-                                                    : settingsToo ? L"--remove-with-settings \""
-                                                                  : L"--remove \"") +
-                                       folder.wstring() + L"\"";
+        if (length == 0 || length >= MAX_PATH * 4) return false;
+        wchar_t standIn[MAX_PATH * 4];
+        const DWORD standInLength =
+            GetEnvironmentVariableW(kElevatedStandIn, standIn, MAX_PATH * 4);
+        const std::wstring arguments =
+            wide(companion::elevatedArguments(installing, settingsToo, utf8(folder.wstring())));
         SHELLEXECUTEINFOW run{};
         run.cbSize = sizeof(run);
         run.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_NOASYNC;
         run.hwnd = window_;
         run.lpVerb = L"runas";
-        run.lpFile = program;
+        run.lpFile = standInLength > 0 && standInLength < MAX_PATH * 4 ? standIn : program;
         run.lpParameters = arguments.c_str();
         run.nShow = SW_HIDE;
         if (!ShellExecuteExW(&run) || !run.hProcess) {
-            return say(msg::administrator_not_allowed);
+            sentence = say(msg::administrator_not_allowed);
+            return false;
         }
-        // The window still draws while the other process works.
-        while (MsgWaitForMultipleObjects(1, &run.hProcess, FALSE, INFINITE, QS_ALLINPUT) ==
-               WAIT_OBJECT_0 + 1) {
-            MSG message;
-            while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-                TranslateMessage(&message);
-                DispatchMessageW(&message);
-            }
+        HANDLE stop = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        auto* wait = new ElevatedWait{window_, run.hProcess, stop};
+        HANDLE thread =
+            stop ? CreateThread(nullptr, 0, waitForElevated, wait, 0, nullptr) : nullptr;
+        if (!thread) {
+            // Unwatched, the copy still makes its change; the window only cannot say how it
+            // went.
+            delete wait;
+            CloseHandle(run.hProcess);
+            if (stop) CloseHandle(stop);
+            sentence = say(msg::administrator_failed);
+            return false;
         }
-        DWORD status = 1;
-        GetExitCodeProcess(run.hProcess, &status);
-        CloseHandle(run.hProcess);
-        if (status != 0) return say(msg::administrator_failed);
-        return say(installing ? msg::administrator_installed : msg::administrator_removed,
-                   {{"folder", utf8(folder.wstring())}});
+        elevatedThread_ = thread;
+        elevatedStop_ = stop;
+        elevated_ = Elevated{installing, folder};
+        enableGameRow(false);
+        return true;
+    }
+
+    struct ElevatedWait {
+        HWND window;
+        HANDLE process;  // the thread's to close
+        HANDLE stop;     // the window's
+    };
+
+    static DWORD WINAPI waitForElevated(void* parameter) {
+        const std::unique_ptr<ElevatedWait> wait(static_cast<ElevatedWait*>(parameter));
+        const HANDLE either[] = {wait->process, wait->stop};
+        if (WaitForMultipleObjects(2, either, FALSE, INFINITE) == WAIT_OBJECT_0) {
+            DWORD status = 1;
+            GetExitCodeProcess(wait->process, &status);
+            // A window closed meanwhile takes no message: nothing is lost with it.
+            PostMessageW(wait->window, kElevatedEnded, status, 0);
+        }
+        CloseHandle(wait->process);
+        return 0;
+    }
+
+    void enableGameRow(bool enabled) {
+        for (HWND control : {folderList_, browse_, install_, remove_}) {
+            if (control) EnableWindow(control, enabled);
+        }
+    }
+
+    // The elevated copy ended with `status`: the sentence of what became of the change, and
+    // the folder as it is now.
+    void elevatedEnded(DWORD status) {
+        if (!elevated_) return;
+        const Elevated ended = *elevated_;
+        elevated_.reset();
+        WaitForSingleObject(elevatedThread_, INFINITE);
+        CloseHandle(elevatedThread_);
+        CloseHandle(elevatedStop_);
+        elevatedThread_ = elevatedStop_ = nullptr;
+        enableGameRow(true);
+        takeSurroundings(companion::lookAroundFolder(ended.folder));
+        session_->tick(Clock::now());
+        session_->say(
+            companion::elevatedSentence(static_cast<int>(status), ended.installing, ended.folder));
+        show();
     }
 
     // The help-request text on the clipboard.
@@ -1300,7 +1388,13 @@ class SettingsWindow {
     bool updating_ = false;
     bool complete_ = true;
     bool created_ = false;
-    bool lookingAround_ = false;
+    HANDLE lookThread_ = nullptr;  // the look around's, while it runs
+    struct Elevated {
+        bool installing;
+        fs::path folder;
+    };
+    std::optional<Elevated> elevated_;  // while the elevated copy works
+    HANDLE elevatedThread_ = nullptr, elevatedStop_ = nullptr;
 };
 
 LRESULT CALLBACK pictureProcedure(HWND picture, UINT message, WPARAM w, LPARAM l) {
@@ -1361,7 +1455,13 @@ HWND createSettingsWindow(HINSTANCE instance, const fs::path* path, int show) {
     std::error_code error;
     const bool chooseGame = !named && !companion::holdsGame(fs::current_path(error));
     std::vector<companion::FoundInstall> installs;
-    if (chooseGame) installs = companion::withPieces(companion::findInstallsHere());
+    // A store file or a folder that the search cannot take (memory it would need, a name the
+    // system refuses) leaves the window without the installs found: Browse... still finds one.
+    try {
+        if (chooseGame) installs = companion::withPieces(companion::findInstallsHere());
+    } catch (const std::exception&) {
+        installs.clear();
+    }
 
     auto* owner = new SettingsWindow(file, named, chooseGame, std::move(installs));
     // Made small and hidden; it sizes itself to its monitor's work area as it is created, and
