@@ -9,7 +9,6 @@
 #include <utility>
 
 #include "companion/ascii.h"
-#include "companion/utf8_character.h"
 #include "platform/profile/profile_syntax.h"
 #include "scale_text.h"
 
@@ -239,6 +238,12 @@ std::size_t utf8Length(const std::string& text, std::size_t at) {
     return length;
 }
 
+// U+0080 to U+009F, the C1 controls: well-formed UTF-8 that a person cannot see.
+bool isC1Control(const std::string& text, std::size_t at) {
+    return static_cast<unsigned char>(text[at]) == 0xC2 && at + 1 < text.size() &&
+           static_cast<unsigned char>(text[at + 1]) < 0xA0;
+}
+
 }  // namespace
 
 std::string printable(const std::string& text) {
@@ -248,7 +253,8 @@ std::string printable(const std::string& text) {
         if (c >= 0x20 && c < 0x7F) {
             out += static_cast<char>(c);
             ++at;
-        } else if (const std::size_t length = c >= 0x80 ? utf8Length(text, at) : 0) {
+        } else if (const std::size_t length =
+                       c >= 0x80 && !isC1Control(text, at) ? utf8Length(text, at) : 0) {
             out.append(text, at, length);
             at += length;
         } else {
@@ -261,19 +267,7 @@ std::string printable(const std::string& text) {
     return out;
 }
 
-std::string printableName(const std::string& text) {
-    std::string out;
-    for (std::size_t at = 0; at < text.size();) {
-        const Utf8Character character = utf8CharacterAt(text, at);
-        if (character.valid() && character.code >= 0xA0) {
-            out.append(text, at, character.length);
-        } else {
-            out += printable(text.substr(at, character.length));
-        }
-        at += character.length;
-    }
-    return out;
-}
+std::string printableName(const std::string& text) { return printable(text); }
 
 std::string quotedText(const std::string& text) {
     // Appended piece by piece: GCC 12 warns falsely about "\"" + std::string(...) at -O3.

@@ -169,7 +169,7 @@ TEST_P(Catalogue, GivesEveryControlOfTheWindowAnAccessKeyOfItsOwn) {
 
 // The messages that may read as in English: marks a language may share with it. Every other
 // message says something in the language's own words, with the names inside it.
-const std::set<std::string_view> kNamesAlike = {"list-separator"};
+const std::set<std::string_view> kNamesAlike = {"list-separator", "button-ok"};
 
 TEST_P(Catalogue, SaysEveryMessageInItsOwnWordsNotInEnglish) {
     const Language language = GetParam();
@@ -200,9 +200,29 @@ TEST(Catalogue, FrenchHasNoOrdinarySpaceBeforeItsDoubleMarks) {
 // watch runs through every test of this program; these messages are still put into others as
 // whole clauses after a colon, each a sentence of its own in every language.
 const std::set<std::string_view> kClausesStillFilledIn = {
-    "reason-unreadable",      "reason-no-such-file",   "reason-folder",      "reason-not-regular",
-    "reason-administrator",   "store-running-now",     "find-here",          "find-missing",
-    "repair-byte-order-mark", "repair-scale-replaced", "repair-scale-added", "repair-enabled-off",
+    "reason-unreadable",
+    "reason-no-such-file",
+    "reason-folder",
+    "reason-not-regular",
+    "reason-administrator",
+    "store-running-now",
+    "find-here",
+    "find-missing",
+    "repair-byte-order-mark",
+    "repair-scale-replaced",
+    "repair-scale-added",
+    "repair-enabled-off",
+    // A line of the file as it changes ("line 3: PedScaleMale=0,7 → PedScaleMale=0.7"), and the
+    // Proton line's clause on the prefix or the build, said inside the repair's or the install's
+    // sentence.
+    "repair-change",
+    "repair-change-added",
+    "repair-change-removed",
+    "fix-line",
+    "fix-line-added",
+    "fix-line-removed",
+    "find-prefix-none",
+    "find-proton-default",
 };
 
 class NoFragments : public ::testing::Environment {
