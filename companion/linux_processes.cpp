@@ -60,9 +60,15 @@ std::optional<std::string> readAll(const fs::path& path, bool& denied) {
         denied = errno == EACCES || errno == EPERM;
         return std::nullopt;
     }
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return std::nullopt;
-    return text;
+    // A process that ends while its file is read makes the read fail with ESRCH, which the
+    // stream's buffer reports by throwing: it is a process that is gone, not an error.
+    try {
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (in.bad()) return std::nullopt;
+        return text;
+    } catch (const std::ios_base::failure&) {
+        return std::nullopt;
+    }
 }
 
 // When the process started: its start time in clock ticks after boot, against the seconds since
