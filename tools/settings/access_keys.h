@@ -1,7 +1,8 @@
 // The settings window's controls that Alt and an underlined letter reach, as the window makes
 // them: the rows' labels (from kScaleLooks) and these. Its dialogs are the system's message
-// boxes and folder picker, whose buttons Windows labels; so one window holds every access key,
-// and no two of its controls may share one in any language.
+// boxes and folder picker, whose buttons Windows labels, and the Repair list, whose OK and Cancel
+// take Enter and Esc; so one window holds every access key, and no two of its controls may share
+// one in any language.
 #pragma once
 
 #include "messages_table.h"
@@ -25,6 +26,7 @@ inline constexpr KeyedControl kKeyedControls[] = {
     {companion::msg::button_copy_help, companion::msg::button_copy_help},
     {companion::msg::button_normal_sizes, companion::msg::button_normal_sizes},
     {companion::msg::button_revert, companion::msg::button_revert},
+    {companion::msg::button_repair, companion::msg::button_repair},
 };
 
 }  // namespace settings_window
