@@ -1,9 +1,10 @@
 #include "companion/install_check.h"
 
+#include "companion/record_lock.h"
+
 #ifdef _WIN32
 #include <windows.h>
 #else
-#include <mutex>
 #endif
 
 #include <algorithm>
@@ -74,32 +75,6 @@ bool hasFile(const std::map<std::string_view, Found>& found, std::string_view na
     const auto it = found.find(name);
     return it != found.end() && !it->second.isFolder;
 }
-
-// A lock for a record that two threads share. MinGW's runtime of the win32 thread model, which
-// the shipped programs use, has no std::mutex: there, the system's own lock.
-#ifdef _WIN32
-class RecordLock {
-  public:
-    void lock() { AcquireSRWLockExclusive(&lock_); }
-    void unlock() { ReleaseSRWLockExclusive(&lock_); }
-
-  private:
-    SRWLOCK lock_ = SRWLOCK_INIT;
-};
-#else
-using RecordLock = std::mutex;
-#endif
-
-class Held {
-  public:
-    explicit Held(RecordLock& lock) : lock_(lock) { lock_.lock(); }
-    ~Held() { lock_.unlock(); }
-    Held(const Held&) = delete;
-    Held& operator=(const Held&) = delete;
-
-  private:
-    RecordLock& lock_;
-};
 
 // Whether the file's first bytes hold ".asi", in ASCII or in UTF-16: the text every .asi loader
 // carries to find the files it loads. The file is only read.

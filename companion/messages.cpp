@@ -4,9 +4,9 @@
 #include <array>
 #include <atomic>
 #include <cstdlib>
-#include <mutex>
 
 #include "companion/ascii.h"
+#include "companion/record_lock.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -26,7 +26,7 @@ constexpr std::array<std::string_view, kLanguageCount> kTags = {
 std::atomic<Language> inUse{Language::en};
 
 std::atomic<bool> watchingFragments{false};
-std::mutex fragmentsLock;
+RecordLock fragmentsLock;
 std::vector<msg::Id> fragmentsSeen;
 
 // Whether `value` is the message `id` as said in `language`: its text, or with its own
@@ -49,7 +49,7 @@ void noteFragments(Language language, std::initializer_list<Placeholder> values)
         for (std::size_t i = 0; i < msg::kCount; ++i) {
             const auto id = static_cast<msg::Id>(i);
             if (!isSaid(each.value, language, id)) continue;
-            const std::lock_guard<std::mutex> hold(fragmentsLock);
+            const Held hold(fragmentsLock);
             fragmentsSeen.push_back(id);
         }
     }
@@ -193,13 +193,13 @@ std::string_view catalogueText(Language language, msg::Id id) {
 }
 
 void watchForFragments(bool on) {
-    const std::lock_guard<std::mutex> hold(fragmentsLock);
+    const Held hold(fragmentsLock);
     fragmentsSeen.clear();
     watchingFragments.store(on);
 }
 
 std::vector<msg::Id> fragmentsFilledIn() {
-    const std::lock_guard<std::mutex> hold(fragmentsLock);
+    const Held hold(fragmentsLock);
     return fragmentsSeen;
 }
 
