@@ -10,10 +10,17 @@ cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh windows proof
 
-scripts/lint.sh
-for workflow in native sanitize tsan memcheck windows; do
-  cmake --workflow --preset "$workflow"
-done
-scripts/check-reproducible.sh
+# Each stage's time, for keeping the whole run short.
+stage() {
+  local started=$SECONDS
+  "$@"
+  echo "== stage done in $((SECONDS - started)) s: $*"
+}
 
-scripts/fuzz.sh "${DWINDLER_FUZZ_SECONDS:-60}"
+stage scripts/lint.sh
+for workflow in native sanitize tsan memcheck windows; do
+  stage cmake --workflow --preset "$workflow"
+done
+stage scripts/check-reproducible.sh
+
+stage scripts/fuzz.sh "${DWINDLER_FUZZ_SECONDS:-60}"

@@ -134,7 +134,11 @@ wine "$release/DwindlerSettings.exe" --remove-with-settings "$want_rockstar" </d
   fail "DwindlerSettings.exe --remove-with-settings: exit $status, $(ls "$rockstar")"
 status=0
 wine "$release/DwindlerSettings.exe" --install "$(windows_path "$work/Downloads")" </dev/null >out.txt 2>&1 || status=$?
-[ "$status" = 2 ] || fail "DwindlerSettings.exe --install outside a game folder: exit $status"
+# 4 names the reason (no RDR2.exe there), which the waiting window turns into the sentence.
+[ "$status" = 4 ] || fail "DwindlerSettings.exe --install outside a game folder: exit $status"
+status=0
+wine "$release/DwindlerSettings.exe" --install </dev/null >out.txt 2>&1 || status=$?
+[ "$status" = 64 ] || fail "DwindlerSettings.exe --install with no folder: exit $status"
 
 # --support: one block, the versions and the stores in it.
 (cd "$work/Downloads" && wine "$release/dwindler-check.exe" --support </dev/null 2>&1 | tr -d '\r') >support.txt || true
