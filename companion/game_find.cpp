@@ -155,8 +155,7 @@ std::optional<Finding> gameElsewhereSentence(const std::vector<GameInstall>& ins
     }
     std::string folders;
     for (const GameInstall& install : installs) {
-        folders += (folders.empty() ? "" : "; ") + pathText(install.folder) + " (" +
-                   storeNames(install) + ")";
+        folders += (folders.empty() ? "" : "; ") + installText(install);
     }
     return finding(msg::game_elsewhere_several,
                    {{"folders", folders}, {"argument", quotedArgument(first)}});
@@ -174,6 +173,11 @@ std::string storeNames(const GameInstall& install) {
         out += (out.empty() ? "" : say(msg::list_separator)) + storeName(store);
     }
     return out;
+}
+
+std::string installText(const GameInstall& install) {
+    const std::string folder = pathText(install.folder);
+    return install.stores.empty() ? folder : folder + " (" + storeNames(install) + ")";
 }
 
 std::string pathText(const fs::path& path) {

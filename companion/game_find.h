@@ -82,6 +82,10 @@ bool sameFile(const std::filesystem::path& a, const std::filesystem::path& b);
 // "Steam, running now": the stores that name the install, for a person.
 std::string storeNames(const GameInstall& install);
 
+// "D:\Games\RDR2 (Steam, running now)": the folder with the stores that name it, as --find lists
+// it and the window's drop-down shows it.
+std::string installText(const GameInstall& install);
+
 // Whether the folder holds RDR2.exe, in any case of its name.
 bool holdsGame(const std::filesystem::path& folder);
 

@@ -368,7 +368,7 @@ std::string installsAsText(const std::vector<FoundInstall>& installs) {
     std::string out = say(msg::find_heading) + "\n";
     for (const FoundInstall& found : installs) {
         const InstallReport& pieces = found.pieces;
-        out += "  - " + pathText(found.install.folder) + " (" + storeNames(found.install) + ")\n";
+        out += "  - " + installText(found.install) + "\n";
         const std::string here = say(msg::find_here);
         const std::string missing = say(msg::find_missing);
         out += "    " +

@@ -1,7 +1,8 @@
 // The settings window's layout on the screens players have, at every scaling Windows offers, with
 // a file full of mistakes (every note shows) and with text as long as a translation's: nothing
-// overlaps, every control lies in the content, every text fits its control, and the window fits
-// the work area, scrolling what does not fit.
+// overlaps, every control lies in the content, every text fits its control, the footer lies whole
+// in the client area however short the window, and the window fits the work area, scrolling
+// what does not fit.
 #include "tools/settings/layout.h"
 
 #include <gtest/gtest.h>
@@ -13,10 +14,13 @@
 
 #include "companion/messages.h"
 #include "tests/support/case_name.h"
+#include "tools/settings/footer.h"
 
 namespace {
 
 using settings_window::Box;
+using settings_window::ClientSplit;
+using settings_window::FooterLayout;
 using settings_window::Layout;
 using settings_window::LayoutText;
 using settings_window::Size;
@@ -52,6 +56,7 @@ class AverageFont : public settings_window::TextMeasure {
         return lines * lineHeight();
     }
     int lineHeight() const override { return settings_window::scaledForDpi(16, dpi_); }
+    unsigned dpi() const { return dpi_; }
 
   private:
     int character() const { return settings_window::scaledForDpi(7, dpi_); }
@@ -74,7 +79,8 @@ LayoutText englishText() {
 
 // Started outside a game folder: the game folder's row and the plug-in's, with both buttons.
 LayoutText chosenGameFolder(LayoutText text) {
-    text.gameRows = true;
+    text.folderRow = true;
+    text.pluginRow = true;
     text.folderLabel = "Game folder:";
     text.browse = "Browse...";
     text.pluginSentence =
@@ -131,6 +137,7 @@ struct Named {
     bool wraps;
 };
 
+// What scrolls.
 std::vector<Named> boxesOf(const Layout& layout, const LayoutText& text) {
     std::vector<Named> boxes = {
         {"enabled", layout.enabledBox, text.enabledLabel, false},
@@ -138,23 +145,11 @@ std::vector<Named> boxesOf(const Layout& layout, const LayoutText& text) {
         {"picture", layout.picture, "", false},
         {"verdictLabel", layout.verdictLabel, text.verdictLabel, false},
         {"verdict", layout.verdict, "", false},
-        {"status", layout.status, text.status, true},
-        {"normalSizes", layout.normalSizes, text.normalSizes, false},
-        {"revert", layout.revert, text.revert, false},
-        {"copyHelp", layout.copyHelp, text.copyHelp, false},
     };
-    if (!text.banner.empty()) {
-        boxes.insert(boxes.end(), {{"banner", layout.banner, text.banner, true},
-                                   {"repair", layout.repair, text.repair, false}});
-    }
-    if (text.gameRows) {
-        boxes.insert(boxes.end(),
-                     {{"folderLabel", layout.folderLabel, text.folderLabel, false},
-                      {"folderList", layout.folderList, "", false},
-                      {"browse", layout.browse, text.browse, false},
-                      {"pluginSentence", layout.pluginSentence, text.pluginSentence, true},
-                      {"install", layout.install, text.install, false},
-                      {"remove", layout.remove, text.remove, false}});
+    if (text.folderRow) {
+        boxes.insert(boxes.end(), {{"folderLabel", layout.folderLabel, text.folderLabel, false},
+                                   {"folderList", layout.folderList, "", false},
+                                   {"browse", layout.browse, text.browse, false}});
     }
     for (std::size_t i = 0; i < layout.rows.size(); ++i) {
         const auto& row = layout.rows[i];
@@ -169,16 +164,34 @@ std::vector<Named> boxesOf(const Layout& layout, const LayoutText& text) {
     return boxes;
 }
 
+// The footer's.
+std::vector<Named> boxesOf(const FooterLayout& footer, const LayoutText& text) {
+    std::vector<Named> boxes = {
+        {"rule", footer.rule, "", false},
+        {"status", footer.status, text.status, true},
+        {"normalSizes", footer.normalSizes, text.normalSizes, false},
+        {"revert", footer.revert, text.revert, false},
+        {"copyHelp", footer.copyHelp, text.copyHelp, false},
+    };
+    if (!text.banner.empty()) {
+        boxes.insert(boxes.end(), {{"banner", footer.banner, text.banner, true},
+                                   {"repair", footer.repair, text.repair, false}});
+    }
+    if (text.pluginRow) {
+        boxes.insert(boxes.end(),
+                     {{"pluginSentence", footer.pluginSentence, text.pluginSentence, true},
+                      {"install", footer.install, text.install, false},
+                      {"remove", footer.remove, text.remove, false}});
+    }
+    return boxes;
+}
+
 bool overlap(const Box& a, const Box& b) {
     return a.x < b.right() && b.x < a.right() && a.y < b.bottom() && b.y < a.bottom();
 }
 
-// What every layout must hold, in a client area of `client`.
-void expectSound(const Layout& layout, const LayoutText& text, Size client,
-                 const AverageFont& font) {
-    const int height = std::max(client.height, layout.contentHeight);
-    const int width = std::max(client.width, layout.contentWidth);
-    const std::vector<Named> boxes = boxesOf(layout, text);
+// Boxes that each lie within `width` and `height`, hold their text, and overlap no other.
+void expectSound(const std::vector<Named>& boxes, int width, int height, const AverageFont& font) {
     for (const Named& named : boxes) {
         const Box& box = named.box;
         const bool empty = box.height == 0 && named.wraps && named.text.empty();
@@ -206,6 +219,29 @@ void expectSound(const Layout& layout, const LayoutText& text, Size client,
                 << boxes[i].name << " overlaps " << boxes[j].name;
         }
     }
+}
+
+// What scrolls, in a pane of `pane`: within the content it scrolls through.
+void expectSound(const Layout& layout, const LayoutText& text, Size pane,
+                 const AverageFont& font) {
+    expectSound(boxesOf(layout, text), std::max(pane.width, layout.contentWidth),
+                std::max(pane.height, layout.contentHeight), font);
+}
+
+// The client area split: the footer whole within it, below the pane; what scrolls sound in
+// the pane.
+void expectSound(const ClientSplit& split, const LayoutText& text, Size client,
+                 const AverageFont& font) {
+    EXPECT_EQ(split.pane.bottom() + split.footer.height, client.height) << "the footer floats";
+    std::vector<Named> footer = boxesOf(split.footer, text);
+    expectSound(footer, client.width, client.height, font);
+    for (const Named& named : footer) {
+        if (named.box.height == 0) continue;
+        EXPECT_GE(named.box.y, split.pane.bottom()) << named.name << " is under the pane";
+    }
+    expectSound(settings_window::layOut(font.dpi(), {split.pane.width, split.pane.height}, text,
+                                        font),
+                text, {split.pane.width, split.pane.height}, font);
 }
 
 struct ScreenCase {
@@ -252,18 +288,84 @@ TEST_P(LayoutOnScreen, FitsAndNothingOverlapsOrIsCut) {
         const Size opening = settings_window::openingClientSize(screen.dpi, available, text, font);
         EXPECT_LE(opening.width, available.width) << "the window is wider than the work area";
         EXPECT_LE(opening.height, available.height) << "the window is taller than the work area";
-        const Layout layout = settings_window::layOut(screen.dpi, opening, text, font);
-        expectSound(layout, text, opening, font);
-        // At its smallest size it still shows every control, whole.
+        const ClientSplit split = settings_window::splitClient(screen.dpi, opening, text, font);
+        expectSound(split, text, opening, font);
+        // Where the work area is tall enough, every row shows as the window opens.
+        const Size pane{split.pane.width, split.pane.height};
+        const Layout layout = settings_window::layOut(screen.dpi, pane, text, font);
+        if (opening.height < available.height) {
+            EXPECT_LE(layout.contentHeight, pane.height) << "scrolls where it fits";
+        }
+        // At its smallest it is shorter than the work area, and shows the footer whole, with a
+        // pane above it that scrolls through the rest.
         const Size minimum = settings_window::minimumClientSize(screen.dpi, text, font);
-        const Layout smallest = settings_window::layOut(screen.dpi, minimum, text, font);
-        EXPECT_LE(smallest.contentHeight, minimum.height);
-        EXPECT_LE(smallest.contentWidth, minimum.width);
+        EXPECT_LT(minimum.height, available.height) << "the window cannot be shortened";
+        if (screen.dpi <= 144) {
+            EXPECT_LT(minimum.height, available.height * 3 / 4) << "hardly shorter";
+        }
+        const ClientSplit smallest = settings_window::splitClient(screen.dpi, minimum, text, font);
+        expectSound(smallest, text, minimum, font);
+        EXPECT_GE(smallest.pane.height, settings_window::scaledForDpi(120, screen.dpi));
         // The content is no wider than the client area wherever the minimum fits.
         if (minimum.width <= available.width) {
             EXPECT_LE(layout.contentWidth, opening.width) << "scrolls sideways where it fits";
         }
-        expectSound(smallest, text, minimum, font);
+    }
+}
+
+// Made shorter, only the pane loses height: the footer keeps its size and moves up with the
+// bottom edge.
+TEST(Layout, AShorterWindowShortensOnlyThePane) {
+    for (const unsigned dpi : {96u, 144u, 192u}) {
+        const AverageFont font(dpi);
+        const LayoutText text = chosenGameFolder(fullOfMistakes());
+        const ClientSplit tall = settings_window::splitClient(dpi, {1300, 1000}, text, font);
+        const ClientSplit shorter = settings_window::splitClient(dpi, {1300, 700}, text, font);
+        EXPECT_EQ(tall.pane.height - shorter.pane.height, 300) << dpi;
+        EXPECT_EQ(tall.footer.height, shorter.footer.height) << dpi;
+        EXPECT_EQ(tall.footer.status.y - shorter.footer.status.y, 300) << dpi;
+        EXPECT_EQ(tall.footer.install.y - shorter.footer.install.y, 300) << dpi;
+        EXPECT_EQ(shorter.pane.bottom() + shorter.footer.height, 700) << dpi;
+        // Lower than the footer, the window shows the footer from its top, the pane none.
+        const ClientSplit none = settings_window::splitClient(dpi, {1300, 50}, text, font);
+        EXPECT_EQ(none.pane.height, 0) << dpi;
+        EXPECT_EQ(none.footer.rule.y, 0) << dpi;
+    }
+}
+
+// The footer from the top: the plug-in's row, the banner, then the status; each button at
+// the right margin beside its sentence, and the buttons that act to the right of the status.
+TEST(Layout, TheFooterKeepsEachButtonBesideItsSentence) {
+    for (const unsigned dpi : {96u, 144u, 192u}) {
+        const AverageFont font(dpi);
+        const int margin = settings_window::scaledForDpi(12, dpi);
+        const FooterLayout footer =
+            settings_window::layOutFooter(dpi, 1600, chosenGameFolder(fullOfMistakes()), font);
+        EXPECT_EQ(footer.rule.y, 0) << dpi;
+        EXPECT_LT(footer.rule.bottom(), footer.pluginSentence.y) << dpi;
+        EXPECT_LT(footer.install.bottom(), footer.banner.y) << dpi;
+        EXPECT_LT(footer.repair.bottom(), footer.status.y) << dpi;
+        for (const Box& right : {footer.remove, footer.repair, footer.revert}) {
+            EXPECT_EQ(right.right(), 1600 - margin) << dpi;
+        }
+        EXPECT_LT(footer.install.right(), footer.remove.x) << dpi;
+        EXPECT_LT(footer.pluginSentence.right(), footer.install.x) << dpi;
+        EXPECT_LT(footer.banner.right(), footer.repair.x) << dpi;
+        EXPECT_LT(footer.status.right(), footer.copyHelp.x) << dpi;
+        EXPECT_LT(footer.copyHelp.right(), footer.normalSizes.x) << dpi;
+        EXPECT_LT(footer.normalSizes.right(), footer.revert.x) << dpi;
+        EXPECT_EQ(footer.height, footer.status.bottom() + margin) << dpi;
+        // Without the plug-in's row or the banner, the status row comes first, and a hidden
+        // button takes no room.
+        LayoutText plain = englishText();
+        plain.pluginRow = true;
+        plain.pluginSentence = "Dwindler.asi is in this game folder.";
+        plain.remove = "Remove";
+        const FooterLayout lean = settings_window::layOutFooter(dpi, 1600, plain, font);
+        EXPECT_EQ(lean.install.width, 0) << dpi;
+        EXPECT_EQ(lean.remove.right(), 1600 - margin) << dpi;
+        EXPECT_EQ(lean.banner.height, 0) << dpi;
+        EXPECT_LT(lean.height, footer.height) << dpi;
     }
 }
 
@@ -283,7 +385,7 @@ TEST(Layout, TheVerdictTakesTheHeightThatIsLeft) {
 }
 
 // The columns line up: every row's box ends where its note and the Enabled note end, and the
-// picture, the verdict and Revert end one margin from the right.
+// picture, the verdict and, in the footer, Revert end one margin from the right.
 TEST(Layout, ColumnsLineUp) {
     for (const unsigned dpi : {96u, 144u, 192u}) {
         const AverageFont font(dpi);
@@ -297,25 +399,24 @@ TEST(Layout, ColumnsLineUp) {
             EXPECT_EQ(row.trackbar.x, row.lowEnd.x) << dpi;
             EXPECT_EQ(row.trackbar.right(), row.highEnd.right()) << dpi;
         }
-        for (const Box& box : {layout.picture, layout.verdict, layout.revert}) {
+        const FooterLayout footer = settings_window::layOutFooter(dpi, 1600, text, font);
+        for (const Box& box : {layout.picture, layout.verdict, footer.revert}) {
             EXPECT_EQ(box.right(), 1600 - margin) << dpi;
         }
         EXPECT_EQ(layout.verdict.x, margin) << dpi;
     }
 }
 
-// The game folder's rows span the width above the columns, their buttons at the right margin.
-TEST(Layout, GameRowsSpanTheTop) {
+// The game folder's row spans the width above the columns, Browse... at the right margin.
+TEST(Layout, TheFolderRowSpansTheTop) {
     for (const unsigned dpi : {96u, 144u, 192u}) {
         const AverageFont font(dpi);
         const LayoutText text = chosenGameFolder(englishText());
         const Layout layout = settings_window::layOut(dpi, {1600, 1000}, text, font);
         const int margin = settings_window::scaledForDpi(12, dpi);
         EXPECT_EQ(layout.browse.right(), 1600 - margin) << dpi;
-        EXPECT_EQ(layout.remove.right(), 1600 - margin) << dpi;
-        EXPECT_LT(layout.install.right(), layout.remove.x) << dpi;
         EXPECT_GT(layout.folderList.width, 1600 / 2) << dpi;
-        EXPECT_GT(layout.enabledBox.y, layout.pluginSentence.bottom()) << dpi;
+        EXPECT_GT(layout.enabledBox.y, layout.folderList.bottom()) << dpi;
         EXPECT_EQ(layout.picture.y, layout.enabledBox.y) << dpi;
         // Without the rows, the window is as it was: the settings start at the top margin.
         const Layout plain = settings_window::layOut(dpi, {1600, 1000}, englishText(), font);
@@ -324,14 +425,16 @@ TEST(Layout, GameRowsSpanTheTop) {
     }
 }
 
-// A client area lower than the content: the content keeps its height and the window scrolls.
-TEST(Layout, TooLowAClientAreaScrolls) {
+// A pane lower than the content: the content keeps its height, the verdict its least, and the
+// pane scrolls.
+TEST(Layout, TooLowAPaneScrolls) {
     const AverageFont font(144);
     const LayoutText text = fullOfMistakes();
     const Size minimum = settings_window::minimumClientSize(144, text, font);
-    const Layout layout =
-        settings_window::layOut(144, {minimum.width, minimum.height / 2}, text, font);
-    EXPECT_EQ(layout.contentHeight, minimum.height);
+    const int whole = settings_window::layOut(144, {minimum.width, 0}, text, font).contentHeight;
+    const Layout layout = settings_window::layOut(144, {minimum.width, whole / 2}, text, font);
+    EXPECT_EQ(layout.contentHeight, whole);
+    EXPECT_EQ(layout.verdict.height, settings_window::scaledForDpi(96, 144));
 }
 
 // A note is one line at the width the window opens with, in English: each note the window says,
@@ -362,7 +465,9 @@ TEST(Layout, EveryNoteIsOneLineAtTheOpeningWidthInEnglish) {
         const LayoutText text = fullOfMistakes();
         const Size opening = settings_window::openingClientSize(
             dpi, {workArea.width - border.width, workArea.height - border.height}, text, font);
-        const Layout layout = settings_window::layOut(dpi, opening, text, font);
+        const ClientSplit split = settings_window::splitClient(dpi, opening, text, font);
+        const Layout layout =
+            settings_window::layOut(dpi, {split.pane.width, split.pane.height}, text, font);
         for (const std::string& note : notes) {
             EXPECT_EQ(font.height(note, layout.rows[0].note.width), font.lineHeight())
                 << note << " at " << workArea.width << " and " << dpi << " dpi";

@@ -580,7 +580,7 @@ TEST(Session, RepairWritesTheMeantFileOnceAndRevertUndoesIt) {
     for (const Case& c : cases) {
         Window window(c.file);
         window.play(tick(0));
-        window.session().repair(c.chosen);
+        EXPECT_TRUE(window.session().repair(c.chosen)) << c.name;
         EXPECT_EQ(fileBytes(), c.repaired) << c.name;
         const settings_window::View& view = window.session().view();
         EXPECT_EQ(view.status,
@@ -604,7 +604,7 @@ TEST(Session, RepairOfAFileChangedMeanwhileChangesNothing) {
     Window window(lines(kIssueLines));
     const std::string notepad = lines({"[SETTINGS]", "PedScaleMale=0,3"});
     window.play(editElsewhere(notepad));
-    window.session().repair({});
+    EXPECT_FALSE(window.session().repair({})) << "the window shows the refusal in a box";
     EXPECT_EQ(fileBytes(), notepad);
     EXPECT_EQ(window.session().view().status,
               "Dwindler.ini changed while the list was open, so nothing was repaired: open Repair "
@@ -756,7 +756,7 @@ TEST(Session, AReadOnlyFileIsNeitherRepairedNorMoved) {
     EXPECT_EQ(fileBytes(), lines(kIssueLines));
     EXPECT_EQ(window.session().view().status, readOnly);
     EXPECT_TRUE(window.session().pending());
-    window.session().repair({});
+    EXPECT_FALSE(window.session().repair({}));
     EXPECT_EQ(fileBytes(), lines(kIssueLines));
     EXPECT_EQ(window.session().view().status, readOnly);
     window.play(makeWritable());

@@ -161,7 +161,12 @@ class SettingsWindowTest : public testing::Test {
         window_ = find.found;
     }
 
-    HWND control(int id) const { return GetDlgItem(window_, id); }
+    // A control of the footer, or of the pane that scrolls.
+    HWND control(int id) const {
+        if (HWND footer = GetDlgItem(window_, id)) return footer;
+        return GetDlgItem(pane(), id);
+    }
+    HWND pane() const { return GetDlgItem(window_, kRowsPane); }
 
     // The trackbar moved as a drag ends: the new position, then the scroll notifications.
     void drag(std::size_t row, int position) {
@@ -207,52 +212,103 @@ class SettingsWindowTest : public testing::Test {
 
     Settings pluginReads() const { return readSettings(ini_.string().c_str()); }
 
-    // Every control within the client area, or within the content it scrolls through, and none
-    // over another.
-    void expectControlsFit() const {
+    // The content a window scrolls through: its client area, or the range of its scroll bars.
+    // Wine keeps a window's scroll range in its own process, out of another's reach: a scroll
+    // bar that shows, with no range to read, lets the content run on that way.
+    static SIZE contentOf(HWND window) {
         RECT client{};
-        GetClientRect(window_, &client);
-        // What scrolls lies beyond the client area, within the content.
+        GetClientRect(window, &client);
         SCROLLINFO vertical{}, horizontal{};
         vertical.cbSize = horizontal.cbSize = sizeof(SCROLLINFO);
         vertical.fMask = horizontal.fMask = SIF_ALL;
-        // Wine keeps a window's scroll range in its own process, out of another's reach: a
-        // scroll bar that shows, with no range to read, lets the content run on that way.
-        const LONG style = GetWindowLongW(window_, GWL_STYLE);
-        const LONG height = GetScrollInfo(window_, SB_VERT, &vertical) && vertical.nPage
+        const LONG style = GetWindowLongW(window, GWL_STYLE);
+        const LONG height = GetScrollInfo(window, SB_VERT, &vertical) && vertical.nPage
                                 ? std::max<LONG>(client.bottom, vertical.nMax + 1)
                             : (style & WS_VSCROLL) ? LONG_MAX
                                                    : client.bottom;
-        const LONG width = GetScrollInfo(window_, SB_HORZ, &horizontal) && horizontal.nPage
+        const LONG width = GetScrollInfo(window, SB_HORZ, &horizontal) && horizontal.nPage
                                ? std::max<LONG>(client.right, horizontal.nMax + 1)
                            : (style & WS_HSCROLL) ? LONG_MAX
                                                   : client.right;
-        struct Child {
-            int id;
-            RECT box;
-        };
+        return {width, height};
+    }
+
+    struct Child {
+        int id;
+        RECT box;  // in its parent's client area
+    };
+
+    // The children of `parent` that show (an empty note does not), each printed.
+    static std::vector<Child> childrenOf(HWND parent) {
         std::vector<Child> children;
-        for (HWND child = GetWindow(window_, GW_CHILD); child;
+        for (HWND child = GetWindow(parent, GW_CHILD); child;
              child = GetWindow(child, GW_HWNDNEXT)) {
             RECT box{};
             GetWindowRect(child, &box);
-            MapWindowPoints(nullptr, window_, reinterpret_cast<POINT*>(&box), 2);
-            if (box.right == box.left || box.bottom == box.top) continue;  // an empty note
+            MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&box), 2);
+            if (box.right == box.left || box.bottom == box.top) continue;
+            if (!(GetWindowLongW(child, GWL_STYLE) & WS_VISIBLE)) continue;
             children.push_back({GetDlgCtrlID(child), box});
             std::printf("  control %d: %ld,%ld-%ld,%ld\n", GetDlgCtrlID(child), box.left, box.top,
                         box.right, box.bottom);
-            EXPECT_GE(box.left, 0) << GetDlgCtrlID(child);
-            EXPECT_GE(box.top, 0) << GetDlgCtrlID(child);
-            EXPECT_LE(box.right, width) << GetDlgCtrlID(child);
-            EXPECT_LE(box.bottom, height) << GetDlgCtrlID(child);
         }
-        EXPECT_GT(children.size(), 30u);
+        return children;
+    }
+
+    // Each within `area`, and none over another.
+    static void expectWithinAndApart(const std::vector<Child>& children, SIZE area,
+                                     const char* where) {
+        for (const Child& child : children) {
+            EXPECT_GE(child.box.left, 0) << where << " " << child.id;
+            EXPECT_GE(child.box.top, 0) << where << " " << child.id;
+            EXPECT_LE(child.box.right, area.cx) << where << " " << child.id;
+            EXPECT_LE(child.box.bottom, area.cy) << where << " " << child.id;
+        }
         for (std::size_t i = 0; i < children.size(); ++i) {
             for (std::size_t j = i + 1; j < children.size(); ++j) {
                 RECT both{};
                 EXPECT_FALSE(IntersectRect(&both, &children[i].box, &children[j].box))
-                    << "control " << children[i].id << " overlaps control " << children[j].id;
+                    << where << ": control " << children[i].id << " overlaps control "
+                    << children[j].id;
             }
+        }
+    }
+
+    // The footer's controls whole within the client area, as it is, never scrolled; the pane
+    // above them; the pane's controls within the content it scrolls through, and none over
+    // another.
+    void expectControlsFit() const {
+        RECT client{};
+        GetClientRect(window_, &client);
+        std::printf(" the footer, and the pane:\n");
+        const std::vector<Child> footer = childrenOf(window_);
+        expectWithinAndApart(footer, {client.right, client.bottom}, "the footer");
+        for (int id : {kStatus, kCopyHelp, kNormalSizes, kRevert}) {
+            EXPECT_TRUE(std::any_of(footer.begin(), footer.end(),
+                                    [id](const Child& child) { return child.id == id; }))
+                << "control " << id << " is not in the footer, in view";
+        }
+        std::printf(" in the pane:\n");
+        const std::vector<Child> scrolled = childrenOf(pane());
+        expectWithinAndApart(scrolled, contentOf(pane()), "the pane");
+        EXPECT_GT(footer.size() + scrolled.size(), 30u);
+    }
+
+    // The footer's controls within the client area, below the pane's lowest visible pixel.
+    void expectFooterInView() const {
+        RECT client{}, rows{};
+        GetClientRect(window_, &client);
+        GetWindowRect(pane(), &rows);
+        MapWindowPoints(nullptr, window_, reinterpret_cast<POINT*>(&rows), 2);
+        for (int id : {kStatus, kCopyHelp, kNormalSizes, kRevert}) {
+            RECT box{};
+            GetWindowRect(control(id), &box);
+            MapWindowPoints(nullptr, window_, reinterpret_cast<POINT*>(&box), 2);
+            EXPECT_EQ(GetParent(control(id)), window_) << id << " scrolls";
+            EXPECT_TRUE(IsWindowVisible(control(id))) << id;
+            EXPECT_GE(box.top, rows.bottom) << id;
+            EXPECT_LE(box.bottom, client.bottom) << id << " is below the client area";
+            EXPECT_LE(box.right, client.right) << id << " is right of the client area";
         }
     }
 
@@ -276,6 +332,18 @@ class SettingsWindowTest : public testing::Test {
             },
             reinterpret_cast<LPARAM>(&find));
         return find.found;
+    }
+
+    // A message box's sentence: the longest text of its labels (the other holds its icon).
+    static std::wstring messageOf(HWND box) {
+        std::wstring longest;
+        for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+            wchar_t name[16];
+            GetClassNameW(child, name, 16);
+            const std::wstring text = textOf(child);
+            if (_wcsicmp(name, L"Static") == 0 && text.size() > longest.size()) longest = text;
+        }
+        return longest;
     }
 
     DWORD closeWithEscape() {
@@ -469,11 +537,13 @@ TEST_F(SettingsWindowTest, KeyboardAlone) {
                          kScaleEdit + 2,
                          kScaleTrackbar + 3,
                          kScaleEdit + 3,
-                         kCopyHelp,
                          kVerdict,
+                         // The footer's: Repair, as the file has a mistake, then the buttons
+                         // beside the status.
+                         kRepair,
+                         kCopyHelp,
                          kNormalSizes,
                          kRevert,
-                         kRepair,
                          kEnabledBox};
     for (int id : order) {
         press(VK_TAB);
@@ -713,6 +783,82 @@ TEST_F(SettingsWindowTest, FitsTheScreen) {
     EXPECT_LE(window.right, work.right);
     EXPECT_LE(window.bottom, work.bottom);
     expectControlsFit();
+    expectFooterInView();
+    EXPECT_EQ(closeWithEscape(), 0u);
+}
+
+// Made shorter than the work area, as a drag of its frame or the keyboard's Size makes it (both
+// stop at the least height the window asks for), the footer stays whole in view, and the pane
+// above it scrolls through the rows and the verdict.
+TEST_F(SettingsWindowTest, ShorterThanTheWorkAreaTheFooterStaysInView) {
+    writeBytes(ini_, kMistakes);
+    start();
+    ASSERT_TRUE(window_);
+    RECT work{}, window{};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    const LONG workHeight = work.bottom - work.top;
+    // What a drag and Size ask the window for, as the system asks.
+    MINMAXINFO limits{};
+    SendMessageW(window_, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
+    std::printf("At %d dpi: work area %ld high, the least window %ld high\n", gDpi, workHeight,
+                limits.ptMinTrackSize.y);
+    EXPECT_GT(limits.ptMinTrackSize.y, 200);
+    EXPECT_LT(limits.ptMinTrackSize.y, workHeight * 3 / 4) << "the window can hardly be shortened";
+    GetWindowRect(window_, &window);
+    SetWindowPos(window_, nullptr, 0, 0, window.right - window.left, limits.ptMinTrackSize.y,
+                 SWP_NOMOVE | SWP_NOZORDER);
+    GetWindowRect(window_, &window);
+    EXPECT_LT(window.bottom - window.top, workHeight * 3 / 4);
+    expectFooterInView();
+    expectControlsFit();
+    EXPECT_TRUE(GetWindowLongW(pane(), GWL_STYLE) & WS_VSCROLL) << "the rows do not scroll";
+    // Scrolled to its end, the pane shows the verdict's foot, and the footer has not moved.
+    RECT statusBefore{}, statusAfter{}, verdict{}, rows{};
+    GetWindowRect(control(kStatus), &statusBefore);
+    SendMessageW(pane(), WM_VSCROLL, MAKEWPARAM(SB_BOTTOM, 0), 0);
+    GetWindowRect(control(kStatus), &statusAfter);
+    EXPECT_TRUE(EqualRect(&statusBefore, &statusAfter)) << "the footer scrolled";
+    GetWindowRect(control(kVerdict), &verdict);
+    GetWindowRect(pane(), &rows);
+    EXPECT_LE(verdict.bottom, rows.bottom) << "the verdict's foot cannot be scrolled to";
+    EXPECT_GT(verdict.bottom, rows.top);
+    SetWindowPos(window_, nullptr, 0, 0, 1, 1, SWP_NOMOVE | SWP_NOZORDER);
+    expectFooterInView();
+    EXPECT_EQ(closeWithEscape(), 0u);
+}
+
+// Started in a game folder that has no Dwindler.asi, by the release's program (a shortcut that
+// starts in the game folder): the footer offers Install, which puts it there and keeps the
+// game folder's Dwindler.ini.
+TEST_F(SettingsWindowTest, InAGameFolderWithoutThePluginInstallIsOffered) {
+    const fs::path release = folder_ / "release";
+    fs::create_directories(release);
+    const fs::path program = release / "DwindlerSettings.exe";
+    fs::copy_file(gProgram, program);
+    fs::copy_file(gProgram, release / "Dwindler.asi");
+    writeBytes(ini_, kOpened);
+    start(program.wstring(), folder_);
+    ASSERT_TRUE(window_);
+    EXPECT_EQ(textOf(window_), L"Dwindler settings - " + folder_.wstring());
+    EXPECT_EQ(control(kFolderList), nullptr) << "a drop-down, though the folder is the current one";
+    EXPECT_EQ(textOf(control(kPluginSentence)),
+              L"Dwindler.asi is not in this game folder yet: Install copies it there. The game "
+              L"also needs the script host ScriptHookRDR2 for it to run.");
+    EXPECT_TRUE(IsWindowVisible(control(kInstall)));
+    EXPECT_FALSE(IsWindowVisible(control(kRemove)));
+    expectFooterInView();
+
+    click(kInstall);
+    EXPECT_EQ(bytesOf(folder_ / "Dwindler.asi"), bytesOf(program));
+    EXPECT_EQ(bytesOf(ini_), kOpened) << "Install overwrote the game folder's Dwindler.ini";
+    const std::wstring status = textOf(control(kStatus));
+    EXPECT_EQ(status.rfind(L"Dwindler.asi ", 0), 0u) << narrow(status);
+    EXPECT_TRUE(status.ends_with(L" is installed in " + folder_.wstring() +
+                                 L". Its Dwindler.ini is kept as it was."))
+        << narrow(status);
+    EXPECT_EQ(ownedDialog(), nullptr) << "a change made asks nothing more";
+    EXPECT_FALSE(IsWindowVisible(control(kInstall)));
+    EXPECT_TRUE(IsWindowVisible(control(kRemove)));
     EXPECT_EQ(closeWithEscape(), 0u);
 }
 
@@ -728,7 +874,13 @@ void expectTextsFit(HWND window, const char* where) {
     HDC dc = CreateCompatibleDC(nullptr);
     HGDIOBJ previous = SelectObject(dc, font);
     int checked = 0;
-    for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    // The footer's controls, and those of the pane that scrolls.
+    std::vector<HWND> controls;
+    for (HWND parent : {window, GetDlgItem(window, kRowsPane)}) {
+        for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+            controls.push_back(child);
+    }
+    for (HWND child : controls) {
         if (!IsWindowVisible(child)) continue;
         wchar_t name[32];
         GetClassNameW(child, name, 32);
@@ -855,7 +1007,8 @@ TEST_F(StartedElsewhere, FindsTheGameAndInstallsThere) {
 
     EXPECT_EQ(textOf(window_), L"Dwindler settings - " + game.wstring());
     EXPECT_EQ(SendMessageW(control(kFolderList), CB_GETCOUNT, 0, 0), 1);
-    EXPECT_EQ(textOf(control(kFolderList)), game.wstring());
+    // The folder with the store that names it, as --find lists it.
+    EXPECT_EQ(textOf(control(kFolderList)), game.wstring() + L" (Steam)");
     EXPECT_EQ(textOf(control(kPluginSentence)),
               L"Dwindler.asi is not in this game folder yet: Install copies it there. The game "
               L"also needs the script host ScriptHookRDR2 for it to run.");
@@ -977,12 +1130,20 @@ TEST_F(ElevatedChange, TheWindowWaitsWithoutBlockingAndSaysTheReason) {
     EXPECT_FALSE(
         waitFor([&] { return ownedDialog() != nullptr; }, nullptr, std::chrono::seconds(2)))
         << "a second press asked again";
-    // The copy found the game running: the window says so, not a general failure.
+    // The copy found the game running: the window says so, not a general failure, in the
+    // status and, as nothing was removed, in a message box the player cannot miss.
     release(3);
+    const std::wstring refusal = L"RDR2.exe is running with Dwindler.asi loaded from " +
+                                 game_.wstring() +
+                                 L": close the game first, then try again. Nothing was removed.";
+    HWND box = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (box = ownedDialog()) != nullptr; }))
+        << "the refusal showed in no message box";
+    EXPECT_EQ(textOf(box), L"Dwindler settings");
+    EXPECT_EQ(messageOf(box), refusal);
+    EXPECT_EQ(textOf(control(kStatus)), refusal);
+    ASSERT_TRUE(answer(IDOK));
     ASSERT_TRUE(waitFor([&] { return IsWindowEnabled(control(kRemove)) != FALSE; }));
-    EXPECT_EQ(textOf(control(kStatus)),
-              L"RDR2.exe is running with Dwindler.asi loaded from " + game_.wstring() +
-                  L": close the game first, then try again. Nothing was removed.");
     EXPECT_EQ(bytesOf(log_), "--remove\n" + game_.string() + "\n--\n")
         << "the elevated copy was started more than once";
     EXPECT_EQ(closeWithEscape(), 0u);

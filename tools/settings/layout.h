@@ -1,6 +1,7 @@
 // Where every control of the settings window goes: a plain function of the window's DPI, its
 // client area and the measured text, so that it can be tested on every screen and every text
-// without a window. It fits, or it says how tall the content is, and the window scrolls.
+// without a window. What scrolls (the rows, the picture and the verdict) fits its pane, or it
+// says how tall it is and the pane scrolls; the footer below it (footer.h) never does.
 #pragma once
 
 #include <array>
@@ -36,11 +37,15 @@ struct LayoutText {
     std::array<std::string, kScaleCount> labels, keyLabels, notes;
     std::string lowEnd, highEnd;  // the trackbars' ends
     std::string verdictLabel, status, normalSizes, revert, copyHelp;
-    // The rows at the top, shown when the window chose the game folder itself: the folder with
-    // its drop-down and Browse..., then what the folder needs of the plug-in with its buttons.
-    bool gameRows = false;
-    std::string folderLabel, browse, pluginSentence, install, remove;
-    // The banner above the settings while the file has mistakes, with Repair... beside it; none
+    // The row at the top, shown when the window chose the game folder itself: the folder with
+    // its drop-down and Browse...
+    bool folderRow = false;
+    std::string folderLabel, browse;
+    // In the footer when the window edits a game folder's file: what the folder needs of the
+    // plug-in, with its buttons (each empty when hidden).
+    bool pluginRow = false;
+    std::string pluginSentence, install, remove;
+    // In the footer while the file has mistakes: the banner, with Repair... beside it; none
     // when `banner` is empty.
     std::string banner, repair;
 };
@@ -49,14 +54,14 @@ struct RowBoxes {
     Box label, trackbar, lowEnd, highEnd, keyLabel, edit, note;
 };
 
+// What scrolls, in the pane's content: from its top left corner before it is scrolled.
 struct Layout {
     Box enabledBox, enabledNote;
     std::array<RowBoxes, kScaleCount> rows;
-    Box picture, verdictLabel, verdict, status, normalSizes, revert, copyHelp;
-    Box folderLabel, folderList, browse, pluginSentence, install, remove;  // empty without them
-    Box banner, repair;                                                    // empty without it
-    int contentWidth = 0;   // wider than the client area: the window scrolls sideways
-    int contentHeight = 0;  // taller than the client area: the window scrolls
+    Box picture, verdictLabel, verdict;
+    Box folderLabel, folderList, browse;  // empty without them
+    int contentWidth = 0;   // wider than the pane: it scrolls sideways
+    int contentHeight = 0;  // taller than the pane: it scrolls
 };
 
 struct Size {
@@ -66,14 +71,28 @@ struct Size {
 // Pixels at `dpi` for a length at 96 dots per inch.
 int scaledForDpi(int pixels, unsigned dpi);
 
-// The controls in a client area of `client` pixels at `dpi`.
-Layout layOut(unsigned dpi, Size client, const LayoutText& text, const TextMeasure& measure);
+// Lengths at 96 dots per inch that what scrolls and the footer share.
+inline constexpr int kMargin = 12;
+inline constexpr int kGap = 8;
+inline constexpr int kSmallGap = 4;
 
-// The smallest client area that shows every control whole.
+// The height of a button, a box or a drop-down.
+int controlHeight(unsigned dpi, const TextMeasure& measure);
+// The width of a button with `text` on it.
+int buttonWidth(unsigned dpi, const std::string& text, const TextMeasure& measure);
+// The height of `text` wrapped to `width`: none for no text.
+int wrappedHeight(const std::string& text, int width, const TextMeasure& measure);
+
+// What scrolls, in a pane of `pane` pixels at `dpi` (its client area, inside its scroll bars).
+Layout layOut(unsigned dpi, Size pane, const LayoutText& text, const TextMeasure& measure);
+
+// The smallest client area: the footer whole, above it a pane that shows a few rows and
+// scrolls to the others, and the width of the widest row.
 Size minimumClientSize(unsigned dpi, const LayoutText& text, const TextMeasure& measure);
 
-// The client area the window opens with: its preferred size, no larger than `available` (the
-// work area less the window's frame), and never smaller than the minimum where there is room.
+// The client area the window opens with: its preferred size, tall enough for every row without
+// scrolling, no larger than `available` (the work area less the window's frame), and never
+// smaller than the minimum where there is room.
 Size openingClientSize(unsigned dpi, Size available, const LayoutText& text,
                        const TextMeasure& measure);
 

@@ -485,20 +485,20 @@ void Session::write() {
     view_.status = std::move(status);
 }
 
-void Session::repair(const std::vector<std::size_t>& chosen) {
+bool Session::repair(const std::vector<std::size_t>& chosen) {
     flush();
     const std::optional<std::string> now = file_.read();
     if (now != seen_) {
         changedElsewhere_ = true;
         takeFile(now);
         view_.status = companion::say(msg::window_repair_stale, {{"file", file_.name()}});
-        return;
+        return false;
     }
     if (!folderRepairs_.empty()) {
         const std::string problem = file_.repairFolder(folderRepairs_);
         if (!problem.empty()) {
             view_.status = problem;
-            return;
+            return false;
         }
         // Revert goes back to the file as moved or renamed: removing it would lose the player's
         // settings with the mistake.
@@ -512,25 +512,27 @@ void Session::repair(const std::vector<std::size_t>& chosen) {
         const std::string problem = file_.rewrite(companion::applyRepairs(*seen_, inUse_, choices));
         if (!problem.empty()) {
             view_.status = problem;
-            return;
+            return false;
         }
     } else {
-        return;
+        return true;  // nothing to repair: nothing refused
     }
     takeFile(file_.read());
     view_.status = companion::say(msg::window_repaired, {{"file", file_.name()}});
+    return true;
 }
 
-void Session::revert() {
+bool Session::revert() {
     const std::string problem = file_.restore(original_);
     if (!problem.empty()) {
         view_.status = problem;
-        return;
+        return false;
     }
     pending_.clear();
     changedElsewhere_ = false;
     takeFile(file_.read());
     view_.status = companion::say(original_ ? msg::window_reverted : msg::window_reverted_removed);
+    return true;
 }
 
 }  // namespace settings_window

@@ -106,8 +106,9 @@ class Session {
 
     // Makes every repair the view lists, each choice settled by the option of `chosen` (one
     // index for each item of view().repairs; a certain repair's is ignored), in one write that
-    // Revert undoes. A change still waiting is written first, with them.
-    void repair(const std::vector<std::size_t>& chosen);
+    // Revert undoes. A change still waiting is written first, with them. False when the file
+    // could not be written, or changed meanwhile: the status says why, and nothing changed.
+    bool repair(const std::vector<std::size_t>& chosen);
     // Writes what waits now: before the Repair dialog lists the file's mistakes.
     void settle() { flush(); }
 
@@ -115,8 +116,9 @@ class Session {
     void tick(Clock::time_point now);
     // Writes a change that is still waiting, as the window closes.
     void flush();
-    // Puts the file back exactly as it was when the window opened.
-    void revert();
+    // Puts the file back exactly as it was when the window opened; false when it could not,
+    // and the status says why.
+    bool revert();
 
     // Makes the verdict anew, for a change around the file (the game started, a file of the
     // folder appeared).

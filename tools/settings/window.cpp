@@ -28,8 +28,10 @@
 #include "tools/settings/control_ids.h"
 #include "tools/settings/disk_file.h"
 #include "tools/settings/figures.h"
+#include "tools/settings/footer.h"
 #include "tools/settings/layout.h"
 #include "tools/settings/repair_dialog.h"
+#include "tools/settings/rows_pane.h"
 #include "tools/settings/scale_looks.h"
 #include "tools/settings/utf16.h"
 #include "version.h"
@@ -217,10 +219,11 @@ std::wstring words(msg::Id id, std::initializer_list<companion::Placeholder> val
 class SettingsWindow {
   public:
     // `chooseGame`: started outside a game folder with no file named, the window edits the
-    // Dwindler.ini of a game folder it found (`installs`), or one the player browses to.
+    // Dwindler.ini of a game folder it found (`installs`), or one the player browses to. With
+    // no file named, the footer says what the game folder needs of the plug-in.
     SettingsWindow(const fs::path& path, bool named, bool chooseGame,
                    std::vector<companion::FoundInstall> installs)
-        : chooseGame_(chooseGame), installs_(std::move(installs)) {
+        : chooseGame_(chooseGame), pluginRow_(!named), installs_(std::move(installs)) {
         beside_ = companion::programFolder();
         besidePlugin_ = companion::entryNamed(beside_, "dwindler.asi").has_value();
         if (besidePlugin_) besideVersion_ = companion::readFileVersion(beside_ / "Dwindler.asi");
@@ -297,18 +300,22 @@ class SettingsWindow {
                 }
                 return 0;
             }
+            // The pane's scroll bars, passed on by the pane; a trackbar's moves name it.
             case WM_HSCROLL:
                 if (l == 0) {
-                    scroll(SB_HORZ, LOWORD(w));
+                    if (pane_.scroll(SB_HORZ, LOWORD(w), lineHeight_)) layout();
                 } else {
                     moved(reinterpret_cast<HWND>(l), LOWORD(w));
                 }
                 return 0;
             case WM_VSCROLL:
-                scroll(SB_VERT, LOWORD(w));
+                if (pane_.scroll(SB_VERT, LOWORD(w), lineHeight_)) layout();
                 return 0;
             case WM_MOUSEWHEEL:
-                scrollBy(SB_VERT, -GET_WHEEL_DELTA_WPARAM(w) * lineHeight_ * 3 / WHEEL_DELTA);
+                if (pane_.scrollBy(SB_VERT,
+                                   -GET_WHEEL_DELTA_WPARAM(w) * lineHeight_ * 3 / WHEEL_DELTA)) {
+                    layout();
+                }
                 return 0;
             case WM_SIZE:
                 if (created_) layout();
@@ -383,17 +390,45 @@ class SettingsWindow {
         SetWindowTextW(status_, wide(sentence).c_str());
     }
 
+    // A control in the pane while `scrolled_`, else in the footer.
     HWND add(const wchar_t* type, const wchar_t* text, DWORD style, int id, DWORD extended = 0) {
         HWND control = CreateWindowExW(
-            extended, type, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, window_,
+            extended, type, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0,
+            scrolled_ ? pane_.handle() : window_,
             reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), this);
         if (!control) complete_ = false;
         return control;
     }
 
-    // The controls, in the order Tab visits them; each label just before its control. False
-    // when one could not be made: the window is then not made at all.
+    // The controls, in the order Tab visits them: what scrolls, then the footer; each label
+    // just before its control. False when one could not be made: the window is then not made
+    // at all.
     bool create() {
+        if (!pane_.create(window_, kRowsPane)) return false;
+        scrolled_ = true;
+        createScrolled();
+        scrolled_ = false;
+        createFooter();
+        if (!complete_) return false;
+        fillFolderList();
+        showTitle();
+        showPluginRow();
+        addTooltips();
+
+        dpi_ = dpiOf(window_);
+        makeFonts();
+        session_->open();
+        show();
+        fitWorkArea();
+        created_ = true;
+        layout();
+        SetTimer(window_, kTickTimer, kTickMilliseconds, nullptr);
+        SetTimer(window_, kSurroundingsTimer, kSurroundingsMilliseconds, nullptr);
+        return true;
+    }
+
+    // In the pane: the game folder's row, the settings, the picture and the verdict.
+    void createScrolled() {
         if (chooseGame_) {
             folderLabel_ =
                 add(WC_STATICW, words(msg::label_game_folder).c_str(), SS_LEFT, kFolderLabel);
@@ -401,16 +436,7 @@ class SettingsWindow {
                 add(WC_COMBOBOXW, L"", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, kFolderList);
             browse_ = add(WC_BUTTONW, words(msg::button_browse).c_str(), WS_TABSTOP | BS_PUSHBUTTON,
                           kBrowse);
-            pluginSentence_ = add(WC_STATICW, L"", SS_LEFT | SS_NOPREFIX, kPluginSentence);
-            install_ = add(WC_BUTTONW, words(msg::button_install).c_str(),
-                           WS_TABSTOP | BS_PUSHBUTTON, kInstall);
-            remove_ = add(WC_BUTTONW, words(msg::button_remove).c_str(), WS_TABSTOP | BS_PUSHBUTTON,
-                          kRemove);
         }
-        // Shown while the file has mistakes.
-        banner_ = add(WC_STATICW, L"", SS_LEFT | SS_NOPREFIX | SS_NOTIFY, kBanner);
-        repair_ =
-            add(WC_BUTTONW, words(msg::button_repair).c_str(), WS_TABSTOP | BS_PUSHBUTTON, kRepair);
         enabledBox_ = add(WC_BUTTONW, words(msg::label_enabled).c_str(), WS_TABSTOP | BS_CHECKBOX,
                           kEnabledBox);
         // A note tells its whole story in its tooltip, which a note must take the mouse for.
@@ -441,34 +467,34 @@ class SettingsWindow {
         }
         picture_ = add(kPictureClass, words(msg::picture_name).c_str(), 0, kPicture);
         verdictLabel_ = add(WC_STATICW, words(msg::label_verdict).c_str(), SS_LEFT, kVerdictLabel);
-        copyHelp_ = add(WC_BUTTONW, words(msg::button_copy_help).c_str(),
-                        WS_TABSTOP | BS_PUSHBUTTON, kCopyHelp);
         verdict_ = add(WC_EDITW, L"",
                        WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL,
                        kVerdict, WS_EX_CLIENTEDGE);
         if (verdict_) SetWindowSubclass(verdict_, verdictProcedure, 0, 0);
+    }
+
+    // In the footer, which never scrolls: the plug-in's row, the banner while the file has
+    // mistakes, and the status beside the buttons that act.
+    void createFooter() {
+        rule_ = add(WC_STATICW, L"", SS_ETCHEDHORZ, kFooterRule);
+        if (pluginRow_) {
+            pluginSentence_ = add(WC_STATICW, L"", SS_LEFT | SS_NOPREFIX, kPluginSentence);
+            install_ = add(WC_BUTTONW, words(msg::button_install).c_str(),
+                           WS_TABSTOP | BS_PUSHBUTTON, kInstall);
+            remove_ = add(WC_BUTTONW, words(msg::button_remove).c_str(), WS_TABSTOP | BS_PUSHBUTTON,
+                          kRemove);
+        }
+        banner_ = add(WC_STATICW, L"", SS_LEFT | SS_NOPREFIX | SS_NOTIFY, kBanner);
+        repair_ =
+            add(WC_BUTTONW, words(msg::button_repair).c_str(), WS_TABSTOP | BS_PUSHBUTTON, kRepair);
         // The status wraps, and can be selected and copied, like a message box's text.
         status_ = add(WC_EDITW, L"", ES_MULTILINE | ES_READONLY, kStatus);
+        copyHelp_ = add(WC_BUTTONW, words(msg::button_copy_help).c_str(),
+                        WS_TABSTOP | BS_PUSHBUTTON, kCopyHelp);
         normalSizes_ = add(WC_BUTTONW, words(msg::button_normal_sizes).c_str(),
                            WS_TABSTOP | BS_PUSHBUTTON, kNormalSizes);
         revert_ =
             add(WC_BUTTONW, words(msg::button_revert).c_str(), WS_TABSTOP | BS_PUSHBUTTON, kRevert);
-        if (!complete_) return false;
-        fillFolderList();
-        showTitle();
-        showPluginRow();
-        addTooltips();
-
-        dpi_ = dpiOf(window_);
-        makeFonts();
-        session_->open();
-        show();
-        fitWorkArea();
-        created_ = true;
-        layout();
-        SetTimer(window_, kTickTimer, kTickMilliseconds, nullptr);
-        SetTimer(window_, kSurroundingsTimer, kSurroundingsMilliseconds, nullptr);
-        return true;
     }
 
     void addTooltip(HWND control, const std::string& text, bool asked = false) {
@@ -566,12 +592,15 @@ class SettingsWindow {
             text.repair = utf8(textOf(repair_));
         }
         if (chooseGame_) {
-            text.gameRows = true;
+            text.folderRow = true;
             text.folderLabel = utf8(textOf(folderLabel_));
             text.browse = utf8(textOf(browse_));
+        }
+        if (pluginRow_) {
+            text.pluginRow = true;
             text.pluginSentence = utf8(textOf(pluginSentence_));
-            if (IsWindowVisible(install_)) text.install = utf8(textOf(install_));
-            if (IsWindowVisible(remove_)) text.remove = utf8(textOf(remove_));
+            if (hasVisibleStyle(install_)) text.install = utf8(textOf(install_));
+            if (hasVisibleStyle(remove_)) text.remove = utf8(textOf(remove_));
         }
         return text;
     }
@@ -609,15 +638,15 @@ class SettingsWindow {
                      SWP_NOZORDER | SWP_NOACTIVATE);
     }
 
-    // The window may be made as small as still shows every control, or as the work area where
-    // that is smaller: what does not fit then scrolls.
+    // The window may be made as small as still shows the footer whole and a few rows above it,
+    // or as the work area where that is smaller: the rest scrolls in the pane.
     void minimumSize(MINMAXINFO* limits) const {
         if (!created_ || !font_) return;
         const GdiMeasure measure(window_, font_);
         const Size minimum = minimumClientSize(dpi_, layoutText(), measure);
         const SIZE frame = frameSize();
         const RECT work = workArea();
-        // Room for a scroll bar too, so that one does not bring the other.
+        // Room for the pane's scroll bar too, so that one does not bring the other.
         limits->ptMinTrackSize.x = std::min<LONG>(
             minimum.width + frame.cx + GetSystemMetrics(SM_CXVSCROLL), work.right - work.left);
         limits->ptMinTrackSize.y =
@@ -636,12 +665,8 @@ class SettingsWindow {
         position->cy = std::max<int>(position->cy, limits.ptMinTrackSize.y);
     }
 
-    void place(HWND control, const Box& box) {
-        MoveWindow(control, box.x - scrollX_, box.y - scrollY_, box.width, box.height, TRUE);
-    }
-
-    // Every control where the layout puts it for the client area as it is now; the scroll bars
-    // where the content is larger.
+    // Every control where the layout puts it for the client area as it is now: the footer at the
+    // bottom, the pane above it, with its scroll bars where what it shows is larger.
     void layout() {
         if (!font_) return;
         // Showing or hiding a scroll bar resizes the client area, and the WM_SIZE that brings
@@ -665,61 +690,87 @@ class SettingsWindow {
         GetClientRect(window_, &client);
         const GdiMeasure measure(window_, font_);
         const LayoutText text = layoutText();
-        Layout at = layOut(dpi_, {client.right, client.bottom}, text, measure);
-        if (setScrollRange(SB_VERT, at.contentHeight, client.bottom) |
-            setScrollRange(SB_HORZ, at.contentWidth, client.right)) {
-            // A scroll bar came or went, and with it some of the client area.
-            GetClientRect(window_, &client);
-            at = layOut(dpi_, {client.right, client.bottom}, text, measure);
-            setScrollRange(SB_VERT, at.contentHeight, client.bottom);
-            setScrollRange(SB_HORZ, at.contentWidth, client.right);
+        const ClientSplit split = splitClient(dpi_, {client.right, client.bottom}, text, measure);
+        const Box& pane = split.pane;
+        SetWindowPos(pane_.handle(), nullptr, pane.x, pane.y, pane.width, pane.height,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+        Layout at = layOut(dpi_, pane_.clientSize(), text, measure);
+        if (pane_.setContent({at.contentWidth, at.contentHeight})) {
+            // A scroll bar came or went, and with it some of the pane.
+            at = layOut(dpi_, pane_.clientSize(), text, measure);
+            pane_.setContent({at.contentWidth, at.contentHeight});
         }
-        HDWP moves = BeginDeferWindowPos(40);
-        auto defer = [&](HWND control, const Box& box) {
-            if (moves) {
-                // Drawn anew where they land: the old pixels moved along would be stale.
-                moves = DeferWindowPos(moves, control, nullptr, box.x - scrollX_, box.y - scrollY_,
-                                       box.width, box.height,
-                                       SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOCOPYBITS);
-            } else {
-                place(control, box);
-            }
-        };
-        defer(enabledBox_, at.enabledBox);
-        defer(enabledNote_, at.enabledNote);
-        for (std::size_t i = 0; i < kScaleCount; ++i) {
-            defer(rows_[i].label, at.rows[i].label);
-            defer(rows_[i].trackbar, at.rows[i].trackbar);
-            defer(rows_[i].lowEnd, at.rows[i].lowEnd);
-            defer(rows_[i].highEnd, at.rows[i].highEnd);
-            defer(rows_[i].keyLabel, at.rows[i].keyLabel);
-            defer(rows_[i].edit, at.rows[i].edit);
-            defer(rows_[i].note, at.rows[i].note);
-        }
-        defer(picture_, at.picture);
-        defer(verdictLabel_, at.verdictLabel);
-        defer(verdict_, at.verdict);
-        defer(status_, at.status);
-        defer(normalSizes_, at.normalSizes);
-        defer(revert_, at.revert);
-        defer(copyHelp_, at.copyHelp);
-        defer(banner_, at.banner);
-        defer(repair_, at.repair);
-        if (chooseGame_) {
-            defer(folderLabel_, at.folderLabel);
-            // A drop-down list's height includes its open list.
-            Box list = at.folderList;
-            list.height *= 8;
-            defer(folderList_, list);
-            defer(browse_, at.browse);
-            defer(pluginSentence_, at.pluginSentence);
-            defer(install_, at.install);
-            defer(remove_, at.remove);
-        }
-        if (moves) EndDeferWindowPos(moves);
+        placeScrolled(at);
+        placeFooter(split.footer);
         verdictColumns_ = verdictColumns(at.verdict.width);
         showVerdict();
         RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+    }
+
+    // Controls of one parent moved together: each at its box less `scrolled`.
+    class Moves {
+      public:
+        Moves(int count, POINT scrolled) : moves_(BeginDeferWindowPos(count)), by_(scrolled) {}
+        ~Moves() {
+            if (moves_) EndDeferWindowPos(moves_);
+        }
+        Moves(const Moves&) = delete;
+        Moves& operator=(const Moves&) = delete;
+        void operator()(HWND control, const Box& box) {
+            if (!control) return;
+            // Drawn anew where they land: the old pixels moved along would be stale.
+            const UINT flags = SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOCOPYBITS;
+            if (moves_) {
+                moves_ = DeferWindowPos(moves_, control, nullptr, box.x - by_.x, box.y - by_.y,
+                                        box.width, box.height, flags);
+            }
+            if (!moves_) {
+                SetWindowPos(control, nullptr, box.x - by_.x, box.y - by_.y, box.width,
+                             box.height, flags);
+            }
+        }
+
+      private:
+        HDWP moves_;
+        POINT by_;
+    };
+
+    void placeScrolled(const Layout& at) {
+        Moves move(40, {pane_.scrolledX(), pane_.scrolledY()});
+        move(enabledBox_, at.enabledBox);
+        move(enabledNote_, at.enabledNote);
+        for (std::size_t i = 0; i < kScaleCount; ++i) {
+            move(rows_[i].label, at.rows[i].label);
+            move(rows_[i].trackbar, at.rows[i].trackbar);
+            move(rows_[i].lowEnd, at.rows[i].lowEnd);
+            move(rows_[i].highEnd, at.rows[i].highEnd);
+            move(rows_[i].keyLabel, at.rows[i].keyLabel);
+            move(rows_[i].edit, at.rows[i].edit);
+            move(rows_[i].note, at.rows[i].note);
+        }
+        move(picture_, at.picture);
+        move(verdictLabel_, at.verdictLabel);
+        move(verdict_, at.verdict);
+        move(folderLabel_, at.folderLabel);
+        // A drop-down list's height includes its open list.
+        Box list = at.folderList;
+        list.height *= 8;
+        move(folderList_, list);
+        move(browse_, at.browse);
+    }
+
+    void placeFooter(const FooterLayout& at) {
+        Moves move(12, {0, 0});
+        move(rule_, at.rule);
+        move(pluginSentence_, at.pluginSentence);
+        move(install_, at.install);
+        move(remove_, at.remove);
+        move(banner_, at.banner);
+        move(repair_, at.repair);
+        move(status_, at.status);
+        move(copyHelp_, at.copyHelp);
+        move(normalSizes_, at.normalSizes);
+        move(revert_, at.revert);
     }
 
     // How many characters of the verdict's font fit across the pane, inside its scroll bar.
@@ -732,75 +783,6 @@ class SettingsWindow {
         ReleaseDC(verdict_, dc);
         const int inside = paneWidth - GetSystemMetrics(SM_CXVSCROLL) - scaledForDpi(10, dpi_);
         return metrics.tmAveCharWidth > 0 ? inside / metrics.tmAveCharWidth : 80;
-    }
-
-    // Sets a scroll bar for content of `content` pixels in `page`; true when it came or went.
-    bool setScrollRange(int bar, int content, int page) {
-        int& position = bar == SB_VERT ? scrollY_ : scrollX_;
-        const bool shown = content > page;
-        position = shown ? std::clamp(position, 0, content - page) : 0;
-        SCROLLINFO info{};
-        info.cbSize = sizeof(info);
-        info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
-        info.nMin = 0;
-        info.nMax = shown ? content - 1 : 0;
-        info.nPage = shown ? static_cast<UINT>(page) : 0;
-        info.nPos = position;
-        bool& wasShown = bar == SB_VERT ? verticalShown_ : horizontalShown_;
-        SetScrollInfo(window_, bar, &info, TRUE);
-        const bool changed = wasShown != shown;
-        wasShown = shown;  // before the WM_SIZE that showing the bar sends
-        if (changed) ShowScrollBar(window_, bar, shown);
-        return changed;
-    }
-
-    void scrollBy(int bar, int delta) {
-        SCROLLINFO info{};
-        info.cbSize = sizeof(info);
-        info.fMask = SIF_ALL;
-        if (!GetScrollInfo(window_, bar, &info) || info.nPage == 0) return;
-        int& position = bar == SB_VERT ? scrollY_ : scrollX_;
-        const int last = info.nMax - static_cast<int>(info.nPage) + 1;
-        const int wanted = std::clamp(position + delta, 0, std::max(0, last));
-        if (wanted == position) return;
-        position = wanted;
-        SetScrollPos(window_, bar, position, TRUE);
-        layout();
-    }
-
-    void scroll(int bar, int request) {
-        SCROLLINFO info{};
-        info.cbSize = sizeof(info);
-        info.fMask = SIF_ALL;
-        if (!GetScrollInfo(window_, bar, &info)) return;
-        const int position = bar == SB_VERT ? scrollY_ : scrollX_;
-        const int page = static_cast<int>(info.nPage);
-        switch (request) {
-            case SB_LINEUP:
-                scrollBy(bar, -lineHeight_);
-                break;
-            case SB_LINEDOWN:
-                scrollBy(bar, lineHeight_);
-                break;
-            case SB_PAGEUP:
-                scrollBy(bar, -page);
-                break;
-            case SB_PAGEDOWN:
-                scrollBy(bar, page);
-                break;
-            case SB_THUMBTRACK:
-            case SB_THUMBPOSITION:
-                scrollBy(bar, info.nTrackPos - position);
-                break;
-            case SB_TOP:
-                scrollBy(bar, -position);
-                break;
-            case SB_BOTTOM:
-                scrollBy(bar, info.nMax);
-                break;
-            default:
-                break;
-        }
     }
 
     // The controls as the session holds them; a control that already shows its value is left
@@ -916,8 +898,9 @@ class SettingsWindow {
             show();
         } else if (id == kRevert && code == BN_CLICKED) {
             if (session_->changedElsewhere() && !confirmRevert()) return;
-            session_->revert();
+            const bool reverted = session_->revert();
             show();
+            if (!reverted) showRefusal();
         } else if (id == kRepair && code == BN_CLICKED) {
             repair();
         } else if (id == kCopyHelp && code == BN_CLICKED) {
@@ -946,8 +929,9 @@ class SettingsWindow {
         const std::vector<RepairItem> repairs = session_->view().repairs;
         const std::optional<std::vector<std::size_t>> chosen =
             askRepairs(window_, repairs, file_->name(), font_, dpi_);
-        if (chosen) session_->repair(*chosen);
+        const bool repaired = !chosen || session_->repair(*chosen);
         show();
+        if (!repaired) showRefusal();
     }
 
     // A note's tooltip, asked for as it shows: the whole explanation of the row.
@@ -1047,29 +1031,33 @@ class SettingsWindow {
         if (!chooseGame_) return;
         SendMessageW(folderList_, CB_RESETCONTENT, 0, 0);
         folders_.clear();
-        for (const companion::FoundInstall& found : installs_) addFolder(found.install.folder);
+        folderTexts_.clear();
+        for (const companion::FoundInstall& found : installs_) {
+            addFolder(found.install.folder, companion::installText(found.install));
+        }
         if (gameFolder_) addFolder(*gameFolder_);
         selectFolder();
     }
 
-    void addFolder(const fs::path& folder) {
+    // A folder in the drop-down, as `text`: with the stores that name it, for one found.
+    void addFolder(const fs::path& folder, const std::string& text = {}) {
         for (const fs::path& known : folders_) {
             if (known == folder || companion::sameFile(known, folder)) return;
         }
         folders_.push_back(folder);
+        folderTexts_.push_back(text.empty() ? folder.wstring() : wide(text));
         SendMessageW(folderList_, CB_ADDSTRING, 0,
-                     reinterpret_cast<LPARAM>(folder.wstring().c_str()));
+                     reinterpret_cast<LPARAM>(folderTexts_.back().c_str()));
         widenFolderList();
     }
 
-    // The open list as wide as its longest folder, so that each shows whole, within the screen.
+    // The open list as wide as its longest line, so that each shows whole, within the screen.
     void widenFolderList() {
         if (!font_) return;
         HDC dc = GetDC(folderList_);
         HGDIOBJ previous = SelectObject(dc, font_);
         LONG widest = 0;
-        for (const fs::path& folder : folders_) {
-            const std::wstring text = folder.wstring();
+        for (const std::wstring& text : folderTexts_) {
             SIZE size{};
             GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
             widest = std::max(widest, size.cx);
@@ -1121,13 +1109,21 @@ class SettingsWindow {
         layout();
     }
 
-    // What the chosen game folder needs of the plug-in, and the buttons that do it.
+    // The game folder whose plug-in the footer speaks of: the chosen one, or the current folder
+    // when the window was started in one.
+    std::optional<fs::path> pluginFolder() const {
+        if (chooseGame_) return gameFolder_;
+        return pluginRow_ ? file_->lookedAtFolder() : std::nullopt;
+    }
+
+    // What the game folder needs of the plug-in, and the buttons that do it.
     void showPluginRow() {
-        if (!chooseGame_) return;
+        if (!pluginRow_) return;
         const companion::InstallReport& install = file_->surroundings().install;
+        const std::optional<fs::path> folder = pluginFolder();
         std::string sentence;
         companion::PluginNeed need = companion::PluginNeed::Nothing;
-        if (!gameFolder_) {
+        if (!folder) {
             sentence = say(msg::window_no_game_found);
         } else {
             need = companion::pluginNeed(install, besidePlugin_, besideVersion_);
@@ -1146,14 +1142,14 @@ class SettingsWindow {
         }
         bool changed = setText(pluginSentence_, wide(sentence), true);
         const bool installShown = need != companion::PluginNeed::Nothing;
-        const bool removeShown = gameFolder_ && install.plugin && install.pluginFolder.empty();
+        const bool removeShown = folder && install.plugin && install.pluginFolder.empty();
         changed = setText(install_,
                           words(need == companion::PluginNeed::Update ? msg::button_update
                                                                       : msg::button_install),
                           true) ||
                   changed;
-        changed = (IsWindowVisible(install_) != installShown) || changed;
-        changed = (IsWindowVisible(remove_) != (removeShown ? TRUE : FALSE)) || changed;
+        changed = hasVisibleStyle(install_) != installShown || changed;
+        changed = hasVisibleStyle(remove_) != removeShown || changed;
         ShowWindow(install_, installShown ? SW_SHOWNA : SW_HIDE);
         ShowWindow(remove_, removeShown ? SW_SHOWNA : SW_HIDE);
         if (changed && created_) layout();
@@ -1194,8 +1190,9 @@ class SettingsWindow {
     // folder needs them and the player agrees.
     void changePlugin(bool installing) {
         // A second press while the elevated copy works is no new change.
-        if (!gameFolder_ || elevated_) return;
-        const fs::path folder = *gameFolder_;
+        const std::optional<fs::path> chosen = pluginFolder();
+        if (!chosen || elevated_) return;
+        const fs::path folder = *chosen;
         bool settingsToo = false;
         if (!installing) {
             const std::wstring question =
@@ -1214,9 +1211,12 @@ class SettingsWindow {
         companion::PluginChange change =
             installing ? companion::installPlugin(beside_, folder, running)
                        : companion::removePlugin(folder, settingsToo, running);
+        // Refused for want of rights that the player chose not to give: nothing new to tell.
+        bool refused = !change.done;
         if (change.needsAdministrator) {
-            if (askAdministrator(change.sentence) &&
-                startElevated(installing, settingsToo, folder, change.sentence)) {
+            if (!askAdministrator(change.sentence)) {
+                refused = false;
+            } else if (startElevated(installing, settingsToo, folder, change.sentence)) {
                 session_->say(say(msg::administrator_waiting));
                 show();
                 return;
@@ -1227,6 +1227,15 @@ class SettingsWindow {
         session_->tick(Clock::now());
         session_->say(change.sentence);
         show();
+        if (refused) showRefusal();
+    }
+
+    // A button's result is in the status, in view in the footer; a refusal, which leaves all
+    // as it was, in a message box too, which the player cannot pass over.
+    void showRefusal() {
+        const std::wstring sentence = wide(session_->view().status);
+        MessageBoxW(window_, sentence.c_str(), words(msg::window_title).c_str(),
+                    MB_OK | MB_ICONWARNING);
     }
 
     bool askAdministrator(const std::string& refusal) {
@@ -1322,6 +1331,7 @@ class SettingsWindow {
         session_->say(
             companion::elevatedSentence(static_cast<int>(status), ended.installing, ended.folder));
         show();
+        if (status != 0) showRefusal();
     }
 
     // The help-request text on the clipboard.
@@ -1347,6 +1357,7 @@ class SettingsWindow {
         }
         session_->say(say(copied ? msg::help_copied : msg::help_not_copied));
         show();
+        if (!copied) showRefusal();
     }
 
     // A change still waiting is written before the window goes.
@@ -1356,6 +1367,7 @@ class SettingsWindow {
     }
 
     bool chooseGame_;
+    bool pluginRow_;  // the footer says what the game folder needs of the plug-in
     std::vector<companion::FoundInstall> installs_;
     std::optional<fs::path> gameFolder_;  // the chosen game folder
     fs::path beside_;                     // the folder this program is in
@@ -1363,7 +1375,8 @@ class SettingsWindow {
     companion::FileVersion besideVersion_;
     std::unique_ptr<DiskFile> file_;
     std::unique_ptr<Session> session_;
-    std::vector<fs::path> folders_;  // the drop-down's, in its order
+    std::vector<fs::path> folders_;          // the drop-down's, in its order
+    std::vector<std::wstring> folderTexts_;  // ... as it shows them
     HWND folderLabel_ = nullptr, folderList_ = nullptr, browse_ = nullptr,
          pluginSentence_ = nullptr, install_ = nullptr, remove_ = nullptr, copyHelp_ = nullptr;
     HWND window_ = nullptr;
@@ -1379,8 +1392,9 @@ class SettingsWindow {
     HFONT verdictFont_ = nullptr;
     unsigned dpi_ = dpiOf(nullptr);
     int lineHeight_ = 16;
-    int scrollX_ = 0, scrollY_ = 0;
-    bool verticalShown_ = false, horizontalShown_ = false;
+    RowsPane pane_;           // what scrolls
+    bool scrolled_ = false;   // while its controls are made
+    HWND rule_ = nullptr;     // the footer's top edge
     bool layingOut_ = false, layoutAgain_ = false;
     int verdictColumns_ = 80, shownColumns_ = 0;
     std::string shownVerdict_, shownPicture_;
@@ -1439,6 +1453,7 @@ bool registerClasses(HINSTANCE instance) {
     main.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
     main.lpszClassName = kWindowClass;
     main.hIcon = LoadIconW(nullptr, IDI_APPLICATION);
+    if (!RowsPane::registerClass(instance)) return false;
     WNDCLASSEXW picture{};
     picture.cbSize = sizeof(picture);
     picture.lpfnWndProc = pictureProcedure;
