@@ -222,8 +222,7 @@ void expectSound(const std::vector<Named>& boxes, int width, int height, const A
 }
 
 // What scrolls, in a pane of `pane`: within the content it scrolls through.
-void expectSound(const Layout& layout, const LayoutText& text, Size pane,
-                 const AverageFont& font) {
+void expectSound(const Layout& layout, const LayoutText& text, Size pane, const AverageFont& font) {
     expectSound(boxesOf(layout, text), std::max(pane.width, layout.contentWidth),
                 std::max(pane.height, layout.contentHeight), font);
 }
@@ -239,9 +238,9 @@ void expectSound(const ClientSplit& split, const LayoutText& text, Size client,
         if (named.box.height == 0) continue;
         EXPECT_GE(named.box.y, split.pane.bottom()) << named.name << " is under the pane";
     }
-    expectSound(settings_window::layOut(font.dpi(), {split.pane.width, split.pane.height}, text,
-                                        font),
-                text, {split.pane.width, split.pane.height}, font);
+    expectSound(
+        settings_window::layOut(font.dpi(), {split.pane.width, split.pane.height}, text, font),
+        text, {split.pane.width, split.pane.height}, font);
 }
 
 struct ScreenCase {

@@ -529,22 +529,12 @@ TEST_F(SettingsWindowTest, KeyboardAlone) {
     ASSERT_TRUE(waitFor([&] { return focus() == control(kEnabledBox); }))
         << "the first control has the keyboard when the window opens";
 
-    const int order[] = {kScaleTrackbar,
-                         kScaleEdit,
-                         kScaleTrackbar + 1,
-                         kScaleEdit + 1,
-                         kScaleTrackbar + 2,
-                         kScaleEdit + 2,
-                         kScaleTrackbar + 3,
-                         kScaleEdit + 3,
+    const int order[] = {kScaleTrackbar, kScaleEdit, kScaleTrackbar + 1, kScaleEdit + 1,
+                         kScaleTrackbar + 2, kScaleEdit + 2, kScaleTrackbar + 3, kScaleEdit + 3,
                          kVerdict,
                          // The footer's: Repair, as the file has a mistake, then the buttons
                          // beside the status.
-                         kRepair,
-                         kCopyHelp,
-                         kNormalSizes,
-                         kRevert,
-                         kEnabledBox};
+                         kRepair, kCopyHelp, kNormalSizes, kRevert, kEnabledBox};
     for (int id : order) {
         press(VK_TAB);
         EXPECT_TRUE(waitFor([&] { return focus() == control(id); }))
@@ -822,6 +812,18 @@ TEST_F(SettingsWindowTest, ShorterThanTheWorkAreaTheFooterStaysInView) {
     GetWindowRect(pane(), &rows);
     EXPECT_LE(verdict.bottom, rows.bottom) << "the verdict's foot cannot be scrolled to";
     EXPECT_GT(verdict.bottom, rows.top);
+    // Tab to a control scrolled out of view scrolls it into view.
+    SendMessageW(pane(), WM_VSCROLL, MAKEWPARAM(SB_TOP, 0), 0);
+    PostMessageW(window_, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(control(kScaleEdit + 3)), TRUE);
+    ASSERT_TRUE(waitFor([&] { return focus() == control(kScaleEdit + 3); }));
+    press(VK_TAB);
+    ASSERT_TRUE(waitFor([&] { return focus() == control(kVerdict); }));
+    EXPECT_TRUE(waitFor([&] {
+        GetWindowRect(control(kVerdict), &verdict);
+        GetWindowRect(pane(), &rows);
+        return verdict.top >= rows.top && verdict.top < rows.bottom;
+    })) << "Tab reached the verdict out of view: "
+        << verdict.top << " in " << rows.top << "-" << rows.bottom;
     SetWindowPos(window_, nullptr, 0, 0, 1, 1, SWP_NOMOVE | SWP_NOZORDER);
     expectFooterInView();
     EXPECT_EQ(closeWithEscape(), 0u);

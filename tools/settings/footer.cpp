@@ -121,10 +121,10 @@ ClientSplit splitClient(unsigned dpi, Size client, const LayoutText& text,
     // The footer keeps its height; what scrolls takes what is left, down to nothing.
     const int top = std::max(0, client.height - split.footer.height);
     split.pane = {0, 0, client.width, top};
-    for (Box* box : {&split.footer.rule, &split.footer.pluginSentence, &split.footer.install,
-                     &split.footer.remove, &split.footer.banner, &split.footer.repair,
-                     &split.footer.status, &split.footer.copyHelp, &split.footer.normalSizes,
-                     &split.footer.revert}) {
+    for (Box* box :
+         {&split.footer.rule, &split.footer.pluginSentence, &split.footer.install,
+          &split.footer.remove, &split.footer.banner, &split.footer.repair, &split.footer.status,
+          &split.footer.copyHelp, &split.footer.normalSizes, &split.footer.revert}) {
         if (box->width > 0 || box->height > 0) box->y += top;
     }
     return split;

@@ -152,7 +152,8 @@ Layout layOut(unsigned dpi, Size pane, const LayoutText& text, const TextMeasure
 Size minimumClientSize(unsigned dpi, const LayoutText& text, const TextMeasure& measure) {
     const int width =
         std::max(minimumWidth(dpi, text, measure), footerMinimumWidth(dpi, text, measure));
-    return {width, layOutFooter(dpi, width, text, measure).height + scaledForDpi(kMinimumPane, dpi)};
+    return {width,
+            layOutFooter(dpi, width, text, measure).height + scaledForDpi(kMinimumPane, dpi)};
 }
 
 Size openingClientSize(unsigned dpi, Size available, const LayoutText& text,

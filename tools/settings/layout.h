@@ -60,8 +60,8 @@ struct Layout {
     std::array<RowBoxes, kScaleCount> rows;
     Box picture, verdictLabel, verdict;
     Box folderLabel, folderList, browse;  // empty without them
-    int contentWidth = 0;   // wider than the pane: it scrolls sideways
-    int contentHeight = 0;  // taller than the pane: it scrolls
+    int contentWidth = 0;                 // wider than the pane: it scrolls sideways
+    int contentHeight = 0;                // taller than the pane: it scrolls
 };
 
 struct Size {

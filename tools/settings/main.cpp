@@ -76,7 +76,11 @@ int runWindow(HINSTANCE instance, const std::optional<std::filesystem::path>& fi
     MSG message;
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {
         // Tab, the arrow keys, mnemonics and Esc work as in a dialog.
-        if (IsDialogMessageW(window, &message)) continue;
+        const HWND focused = GetFocus();
+        if (IsDialogMessageW(window, &message)) {
+            if (GetFocus() != focused) settings_window::keepFocusInView(window);
+            continue;
+        }
         TranslateMessage(&message);
         DispatchMessageW(&message);
     }

@@ -96,6 +96,19 @@ bool RowsPane::scrollBy(int bar, int delta) {
     return true;
 }
 
+bool RowsPane::bringIntoView(HWND control) {
+    if (!control || GetParent(control) != pane_) return false;
+    RECT box{};
+    GetWindowRect(control, &box);
+    MapWindowPoints(nullptr, pane_, reinterpret_cast<POINT*>(&box), 2);
+    const Size page = clientSize();
+    if (box.top < 0) return scrollBy(SB_VERT, box.top);
+    if (box.bottom > page.height) {
+        return scrollBy(SB_VERT, std::min<int>(box.bottom - page.height, box.top));
+    }
+    return false;
+}
+
 bool RowsPane::scroll(int bar, int request, int line) {
     SCROLLINFO info{};
     info.cbSize = sizeof(info);

@@ -36,6 +36,10 @@ class RowsPane {
     bool scroll(int bar, int request, int line);
     // By `delta` pixels, within the content; true when it moved.
     bool scrollBy(int bar, int delta);
+    // Far enough that `control`, one of the pane's, shows whole (its top, where it is taller
+    // than the pane); true when the content moved. For the keyboard's Tab, which may reach a
+    // control scrolled out of view.
+    bool bringIntoView(HWND control);
 
   private:
     bool setRange(int bar, int content, int page);

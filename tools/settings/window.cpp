@@ -26,6 +26,7 @@
 #include "companion/verdict.h"
 #include "scale_text.h"
 #include "tools/settings/control_ids.h"
+#include "tools/settings/control_moves.h"
 #include "tools/settings/disk_file.h"
 #include "tools/settings/figures.h"
 #include "tools/settings/footer.h"
@@ -53,6 +54,9 @@ constexpr UINT kSurroundingsMilliseconds = 2000;
 constexpr UINT kSurroundingsLooked = WM_APP + 1;
 // The elevated copy of this program ended: its exit status in wParam.
 constexpr UINT kElevatedEnded = WM_APP + 2;
+// The keyboard may have moved the focus: to a control scrolled out of view, which then
+// scrolls into it.
+constexpr UINT kFocusMoved = WM_APP + 3;
 // For the tests, which cannot elevate under Wine: a program started in place of the elevated
 // copy of this one, with the same arguments.
 constexpr wchar_t kElevatedStandIn[] = L"DWINDLER_ELEVATED_STAND_IN";
@@ -346,10 +350,16 @@ class SettingsWindow {
                 return coloured(reinterpret_cast<HDC>(w), reinterpret_cast<HWND>(l));
             case WM_NEXTDLGCTL: {
                 // What a dialog does, asked by the dialog keyboard handling for a label's
-                // mnemonic: the control given, or the next (or previous) one Tab reaches.
+                // mnemonic: the control given, or the next (or previous) one Tab reaches,
+                // scrolled into view.
                 HWND target = LOWORD(l) ? reinterpret_cast<HWND>(w)
                                         : GetNextDlgTabItem(window_, GetFocus(), w != 0);
                 if (target) SetFocus(target);
+                if (pane_.bringIntoView(target)) layout();
+                return 0;
+            }
+            case kFocusMoved: {
+                if (pane_.bringIntoView(GetFocus())) layout();
                 return 0;
             }
             case WM_ACTIVATE:
@@ -392,10 +402,10 @@ class SettingsWindow {
 
     // A control in the pane while `scrolled_`, else in the footer.
     HWND add(const wchar_t* type, const wchar_t* text, DWORD style, int id, DWORD extended = 0) {
-        HWND control = CreateWindowExW(
-            extended, type, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0,
-            scrolled_ ? pane_.handle() : window_,
-            reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), this);
+        HWND control = CreateWindowExW(extended, type, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 0,
+                                       0, scrolled_ ? pane_.handle() : window_,
+                                       reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                                       GetModuleHandleW(nullptr), this);
         if (!control) complete_ = false;
         return control;
     }
@@ -707,36 +717,8 @@ class SettingsWindow {
         RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
     }
 
-    // Controls of one parent moved together: each at its box less `scrolled`.
-    class Moves {
-      public:
-        Moves(int count, POINT scrolled) : moves_(BeginDeferWindowPos(count)), by_(scrolled) {}
-        ~Moves() {
-            if (moves_) EndDeferWindowPos(moves_);
-        }
-        Moves(const Moves&) = delete;
-        Moves& operator=(const Moves&) = delete;
-        void operator()(HWND control, const Box& box) {
-            if (!control) return;
-            // Drawn anew where they land: the old pixels moved along would be stale.
-            const UINT flags = SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOCOPYBITS;
-            if (moves_) {
-                moves_ = DeferWindowPos(moves_, control, nullptr, box.x - by_.x, box.y - by_.y,
-                                        box.width, box.height, flags);
-            }
-            if (!moves_) {
-                SetWindowPos(control, nullptr, box.x - by_.x, box.y - by_.y, box.width,
-                             box.height, flags);
-            }
-        }
-
-      private:
-        HDWP moves_;
-        POINT by_;
-    };
-
     void placeScrolled(const Layout& at) {
-        Moves move(40, {pane_.scrolledX(), pane_.scrolledY()});
+        ControlMoves move(40, {pane_.scrolledX(), pane_.scrolledY()});
         move(enabledBox_, at.enabledBox);
         move(enabledNote_, at.enabledNote);
         for (std::size_t i = 0; i < kScaleCount; ++i) {
@@ -760,7 +742,7 @@ class SettingsWindow {
     }
 
     void placeFooter(const FooterLayout& at) {
-        Moves move(12, {0, 0});
+        ControlMoves move(12, {0, 0});
         move(rule_, at.rule);
         move(pluginSentence_, at.pluginSentence);
         move(install_, at.install);
@@ -1392,9 +1374,9 @@ class SettingsWindow {
     HFONT verdictFont_ = nullptr;
     unsigned dpi_ = dpiOf(nullptr);
     int lineHeight_ = 16;
-    RowsPane pane_;           // what scrolls
-    bool scrolled_ = false;   // while its controls are made
-    HWND rule_ = nullptr;     // the footer's top edge
+    RowsPane pane_;          // what scrolls
+    bool scrolled_ = false;  // while its controls are made
+    HWND rule_ = nullptr;    // the footer's top edge
     bool layingOut_ = false, layoutAgain_ = false;
     int verdictColumns_ = 80, shownColumns_ = 0;
     std::string shownVerdict_, shownPicture_;
@@ -1462,6 +1444,8 @@ bool registerClasses(HINSTANCE instance) {
     picture.lpszClassName = kPictureClass;
     return RegisterClassExW(&main) && RegisterClassExW(&picture);
 }
+
+void keepFocusInView(HWND window) { SendMessageW(window, kFocusMoved, 0, 0); }
 
 HWND createSettingsWindow(HINSTANCE instance, const fs::path* path, int show) {
     const bool named = path != nullptr;

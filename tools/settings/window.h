@@ -18,4 +18,8 @@ bool registerClasses(HINSTANCE instance);
 // and shows it; null when the system refused.
 HWND createSettingsWindow(HINSTANCE instance, const std::filesystem::path* path, int show);
 
+// After the dialog keyboard handling moved the focus (Tab, an arrow, a mnemonic, a click): the
+// control that now has it, if it was scrolled out of view, scrolls into it.
+void keepFocusInView(HWND window);
+
 }  // namespace settings_window
