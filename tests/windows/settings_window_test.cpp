@@ -517,6 +517,24 @@ TEST_F(SettingsWindowTest, AReadOnlyFileGetsASentenceAndKeepsItsBytes) {
                 narrow(textOf(control(kStatus))).c_str());
     EXPECT_EQ(bytesOf(ini_), kOpened);
     EXPECT_EQ(textOf(control(kScaleEdit)), L"0.6") << "the control keeps its value";
+    EXPECT_EQ(ownedDialog(), nullptr) << "a move is no button: its result is in the status alone";
+
+    // Repair... and OK: refused, as the file is read-only, in the status and, as nothing was
+    // repaired, in a message box too.
+    PostMessageW(control(kRepair), BM_CLICK, 0, 0);
+    HWND dialog = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (dialog = ownedDialog()) != nullptr; }));
+    PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+    HWND box = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        box = ownedDialog();
+        return box && messageOf(box) == sentence;
+    })) << "the refusal showed in no message box";
+    EXPECT_EQ(textOf(box), L"Dwindler settings");
+    EXPECT_EQ(textOf(control(kStatus)), sentence);
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(waitFor([&] { return !IsWindow(box); }));
+    EXPECT_EQ(bytesOf(ini_), kOpened);
     EXPECT_EQ(closeWithEscape(), 0u);
 }
 
