@@ -772,11 +772,12 @@ TEST_F(SettingsWindowTest, AMarkUnderWineIsReadAndSaidSoOnce) {
     EXPECT_EQ(closeWithEscape(), 0u);
 }
 
-// The window on the screen it opened on: within the work area, every control within the client
-// area (or the content it scrolls through) and none over another. Run on the screens of players'
-// laptops at their usual scalings.
+// The window on the screen it opened on: within the work area, the footer's controls whole in
+// the client area, the pane's within the content it scrolls through, and none over another. Run
+// on the screens of players' laptops at their usual scalings.
 TEST_F(SettingsWindowTest, FitsTheScreen) {
-    writeBytes(ini_, kOpened);
+    // Every note and the banner showing: the tallest the rows and the footer are.
+    writeBytes(ini_, kMistakes);
     start();
     ASSERT_TRUE(window_);
     RECT work{}, window{}, client{};
@@ -869,7 +870,8 @@ TEST_F(SettingsWindowTest, InAGameFolderWithoutThePluginInstallIsOffered) {
     expectFooterInView();
 
     click(kInstall);
-    EXPECT_EQ(bytesOf(folder_ / "Dwindler.asi"), bytesOf(program));
+    EXPECT_TRUE(bytesOf(folder_ / "Dwindler.asi") == bytesOf(program))
+        << "Install did not copy Dwindler.asi";
     EXPECT_EQ(bytesOf(ini_), kOpened) << "Install overwrote the game folder's Dwindler.ini";
     const std::wstring status = textOf(control(kStatus));
     EXPECT_EQ(status.rfind(L"Dwindler.asi ", 0), 0u) << narrow(status);
