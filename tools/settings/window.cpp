@@ -679,9 +679,8 @@ class SettingsWindow {
     // bottom, the pane above it, with its scroll bars where what it shows is larger.
     void layout() {
         if (!font_) return;
-        // Showing or hiding a scroll bar resizes the client area, and the WM_SIZE that brings
-        // comes back here from inside the layout: it is done again once this one ends, with the
-        // client area as it then is.
+        // A size change that comes back here from inside the layout (a message the moves send
+        // on) is laid out again once this one ends, with the client area as it then is.
         if (layingOut_) {
             layoutAgain_ = true;
             return;
