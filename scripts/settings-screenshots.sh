@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Takes screenshots of the settings window at 100 %, 150 % and 200 % display scaling, on a
 # virtual display (Xvfb) under Wine, each in a Wine prefix of its own with that scaling (made
-# here and removed afterwards), at the smallest size the window allows (it is shrunk with real
-# input, xdotool), with the example Dwindler.ini and with a file full of mistakes:
-#   OUT/settings-window-100.png, ...-150.png, ...-200.png            (the example file)
+# here and removed afterwards), at the size the window opens with (every row in view, the footer
+# below them), with the example Dwindler.ini and with a file full of mistakes:
+#   OUT/settings-window-100.png, ...-150.png, ...-200.png            (the example file;
+#       DWINDLER_SHOTS_EXAMPLE_ONLY=1 takes settings-window-100.png alone)
 #   OUT/settings-window-mistakes-100.png, ...-150.png, ...-200.png   (every note showing)
 #   OUT/settings-window-found-100.png, ...-found-list-100.png  (started in Downloads: the game
 #       found through Steam and the Rockstar Games Launcher, the Install sentence; then with the
@@ -63,10 +64,9 @@ for _ in \$(seq 1 60); do
   [ -n "\$window" ] && break
   sleep 0.5
 done
-sleep 3
-# As small as it allows: asked for less, it keeps its minimum.
-wine $(printf '%q' "$shrink")
-sleep 3
+# The pointer off the controls, so that no tooltip covers them.
+xdotool mousemove 2047 1599 || true
+sleep 4
 import -window root $(printf '%q' "$work/screen.png")
 wineserver -k
 SCRIPT
@@ -182,6 +182,10 @@ SCRIPT
   rm -rf "$prefix" "$game"
 }
 
+if [ -n "${DWINDLER_SHOTS_EXAMPLE_ONLY:-}" ]; then
+  shoot 100 "$source_dir/package/Dwindler.ini" settings-window
+  exit 0
+fi
 if [ -n "${DWINDLER_SHOTS_REPAIR_ONLY:-}" ]; then
   shoot_repair 100 en dialog
   shoot_repair 150 en
