@@ -34,8 +34,10 @@ std::size_t bracketedKey(const std::wstring& caption) {
 std::wstring withoutAccessKey(const std::wstring& caption) {
     const std::size_t bracket = bracketedKey(caption);
     if (bracket != std::wstring::npos) {
-        const std::size_t end = caption.find_last_not_of(L' ', bracket == 0 ? 0 : bracket - 1);
-        return bracket == 0 || end == std::wstring::npos ? L"" : caption.substr(0, end + 1);
+        // The caption before it, without the space some put between.
+        const std::size_t end =
+            bracket == 0 ? std::wstring::npos : caption.find_last_not_of(L' ', bracket - 1);
+        return end == std::wstring::npos ? L"" : caption.substr(0, end + 1);
     }
     std::wstring said;
     for (std::size_t i = 0; i < caption.size(); ++i) {
