@@ -8,12 +8,18 @@
 #include <windows.h>
 // After windows.h, which it needs.
 #include <commctrl.h>
+// The annotation properties' GUIDs, defined here: oleacc's import library has none.
+#include <initguid.h>
+// After initguid.h, whose definitions it takes.
 #include <gtest/gtest.h>
+#include <oleacc.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -1232,6 +1238,227 @@ TEST_F(SettingsWindowTest, TheElevatedModeTakesOnlyItsOwnCommandLine) {
     CloseHandle(process.hProcess);
     CloseHandle(process.hThread);
     EXPECT_EQ(status, 4u);
+}
+
+// What a screen reader is told of a control: its accessible object's name, value and
+// description, as oleacc gives them (empty for none).
+struct Heard {
+    std::wstring name, value, description;
+};
+
+Heard heard(HWND control) {
+    Heard said;
+    IAccessible* accessible = nullptr;
+    if (FAILED(AccessibleObjectFromWindow(control, static_cast<DWORD>(OBJID_CLIENT),
+                                          IID_IAccessible,
+                                          reinterpret_cast<void**>(&accessible)))) {
+        ADD_FAILURE() << "no accessible object for control " << GetDlgCtrlID(control);
+        return said;
+    }
+    VARIANT self;
+    VariantInit(&self);
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    // Each text as the accessible object gives it; none for S_FALSE or an error.
+    using Getter = HRESULT (STDMETHODCALLTYPE IAccessible::*)(VARIANT, BSTR*);
+    const auto take = [&](Getter get, std::wstring& into) {
+        BSTR text = nullptr;
+        if ((accessible->*get)(self, &text) == S_OK && text) into = text;
+        SysFreeString(text);
+    };
+    take(&IAccessible::get_accName, said.name);
+    take(&IAccessible::get_accValue, said.value);
+    take(&IAccessible::get_accDescription, said.description);
+    accessible->Release();
+    return said;
+}
+
+// Whether this system's oleacc keeps annotations (IAccPropServices), which Wine's does not: an
+// annotation tried on a window of the test's own.
+bool annotationsKept() {
+    IAccPropServices* services = nullptr;
+    if (FAILED(CoCreateInstance(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER,
+                                IID_IAccPropServices, reinterpret_cast<void**>(&services)))) {
+        return false;
+    }
+    HWND probe =
+        CreateWindowExW(0, WC_STATICW, L"", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+    const HRESULT result = services->SetHwndPropStr(probe, static_cast<DWORD>(OBJID_CLIENT),
+                                                    CHILDID_SELF, PROPID_ACC_NAME, L"probe");
+    std::printf("IAccPropServices::SetHwndPropStr here: 0x%08lx\n",
+                static_cast<unsigned long>(result));
+    services->Release();
+    DestroyWindow(probe);
+    return SUCCEEDED(result);
+}
+
+std::string utf8(const std::wstring& text) {
+    std::string bytes(static_cast<std::size_t>(WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1,
+                                                                   nullptr, 0, nullptr, nullptr)),
+                      '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, bytes.data(), static_cast<int>(bytes.size()),
+                        nullptr, nullptr);
+    bytes.pop_back();
+    return bytes;
+}
+
+constexpr std::size_t kScaleCount = std::size(kScaleKeys);
+
+// A language, and what a screen reader should say of each row and of the picture in it.
+struct SpokenLanguage {
+    const char* tag;
+    std::array<const wchar_t*, kScaleCount> rows;
+    const wchar_t* picture;
+};
+
+class ReadByAScreenReader : public SettingsWindowTest,
+                            public testing::WithParamInterface<SpokenLanguage> {
+  protected:
+    void SetUp() override {
+        SettingsWindowTest::SetUp();
+        com_ = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
+    }
+    void TearDown() override {
+        if (com_) CoUninitialize();
+        SettingsWindowTest::TearDown();
+    }
+    bool com_ = false;
+};
+
+// Each slider and box by its row's label, in the window's language and without the access key;
+// the slider's value as the box writes it; the picture by its name, describing what it shows.
+// Where oleacc keeps no annotations (Wine), a slider is still named by its window text, and the
+// window order puts each row's label right before its slider, which is how Windows names it
+// without them.
+TEST_P(ReadByAScreenReader, EachRowByItsLabelAndTheSliderByItsValue) {
+    const SpokenLanguage& language = GetParam();
+    writeBytes(ini_, kOpened);
+    start(gProgram, folder_,
+          L" --lang " + std::wstring(language.tag, language.tag + std::strlen(language.tag)));
+    ASSERT_TRUE(window_);
+    const bool annotated = annotationsKept();
+    const wchar_t* values[] = {L"0.8", L"0.7", L"1.5", L"1.0"};
+    for (std::size_t i = 0; i < kScaleCount; ++i) {
+        const int row = static_cast<int>(i);
+        HWND trackbar = control(kScaleTrackbar + row);
+        HWND edit = control(kScaleEdit + row);
+        EXPECT_EQ(GetWindow(trackbar, GW_HWNDPREV), control(kScaleLabel + row))
+            << "row " << i << ": its label is not right before its slider";
+        const Heard slider = heard(trackbar);
+        const Heard box = heard(edit);
+        std::printf("%s row %zu: slider name \"%s\" value \"%s\"; box name \"%s\" value \"%s\"\n",
+                    language.tag, i, utf8(slider.name).c_str(), utf8(slider.value).c_str(),
+                    utf8(box.name).c_str(), utf8(box.value).c_str());
+        EXPECT_EQ(slider.name, language.rows[i]) << "row " << i;
+        EXPECT_EQ(box.value, textOf(edit)) << "row " << i;
+        if (annotated) {
+            EXPECT_EQ(slider.value, values[i]) << "row " << i;
+            EXPECT_EQ(box.name, language.rows[i]) << "row " << i;
+        }
+    }
+    const Heard picture = heard(control(kPicture));
+    std::printf("%s picture: name \"%s\" description \"%s\"\n", language.tag,
+                utf8(picture.name).c_str(), utf8(picture.description).c_str());
+    if (annotated) {
+        EXPECT_EQ(picture.name, language.picture);
+        EXPECT_EQ(picture.description, textOf(control(kPicture)));
+    } else {
+        // Wine's client object says the window text, which names the sizes drawn.
+        EXPECT_EQ(picture.name, textOf(control(kPicture)));
+    }
+    EXPECT_EQ(closeWithEscape(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Languages, ReadByAScreenReader,
+    testing::Values(
+        SpokenLanguage{"en", {L"Men", L"Women", L"Animals", L"Player"}, L"Sizes"},
+        SpokenLanguage{"fr", {L"Hommes", L"Femmes", L"Animaux", L"Joueur"}, L"Tailles"},
+        // The access key in parentheses after the caption, as Japanese writes it, is not said.
+        SpokenLanguage{"ja", {L"男性", L"女性", L"動物", L"プレイヤー"}, L"大きさ"}),
+    [](const testing::TestParamInfo<SpokenLanguage>& language) {
+        return std::string(language.param.tag);
+    });
+
+// The value changes a screen reader hears, as the window's process announces them to a
+// listener outside it: one per change of a slider's value, that slider's own.
+class ValueChanges {
+  public:
+    explicit ValueChanges(DWORD process) {
+        current_ = this;
+        hook_ = SetWinEventHook(EVENT_OBJECT_VALUECHANGE, EVENT_OBJECT_VALUECHANGE, nullptr, heard,
+                                process, 0, WINEVENT_OUTOFCONTEXT);
+    }
+    ~ValueChanges() {
+        if (hook_) UnhookWinEvent(hook_);
+        current_ = nullptr;
+    }
+    ValueChanges(const ValueChanges&) = delete;
+    ValueChanges& operator=(const ValueChanges&) = delete;
+
+    bool hooked() const { return hook_ != nullptr; }
+    // The events heard on any of `controls` since the last call, after `patience` of listening.
+    std::vector<HWND> takeOn(const std::vector<HWND>& controls,
+                             std::chrono::milliseconds patience) {
+        const auto until = Clock::now() + patience;
+        while (Clock::now() < until) {
+            MSG message;
+            while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        std::vector<HWND> on;
+        for (HWND control : events_) {
+            if (std::find(controls.begin(), controls.end(), control) != controls.end()) {
+                on.push_back(control);
+            }
+        }
+        events_.clear();
+        return on;
+    }
+
+  private:
+    static void CALLBACK heard(HWINEVENTHOOK, DWORD, HWND control, LONG object, LONG child, DWORD,
+                               DWORD) {
+        if (current_ && object == OBJID_CLIENT && child == CHILDID_SELF) {
+            current_->events_.push_back(control);
+        }
+    }
+    static inline ValueChanges* current_ = nullptr;
+    HWINEVENTHOOK hook_ = nullptr;
+    std::vector<HWND> events_;
+};
+
+// A slider's value that changes while its position stays (both beyond its end, typed into the
+// box) is announced once, on that slider alone; a drag too.
+TEST_F(SettingsWindowTest, ASlidersNewValueIsAnnounced) {
+    writeBytes(ini_, kOpened);
+    start();
+    ASSERT_TRUE(window_);
+    std::vector<HWND> sliders;
+    for (std::size_t i = 0; i < kScaleCount; ++i) {
+        sliders.push_back(control(kScaleTrackbar + static_cast<int>(i)));
+    }
+    ValueChanges changes(process_.dwProcessId);
+    ASSERT_TRUE(changes.hooked());
+    type(0, L"5");
+    ASSERT_TRUE(waitFor([&] {
+        return bytesOf(ini_).find("PedScaleMale=5 ; men") != std::string::npos;
+    })) << bytesOf(ini_);
+    changes.takeOn(sliders, std::chrono::milliseconds(500));
+    type(0, L"6");
+    EXPECT_EQ(changes.takeOn(sliders, std::chrono::milliseconds(1500)),
+              std::vector<HWND>{sliders[0]})
+        << "5 to 6, the slider at its end";
+    type(0, L"6");
+    EXPECT_EQ(changes.takeOn(sliders, std::chrono::milliseconds(1000)), std::vector<HWND>{})
+        << "the same text again";
+    drag(2, 60);
+    const std::vector<HWND> dragged = changes.takeOn(sliders, std::chrono::milliseconds(1500));
+    EXPECT_FALSE(dragged.empty()) << "the animals' slider dragged to 0.6";
+    EXPECT_EQ(std::count(dragged.begin(), dragged.end(), sliders[2]),
+              static_cast<std::ptrdiff_t>(dragged.size()))
+        << "another slider announced a change";
+    EXPECT_EQ(closeWithEscape(), 0u);
 }
 
 }  // namespace

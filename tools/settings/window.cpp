@@ -25,6 +25,7 @@
 #include "companion/support_text.h"
 #include "companion/verdict.h"
 #include "scale_text.h"
+#include "tools/settings/accessibility.h"
 #include "tools/settings/control_ids.h"
 #include "tools/settings/control_moves.h"
 #include "tools/settings/disk_file.h"
@@ -377,6 +378,7 @@ class SettingsWindow {
                 elevatedEnded(static_cast<DWORD>(w));
                 return 0;
             case WM_DESTROY:
+                accessible_.forget();
                 KillTimer(window_, kTickTimer);
                 KillTimer(window_, kSurroundingsTimer);
                 stopThreads();
@@ -420,6 +422,8 @@ class SettingsWindow {
         scrolled_ = false;
         createFooter();
         if (!complete_) return false;
+        for (const Row& row : rows_) accessible_.nameByLabel(row.label, {row.trackbar, row.edit});
+        accessible_.namePicture(picture_, words(msg::picture_name));
         fillFolderList();
         showTitle();
         showPluginRow();
@@ -787,6 +791,7 @@ class SettingsWindow {
             if (SendMessageW(rows_[i].trackbar, TBM_GETPOS, 0, 0) != position) {
                 SendMessageW(rows_[i].trackbar, TBM_SETPOS, TRUE, position);
             }
+            accessible_.sliderValue(rows_[i].trackbar, wide(captionText(i)));
         }
         grown = setText(status_, wide(view.status), true) || grown;
         grown = setText(banner_, wide(view.banner), true) || grown;
@@ -828,6 +833,7 @@ class SettingsWindow {
         if (name == shownPicture_) return;
         shownPicture_ = name;
         SetWindowTextW(picture_, wide(name).c_str());
+        accessible_.describePicture(picture_, wide(name));
         InvalidateRect(picture_, nullptr, FALSE);
     }
 
@@ -1365,6 +1371,7 @@ class SettingsWindow {
          verdict_ = nullptr, status_ = nullptr, normalSizes_ = nullptr, revert_ = nullptr,
          tooltip_ = nullptr;
     std::array<Row, kScaleCount> rows_{};
+    AccessibleNames accessible_;
     std::vector<std::wstring> tips_;
     std::wstring shownTip_;
     HWND banner_ = nullptr, repair_ = nullptr;
