@@ -266,8 +266,9 @@ std::size_t timesIn(const std::string& text, const std::string& part) {
 companion::SupportFacts factsWith(bool listed, bool lookedAround) {
     companion::SupportFacts facts;
     facts.tool = "dwindler-check 1.2.3";
-    if (listed) facts.installs.push_back({{"D:\\Games\\RDR2", {companion::Store::Steam}},
-                                          completeFolder()});
+    if (listed)
+        facts.installs.push_back(
+            {{"D:\\Games\\RDR2", {companion::Store::Steam}}, completeFolder()});
     facts.gameFolder = "D:\\Games\\RDR2";
     facts.report =
         companion::checkSettings("/nonexistent/Dwindler.ini", "D:\\Games\\RDR2\\Dwindler.ini");
@@ -292,7 +293,8 @@ TEST(SupportText, SaysEachThingOnce) {
         EXPECT_EQ(timesIn(text, kVersions), 1u) << c.name << "\n" << text;
         EXPECT_EQ(timesIn(text, kAfterUpdate), 1u) << c.name << "\n" << text;
         EXPECT_EQ(timesIn(text, ".asi loaders: dinput8.dll\n"), c.loadersLine ? 1u : 0u)
-            << c.name << "\n" << text;
+            << c.name << "\n"
+            << text;
         // Named once as the loader there, and once with its version.
         EXPECT_EQ(timesIn(text, "dinput8.dll"), 2u) << c.name << "\n" << text;
     }

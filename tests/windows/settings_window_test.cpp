@@ -1063,16 +1063,18 @@ TEST_F(SettingsWindowTest, TheHelpRequestSpeaksOfTheWindowsFileInEnglish) {
     EXPECT_NE(german.find(L"\r\nEinstellungsdatei: " + file.wstring() + L"\r\n"),
               std::wstring::npos)
         << narrow(german);
-    EXPECT_EQ(textOf(control(kStatus)), L"Text für eine Hilfeanfrage kopiert: Füge ihn in deinen "
-                                        L"Beitrag ein. Dein Kontoname ist weggelassen.");
+    EXPECT_EQ(textOf(control(kStatus)),
+              L"Text für eine Hilfeanfrage kopiert: Füge ihn in deinen "
+              L"Beitrag ein. Dein Kontoname ist weggelassen.");
     EXPECT_EQ(closeWithEscape(), 0u);
 }
 
 // A --lang with no tag of ours: the window speaks the player's language, and says why in its
 // status, nothing else.
 TEST_F(SettingsWindowTest, AnUnknownLanguageIsSaidInTheStatus) {
-    writeBytes(ini_, "[SETTINGS]\r\nEnabled=TRUE\r\nPedScaleMale=0.8\r\nPedScaleFemale=0.7\r\n"
-                     "PedScaleAnimals=1.5\r\nPlayerScale=1.0\r\n");
+    writeBytes(ini_,
+               "[SETTINGS]\r\nEnabled=TRUE\r\nPedScaleMale=0.8\r\nPedScaleFemale=0.7\r\n"
+               "PedScaleAnimals=1.5\r\nPlayerScale=1.0\r\n");
     for (const wchar_t* arguments : {L" --lang xx", L" --lang"}) {
         start(gProgram, folder_, arguments);
         ASSERT_TRUE(window_);
