@@ -1026,8 +1026,19 @@ void emptyClipboard() {
 TEST_F(SettingsWindowTest, TheHelpRequestSpeaksOfTheWindowsFileInEnglish) {
     fs::create_directories(folder_ / "sub");
     const fs::path file = folder_ / "sub" / "other.ini";
-    writeBytes(file, "[SETTINGS]\r\nPedScaleMale=0.3\r\n");
-    writeBytes(ini_, "[SETTINGS]\r\nPedScaleMale=0.9\r\n");
+    writeBytes(file,
+               "[SETTINGS]\r\nPedScaleMale=0.3\r\nPedScaleFemale=0.5\r\nPedScaleAnimals=0.5\r\n"
+               "PlayerScale=1.0\r\n");
+    writeBytes(ini_,
+               "[SETTINGS]\r\nPedScaleMale=0.9\r\nPedScaleFemale=0.5\r\nPedScaleAnimals=0.5\r\n"
+               "PlayerScale=1.0\r\n");
+    // As the help request names it: the profile folder hidden.
+    std::wstring shownFile = file.wstring();
+    wchar_t profile[MAX_PATH] = L"";
+    const DWORD length = GetEnvironmentVariableW(L"USERPROFILE", profile, MAX_PATH);
+    if (length > 0 && shownFile.rfind(profile, 0) == 0) {
+        shownFile = L"%USERPROFILE%" + shownFile.substr(length);
+    }
     start(gProgram, folder_, L" --lang de sub\\other.ini");
     ASSERT_TRUE(window_);
     const std::wstring title = textOf(window_);
@@ -1039,9 +1050,9 @@ TEST_F(SettingsWindowTest, TheHelpRequestSpeaksOfTheWindowsFileInEnglish) {
     click(kCopyHelp);
     const std::wstring english = clipboardText();
     EXPECT_EQ(english.rfind(L"Dwindler help request (DwindlerSettings ", 0), 0u) << narrow(english);
-    EXPECT_NE(english.find(L"\r\nNo game folder to look into.\r\nSettings file: " + file.wstring() +
-                           L"\r\n"),
-              std::wstring::npos)
+    EXPECT_NE(
+        english.find(L"\r\nNo game folder to look into.\r\nSettings file: " + shownFile + L"\r\n"),
+        std::wstring::npos)
         << narrow(english);
     EXPECT_NE(english.find(L"  PedScaleMale     0.3 "), std::wstring::npos) << narrow(english);
     EXPECT_EQ(english.find(L"Dwindler.ini"), std::wstring::npos) << narrow(english);
@@ -1060,8 +1071,7 @@ TEST_F(SettingsWindowTest, TheHelpRequestSpeaksOfTheWindowsFileInEnglish) {
     ASSERT_TRUE(waitFor([&] { return !clipboardText().empty(); })) << "Shift+Alt+K copied nothing";
     const std::wstring german = clipboardText();
     EXPECT_EQ(german.rfind(L"Dwindler-Hilfeanfrage (DwindlerSettings ", 0), 0u) << narrow(german);
-    EXPECT_NE(german.find(L"\r\nEinstellungsdatei: " + file.wstring() + L"\r\n"),
-              std::wstring::npos)
+    EXPECT_NE(german.find(L"\r\nEinstellungsdatei: " + shownFile + L"\r\n"), std::wstring::npos)
         << narrow(german);
     EXPECT_EQ(textOf(control(kStatus)),
               L"Text für eine Hilfeanfrage kopiert: Füge ihn in deinen "
