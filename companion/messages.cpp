@@ -24,6 +24,9 @@ constexpr std::array<std::string_view, kLanguageCount> kTags = {
 };
 
 std::atomic<Language> inUse{Language::en};
+// Set by a LanguageOfThisThread: trivially destroyed, as a thread-local needs to be in every
+// thread model the builds use.
+thread_local std::optional<Language> threadLanguage;
 
 std::atomic<bool> watchingFragments{false};
 RecordLock fragmentsLock;
@@ -169,7 +172,13 @@ Language chooseLanguage(const char* chosen) {
 
 void useLanguage(Language language) { inUse.store(language); }
 
-Language languageInUse() { return inUse.load(); }
+Language languageInUse() { return threadLanguage ? *threadLanguage : inUse.load(); }
+
+LanguageOfThisThread::LanguageOfThisThread(Language language) : before_(threadLanguage) {
+    threadLanguage = language;
+}
+
+LanguageOfThisThread::~LanguageOfThisThread() { threadLanguage = before_; }
 
 std::string sentences(const std::string& first, const std::string& second) {
     if (first.empty()) return second;

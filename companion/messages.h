@@ -59,7 +59,23 @@ Language chooseLanguage(const char* chosen);
 // The language every sentence is said in from now on (English until one is chosen). Set once at
 // start, before any thread that says something starts.
 void useLanguage(Language language);
+// The language this thread says sentences in: its own while a LanguageOfThisThread lives, else
+// the one in use.
 Language languageInUse();
+
+// While it lives, the thread that made it says every sentence in `language`, and the others go
+// on in theirs: the settings window makes its help-request text in English on its own thread
+// while the window speaks the player's language.
+class LanguageOfThisThread {
+  public:
+    explicit LanguageOfThisThread(Language language);
+    ~LanguageOfThisThread();
+    LanguageOfThisThread(const LanguageOfThisThread&) = delete;
+    LanguageOfThisThread& operator=(const LanguageOfThisThread&) = delete;
+
+  private:
+    std::optional<Language> before_;
+};
 
 // A placeholder's value: {name} in the message is replaced by `value`.
 struct Placeholder {

@@ -86,6 +86,21 @@ bool pluginLoadedFrom(const GameReport& running) {
                        [](const GameProcessReport& p) { return p.thisFolder && p.plugin; });
 }
 
+namespace {
+
+// What became of a Dwindler.asi that was there: a version for each side only when both told
+// one, and no "update" when it was already the same version.
+std::string updatedSentence(const std::string& folder, const std::string& before,
+                            const std::string& now) {
+    if (before.empty() || now.empty()) return say(msg::install_updated, {{"folder", folder}});
+    if (before == now) {
+        return say(msg::install_same_version, {{"folder", folder}, {"version", now}});
+    }
+    return say(msg::install_updated_from, {{"folder", folder}, {"old", before}, {"new", now}});
+}
+
+}  // namespace
+
 PluginChange installPlugin(const fs::path& from, const fs::path& gameFolder,
                            const GameReport& running) {
     constexpr msg::Id kNothing = msg::change_nothing_copied;
@@ -130,10 +145,7 @@ PluginChange installPlugin(const fs::path& from, const fs::path& gameFolder,
     const std::string now = readFileVersion(target).text();
     const std::string folder = pathText(gameFolder);
     if (had) {
-        change.sentence = before.text().empty() || now.empty()
-                              ? say(msg::install_updated, {{"folder", folder}})
-                              : say(msg::install_updated_from,
-                                    {{"folder", folder}, {"old", before.text()}, {"new", now}});
+        change.sentence = updatedSentence(folder, before.text(), now);
     } else {
         change.sentence =
             now.empty() ? say(msg::install_done, {{"folder", folder}})

@@ -361,7 +361,19 @@ std::vector<FoundInstall> withPieces(const std::vector<GameInstall>& installs) {
     return found;
 }
 
-std::string installsAsText(const std::vector<FoundInstall>& installs) {
+namespace {
+
+// The versions the list shows for an install: none where the text shows them elsewhere.
+std::string versionsShown(const FoundInstall& found, const ShownElsewhere& elsewhere) {
+    const std::string folder = pathText(found.install.folder);
+    if (!elsewhere.versionsOf.empty() && folder == elsewhere.versionsOf) return "";
+    return versionsText(found.pieces);
+}
+
+}  // namespace
+
+std::string installsAsText(const std::vector<FoundInstall>& installs,
+                           const ShownElsewhere& elsewhere) {
     if (installs.empty()) {
         return say(msg::find_none) + "\n";
     }
@@ -377,7 +389,8 @@ std::string installsAsText(const std::vector<FoundInstall>& installs) {
                     {"loader", pieces.loaders.empty() ? missing : joined(pieces.loaders)},
                     {"plugin", pieces.plugin ? here : missing}}) +
                "\n";
-        if (const std::string versions = versionsText(pieces); !versions.empty()) {
+        const std::string versions = versionsShown(found, elsewhere);
+        if (!versions.empty()) {
             out += "    " + say(msg::find_versions, {{"versions", versions}}) + "\n";
         }
         if (const std::string proton = protonLine(found.install); !proton.empty()) {
@@ -385,10 +398,12 @@ std::string installsAsText(const std::vector<FoundInstall>& installs) {
         }
     }
     const bool hostVersionShown =
-        std::any_of(installs.begin(), installs.end(), [](const FoundInstall& found) {
-            return found.pieces.scriptHost && !versionsText(found.pieces).empty();
+        std::any_of(installs.begin(), installs.end(), [&](const FoundInstall& found) {
+            return found.pieces.scriptHost && !versionsShown(found, elsewhere).empty();
         });
-    if (hostVersionShown) out += say(msg::script_host_after_update) + "\n";
+    if (hostVersionShown && !elsewhere.scriptHostAfterUpdate) {
+        out += say(msg::script_host_after_update) + "\n";
+    }
     return out;
 }
 

@@ -29,7 +29,14 @@ struct FoundInstall {
     InstallReport pieces;  // the install check of its folder
 };
 std::vector<FoundInstall> withPieces(const std::vector<GameInstall>& installs);
-std::string installsAsText(const std::vector<FoundInstall>& installs);
+// What another part of a longer text (the help request) already shows, which the list of
+// installs leaves out so that each thing is said once.
+struct ShownElsewhere {
+    std::string versionsOf;  // the folder whose versions are shown (pathText), "" for none
+    bool scriptHostAfterUpdate = false;  // the sentence on a game update and the script host
+};
+std::string installsAsText(const std::vector<FoundInstall>& installs,
+                           const ShownElsewhere& elsewhere = {});
 std::string installsAsJson(const std::vector<FoundInstall>& installs);
 
 }  // namespace companion

@@ -82,31 +82,89 @@ std::string withProfileHidden(const std::string& text, const std::string& profil
     return out;
 }
 
+namespace {
+
+// The install found that is the game folder, or null when the list does not hold it.
+const FoundInstall* listedGameFolder(const SupportFacts& facts) {
+    if (facts.gameFolder.empty()) return nullptr;
+    const fs::path folder(std::u8string(facts.gameFolder.begin(), facts.gameFolder.end()));
+    for (const FoundInstall& found : facts.installs) {
+        if (pathText(found.install.folder) == facts.gameFolder ||
+            sameFile(found.install.folder, folder)) {
+            return &found;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 std::string supportText(const SupportFacts& facts) {
+    const InstallReport& here = facts.report.around.install;
+    const FoundInstall* listed = listedGameFolder(facts);
+    // The report shows the game folder's versions, with the sentence on a game update: the list
+    // of installs leaves them out.
+    ShownElsewhere elsewhere;
+    if (!versionsText(here).empty()) {
+        elsewhere.versionsOf = listed ? pathText(listed->install.folder) : "";
+        elsewhere.scriptHostAfterUpdate = here.game && here.scriptHost;
+    }
     std::string out = say(msg::support_heading, {{"tool", facts.tool}}) + "\n";
     out += say(facts.wine ? msg::support_wine_yes : msg::support_wine_no) + "\n";
-    out += installsAsText(facts.installs);
+    out += installsAsText(facts.installs, elsewhere);
     if (facts.gameFolder.empty()) {
         out += say(msg::support_no_game_folder) + "\n";
     } else {
         out += say(msg::support_game_folder, {{"folder", facts.gameFolder}}) + "\n";
-        if (!facts.report.around.install.loaders.empty()) {
-            out += say(msg::support_loaders,
-                       {{"loaders", joined(facts.report.around.install.loaders)}}) +
-                   "\n";
+        // The list names the loaders of a folder it holds.
+        if (!listed && !here.loaders.empty()) {
+            out += say(msg::support_loaders, {{"loaders", joined(here.loaders)}}) + "\n";
         }
     }
     out += reportAsText(facts.report);
     return out;
 }
 
-SupportFacts supportFactsHere(const fs::path& current, const std::string& tool) {
+namespace {
+
+// The facts of this system but the settings: the installs found, and Wine or not.
+SupportFacts factsAround(const std::string& tool, std::vector<FoundInstall> installs) {
     SupportFacts facts;
     facts.tool = tool;
 #ifdef _WIN32
     facts.wine = isRunningUnderWine();
 #endif
-    facts.installs = withPieces(findInstallsHere());
+    facts.installs = std::move(installs);
+    return facts;
+}
+
+// What the plug-in reads from `settings`, with `folder` looked at around it.
+SettingsReport reportOn(const fs::path& settings, const std::optional<fs::path>& folder) {
+    std::error_code error;
+    fs::path file = fs::absolute(settings, error);
+    if (error) file = settings;
+    const std::string shown = pathText(file);
+    std::string lookup;
+    try {
+        lookup = file.string();  // the lookup's code page; it may lack a letter of the name
+    } catch (const std::exception&) {
+        lookup = shown;
+    }
+    return reportNow(lookup.c_str(), shown, folder ? lookAroundFolder(*folder) : Surroundings{});
+}
+
+}  // namespace
+
+SupportFacts supportFactsFor(const fs::path& settings, const std::optional<fs::path>& folder,
+                             const std::string& tool) {
+    SupportFacts facts = factsAround(tool, withPieces(findInstallsHere()));
+    if (folder && holdsGame(*folder)) facts.gameFolder = pathText(*folder);
+    facts.report = reportOn(settings, folder);
+    return facts;
+}
+
+SupportFacts supportFactsHere(const fs::path& current, const std::string& tool) {
+    SupportFacts facts = factsAround(tool, withPieces(findInstallsHere()));
     fs::path folder;
     if (holdsGame(current)) {
         folder = current;
@@ -118,15 +176,7 @@ SupportFacts supportFactsHere(const fs::path& current, const std::string& tool) 
         return facts;
     }
     facts.gameFolder = pathText(folder);
-    const fs::path settings = folder / "Dwindler.ini";
-    const std::string shown = pathText(settings);
-    std::string lookup;
-    try {
-        lookup = settings.string();  // the lookup's code page; it may lack a letter of the name
-    } catch (const std::exception&) {
-        lookup = shown;
-    }
-    facts.report = reportNow(lookup.c_str(), shown, lookAroundFolder(folder));
+    facts.report = reportOn(folder / "Dwindler.ini", folder);
     return facts;
 }
 

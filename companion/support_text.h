@@ -1,10 +1,12 @@
 // One plain block of text for a help request in a forum: the versions side by side, the stores
 // that name the game, the loaders, Wine or not, the running game's verdict, the five values with
-// where they come from, and the diagnosis. Paths under the player's profile folder are shown
-// from %USERPROFILE%, so that no account name is posted.
+// where they come from, and the diagnosis, each said once. It is said in the language in use
+// (a LanguageOfThisThread chooses it: English unless the player asks otherwise). Paths under the
+// player's profile folder are shown from %USERPROFILE%, so that no account name is posted.
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,6 +50,13 @@ std::string withFoldersHidden(std::string text, const std::vector<HiddenFolder>&
 // The facts of this system: the game folder is `current` when it holds the game, else the first
 // install found; `tool` names the program asking.
 SupportFacts supportFactsHere(const std::filesystem::path& current, const std::string& tool);
+
+// The facts of this system for the settings file at `settings`, the one the settings window
+// shows, with `folder` looked at around it (none for a file named on its own): the game folder
+// when it holds the game.
+SupportFacts supportFactsFor(const std::filesystem::path& settings,
+                             const std::optional<std::filesystem::path>& folder,
+                             const std::string& tool);
 
 // The block as the player pastes it: supportText with the profile folder hidden.
 std::string supportTextHere(const SupportFacts& facts);

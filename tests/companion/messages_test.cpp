@@ -13,6 +13,7 @@
 #include <regex>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "companion/scale_reading.h"
@@ -419,6 +420,30 @@ TEST(Say, SpeaksTheLanguageInUse) {
     companion::useLanguage(Language::en);
     EXPECT_EQ(russian, "Проблем не найдено.");
     EXPECT_EQ(companion::say(msg::no_problems), "No problems found.");
+}
+
+// The help-request text in English on one thread while the others speak the player's language;
+// a nested choice gives way to the outer one as it ends, and the language in use comes back.
+TEST(Say, SpeaksTheLanguageOfThisThreadOnItAlone) {
+    companion::useLanguage(Language::de);
+    std::string english, nested, afterNested, otherThread, after;
+    {
+        const companion::LanguageOfThisThread speaking(Language::en);
+        english = companion::say(msg::support_wine_no);
+        {
+            const companion::LanguageOfThisThread inner(Language::ja);
+            nested = companion::say(msg::support_wine_no);
+        }
+        afterNested = companion::say(msg::support_wine_no);
+        std::thread([&] { otherThread = companion::say(msg::support_wine_no); }).join();
+    }
+    after = companion::say(msg::support_wine_no);
+    companion::useLanguage(Language::en);
+    EXPECT_EQ(english, "Wine or Proton: no");
+    EXPECT_EQ(nested, "Wine または Proton：いいえ");
+    EXPECT_EQ(afterNested, "Wine or Proton: no");
+    EXPECT_EQ(otherThread, "Wine oder Proton: nein");
+    EXPECT_EQ(after, "Wine oder Proton: nein");
 }
 
 struct SentencesCase {

@@ -104,6 +104,16 @@ const InstallCase kInstallCases[] = {
      false, true,
      "Dwindler.asi in GAME is updated from 0.8.0.0 to 0.9.0.0. Its Dwindler.ini is kept as it was.",
      pluginOf(9), kPlayersIni},
+    // Run twice: the same version is there already, and is said so, not "updated".
+    {"TheSameVersionIsReplaced",
+     [](const Folders& f) {
+         f.put("game/Dwindler.asi", pluginOf(9));
+         f.put("game/Dwindler.ini", kPlayersIni);
+     },
+     false, true,
+     "Dwindler.asi 0.9.0.0 was already in GAME: it is replaced by the same version. Its "
+     "Dwindler.ini is kept as it was.",
+     pluginOf(9), kPlayersIni},
     {"NoSettingsInTheRelease", [](const Folders& f) { fs::remove(f.path("release/Dwindler.ini")); },
      false, true,
      "Dwindler.asi 0.9.0.0 is installed in GAME. There was no Dwindler.ini to copy, so the plug-in "

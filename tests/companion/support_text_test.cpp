@@ -4,13 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <ostream>
 #include <string>
 
 #include "companion/game_find.h"
 #include "companion/scale_reading.h"
 #include "tests/support/case_name.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -225,6 +229,136 @@ TEST(VersionsLine, ShowsThePiecesSideBySide) {
               "Versions (this folder): RDR2.exe 1.0.1491.50.\n");
     install.gameVersion = {};  // no piece told its version: no line
     EXPECT_EQ(companion::surroundingsAsText(install, {}), "");
+}
+
+}  // namespace
+
+namespace {
+
+// A game folder with every piece, each telling its version.
+companion::InstallReport completeFolder() {
+    companion::InstallReport pieces;
+    pieces.checked = pieces.game = pieces.scriptHost = pieces.asiLoader = pieces.plugin = true;
+    pieces.loaders = {"dinput8.dll"};
+    pieces.gameVersion.version = std::array<std::uint16_t, 4>{1, 0, 1491, 50};
+    pieces.scriptHostVersion.version = std::array<std::uint16_t, 4>{1, 0, 1491, 17};
+    pieces.loaderVersion.version = std::array<std::uint16_t, 4>{1, 0, 1491, 17};
+    pieces.pluginVersion.version = std::array<std::uint16_t, 4>{0, 9, 0, 0};
+    return pieces;
+}
+
+const std::string kVersions =
+    "RDR2.exe 1.0.1491.50, ScriptHookRDR2.dll 1.0.1491.17, dinput8.dll 1.0.1491.17, Dwindler.asi "
+    "0.9.0.0";
+const std::string kAfterUpdate =
+    "A game update stops ScriptHookRDR2 from working until the script host is updated itself: "
+    "after one, get its newest version.";
+
+std::size_t timesIn(const std::string& text, const std::string& part) {
+    std::size_t times = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++times;
+    return times;
+}
+
+// The facts as the window or the checker gathers them: the game folder D:\Games\RDR2 with every
+// piece, listed by Steam or not, and its settings file with the folder around it or named alone.
+companion::SupportFacts factsWith(bool listed, bool lookedAround) {
+    companion::SupportFacts facts;
+    facts.tool = "dwindler-check 1.2.3";
+    if (listed)
+        facts.installs.push_back(
+            {{"D:\\Games\\RDR2", {companion::Store::Steam}}, completeFolder()});
+    facts.gameFolder = "D:\\Games\\RDR2";
+    facts.report =
+        companion::checkSettings("/nonexistent/Dwindler.ini", "D:\\Games\\RDR2\\Dwindler.ini");
+    if (lookedAround) facts.report.around.install = completeFolder();
+    return facts;
+}
+
+// Each thing once: the game folder's versions, the sentence on a game update and its loaders,
+// whether the stores list the folder or not, and whether the report looks around it or not.
+TEST(SupportText, SaysEachThingOnce) {
+    const struct {
+        const char* name;
+        bool listed, lookedAround;
+        bool loadersLine;  // ".asi loaders:" where the list does not name them
+    } cases[] = {
+        {"listed and looked around", true, true, false},
+        {"looked around only", false, true, true},
+        {"listed only", true, false, false},
+    };
+    for (const auto& c : cases) {
+        const std::string text = companion::supportText(factsWith(c.listed, c.lookedAround));
+        EXPECT_EQ(timesIn(text, kVersions), 1u) << c.name << "\n" << text;
+        EXPECT_EQ(timesIn(text, kAfterUpdate), 1u) << c.name << "\n" << text;
+        EXPECT_EQ(timesIn(text, ".asi loaders: dinput8.dll\n"), c.loadersLine ? 1u : 0u)
+            << c.name << "\n"
+            << text;
+        // Named once as the loader there, and once with its version.
+        EXPECT_EQ(timesIn(text, "dinput8.dll"), 2u) << c.name << "\n" << text;
+    }
+}
+
+// The whole block for the folder Steam lists, another install beside it: the other's versions
+// stay in the list, the game folder's are said in the report, the sentence on updates once.
+TEST(SupportText, ListsOtherInstallsInFull) {
+    companion::SupportFacts facts = factsWith(true, true);
+    companion::InstallReport old = completeFolder();
+    old.gameVersion.version = std::array<std::uint16_t, 4>{1, 0, 1311, 23};
+    facts.installs.push_back({{"E:\\Old\\RDR2", {companion::Store::Rockstar}}, old});
+    EXPECT_EQ(companion::supportText(facts),
+              "Dwindler help request (dwindler-check 1.2.3)\n"
+              "Wine or Proton: no\n"
+              "Red Dead Redemption 2 is installed in:\n"
+              "  - D:\\Games\\RDR2 (Steam)\n"
+              "    script host: here; .asi loader: dinput8.dll; Dwindler.asi: here\n"
+              "  - E:\\Old\\RDR2 (Rockstar Games Launcher)\n"
+              "    script host: here; .asi loader: dinput8.dll; Dwindler.asi: here\n"
+              "    versions: RDR2.exe 1.0.1311.23, ScriptHookRDR2.dll 1.0.1491.17, dinput8.dll "
+              "1.0.1491.17, Dwindler.asi 0.9.0.0\n"
+              "Game folder: D:\\Games\\RDR2\n" +
+                  companion::reportAsText(facts.report));
+    EXPECT_EQ(timesIn(companion::supportText(facts), kAfterUpdate), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// The file the settings window shows is the one the help request speaks of: a file named on its
+// own, without the folder around it; a game folder's Dwindler.ini, with the folder.
+TEST(SupportFactsFor, SpeaksOfTheFileTheWindowShows) {
+    namespace fs = std::filesystem;
+    test_support::TempFolder folder;
+    const fs::path game = fs::current_path();
+    std::ofstream(game / "RDR2.exe") << "MZ";
+    const std::string others = "PedScaleFemale=0.5\nPedScaleAnimals=0.5\nPlayerScale=1.0\n";
+    std::ofstream(game / "Dwindler.ini") << "[SETTINGS]\nPedScaleMale=0.8\n" + others;
+    std::ofstream(game / "other.ini") << "[SETTINGS]\nPedScaleMale=0.3\n" + others;
+
+    const companion::SupportFacts named =
+        companion::supportFactsFor("other.ini", std::nullopt, "DwindlerSettings 1.2.3");
+    EXPECT_EQ(named.gameFolder, "");
+    EXPECT_EQ(named.report.shownPath, companion::pathText(game / "other.ini"));
+    EXPECT_EQ(named.report.result.pedScaleMale, 0.3f);
+    EXPECT_FALSE(named.report.around.install.checked);
+    const std::string text = companion::supportText(named);
+    EXPECT_NE(text.find("\nNo game folder to look into.\nSettings file: " +
+                        companion::pathText(game / "other.ini") + "\n"),
+              std::string::npos)
+        << text;
+
+    const companion::SupportFacts inFolder =
+        companion::supportFactsFor(game / "Dwindler.ini", game, "DwindlerSettings 1.2.3");
+    EXPECT_EQ(inFolder.gameFolder, companion::pathText(game));
+    EXPECT_EQ(inFolder.report.shownPath, companion::pathText(game / "Dwindler.ini"));
+    EXPECT_EQ(inFolder.report.result.pedScaleMale, 0.8f);
+    EXPECT_TRUE(inFolder.report.around.install.game);
+
+    // A folder looked at that does not hold the game is no game folder.
+    fs::remove(game / "RDR2.exe");
+    EXPECT_EQ(companion::supportFactsFor(game / "Dwindler.ini", game, "x").gameFolder, "");
 }
 
 }  // namespace

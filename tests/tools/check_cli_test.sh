@@ -179,6 +179,34 @@ if [ "$(head -2 "$work/out")" != "$(printf 'Dwindler help request (dwindler-chec
   echo "FAIL --support"; cat "$work/out" "$work/err"; failures=$((failures + 1))
 fi
 
+# The help request is in English, which most people who answer one read, whatever the player's
+# language, unless --lang asks for another; the whole block in the language asked for.
+for lang in "DWINDLER_LANG=de LANG=fr_FR.UTF-8|" "DWINDLER_LANG=en|--lang de"; do
+  env ${lang%%|*} HOME=$work "$check" --support ${lang#*|} </dev/null >"$work/out" 2>&1 || true
+  case "$lang" in
+    *--lang*) want="Dwindler-Hilfeanfrage (dwindler-check $version)" other="Game folder:" ;;
+    *) want="Dwindler help request (dwindler-check $version)" other="Spielordner:" ;;
+  esac
+  [ "$(head -1 "$work/out")" = "$want" ] && ! grep -qF "$other" "$work/out" ||
+    { echo "FAIL --support with $lang"; cat "$work/out"; failures=$((failures + 1)); }
+done
+
+# The arguments are read once, for the language and the rest alike: a --lang that is the value
+# of another option is that option's value, not a language. Exactly what is said, and no more.
+said() {  # exit-status stderr args...
+  local want=$1 err=$2 got=0; shift 2
+  "$check" "$@" </dev/null >"$work/out" 2>"$work/err" || got=$?
+  if [ "$got" != "$want" ] || [ -s "$work/out" ] || [ "$(cat "$work/err")" != "$err" ]; then
+    echo "FAIL dwindler-check $*: exit $got (want $want)"; cat "$work/out" "$work/err"
+    failures=$((failures + 1))
+  fi
+}
+settings_file none
+said 2 "dwindler-check: --lang does not hold RDR2.exe: name the game folder, the one that holds RDR2.exe. Nothing was removed." --remove --lang
+DWINDLER_LANG=de said 2 "dwindler-check: --lang enthält keine RDR2.exe: Gib den Spielordner an, den Ordner mit RDR2.exe. Nichts wurde entfernt." --remove --lang
+# A refusal before a --lang of ours is said in that language all the same.
+said 2 "$(DWINDLER_LANG=de "$check" --bogus 2>&1)" --bogus --lang de
+
 settings_file none
 "$check" --json sub/other.ini >"$work/out" || true
 jq -e '.values.pedScaleMale.bits == "0x3F000000" and (.diagnosis | length) >= 1' "$work/out" \

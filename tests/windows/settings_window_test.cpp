@@ -1190,6 +1190,105 @@ TEST_F(ElevatedChange, ClosingMidwayEndsTheProgram) {
     EXPECT_FALSE(IsWindow(window_));
 }
 
+std::wstring clipboardText() {
+    std::wstring text;
+    if (!OpenClipboard(nullptr)) return text;
+    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+        if (const auto* characters = static_cast<const wchar_t*>(GlobalLock(data))) {
+            text = characters;
+            GlobalUnlock(data);
+        }
+    }
+    CloseClipboard();
+    return text;
+}
+
+void emptyClipboard() {
+    if (!OpenClipboard(nullptr)) return;
+    EmptyClipboard();
+    CloseClipboard();
+}
+
+// Started on a file named on the command line, in German: the title, the verdict and Copy for a
+// help request all speak of that file. The copy is in English, which most people who answer
+// read, and the status says how to have it in German: Shift held as the button is pressed.
+TEST_F(SettingsWindowTest, TheHelpRequestSpeaksOfTheWindowsFileInEnglish) {
+    fs::create_directories(folder_ / "sub");
+    const fs::path file = folder_ / "sub" / "other.ini";
+    writeBytes(file,
+               "[SETTINGS]\r\nPedScaleMale=0.3\r\nPedScaleFemale=0.5\r\nPedScaleAnimals=0.5\r\n"
+               "PlayerScale=1.0\r\n");
+    writeBytes(ini_,
+               "[SETTINGS]\r\nPedScaleMale=0.9\r\nPedScaleFemale=0.5\r\nPedScaleAnimals=0.5\r\n"
+               "PlayerScale=1.0\r\n");
+    // As the help request names it: the profile folder hidden.
+    std::wstring shownFile = file.wstring();
+    wchar_t profile[MAX_PATH] = L"";
+    const DWORD length = GetEnvironmentVariableW(L"USERPROFILE", profile, MAX_PATH);
+    if (length > 0 && shownFile.rfind(profile, 0) == 0) {
+        shownFile = L"%USERPROFILE%" + shownFile.substr(length);
+    }
+    start(gProgram, folder_, L" --lang de sub\\other.ini");
+    ASSERT_TRUE(window_);
+    const std::wstring title = textOf(window_);
+    EXPECT_TRUE(title.ends_with(L" - " + file.wstring())) << narrow(title);
+    EXPECT_EQ(textOf(control(kVerdict)).rfind(L"Einstellungsdatei: sub\\other.ini\r\n", 0), 0u)
+        << narrow(textOf(control(kVerdict)));
+
+    emptyClipboard();
+    click(kCopyHelp);
+    const std::wstring english = clipboardText();
+    EXPECT_EQ(english.rfind(L"Dwindler help request (DwindlerSettings ", 0), 0u) << narrow(english);
+    EXPECT_NE(
+        english.find(L"\r\nNo game folder to look into.\r\nSettings file: " + shownFile + L"\r\n"),
+        std::wstring::npos)
+        << narrow(english);
+    EXPECT_NE(english.find(L"  PedScaleMale     0.3 "), std::wstring::npos) << narrow(english);
+    EXPECT_EQ(english.find(L"Dwindler.ini"), std::wstring::npos) << narrow(english);
+    EXPECT_EQ(textOf(control(kStatus)),
+              L"Text für eine Hilfeanfrage auf Englisch kopiert, das die meisten Helfer lesen: "
+              L"Füge ihn in deinen Beitrag ein. Dein Kontoname ist weggelassen. Um ihn auf "
+              L"Deutsch zu kopieren, halte die Umschalttaste gedrückt, während du „Für "
+              L"Hilfeanfrage kopieren“ drückst.");
+
+    // Shift with the button's access key, Alt+K, as real key presses.
+    emptyClipboard();
+    SetForegroundWindow(window_);
+    ASSERT_TRUE(waitFor([&] { return GetForegroundWindow() == window_; }))
+        << "the window never had the keyboard";
+    pressTogether({VK_SHIFT, VK_MENU, 'K'});
+    ASSERT_TRUE(waitFor([&] { return !clipboardText().empty(); })) << "Shift+Alt+K copied nothing";
+    const std::wstring german = clipboardText();
+    EXPECT_EQ(german.rfind(L"Dwindler-Hilfeanfrage (DwindlerSettings ", 0), 0u) << narrow(german);
+    EXPECT_NE(german.find(L"\r\nEinstellungsdatei: " + shownFile + L"\r\n"), std::wstring::npos)
+        << narrow(german);
+    EXPECT_EQ(textOf(control(kStatus)),
+              L"Text für eine Hilfeanfrage kopiert: Füge ihn in deinen "
+              L"Beitrag ein. Dein Kontoname ist weggelassen.");
+    EXPECT_EQ(closeWithEscape(), 0u);
+}
+
+// A --lang with no tag of ours: the window speaks the player's language, and says why in its
+// status, nothing else.
+TEST_F(SettingsWindowTest, AnUnknownLanguageIsSaidInTheStatus) {
+    writeBytes(ini_,
+               "[SETTINGS]\r\nEnabled=TRUE\r\nPedScaleMale=0.8\r\nPedScaleFemale=0.7\r\n"
+               "PedScaleAnimals=1.5\r\nPlayerScale=1.0\r\n");
+    for (const wchar_t* arguments : {L" --lang xx", L" --lang"}) {
+        start(gProgram, folder_, arguments);
+        ASSERT_TRUE(window_);
+        EXPECT_EQ(textOf(control(kStatus)),
+                  L"--lang takes one of en, fr, it, de, es-ES, es-419, pt-BR, pl, ru, ja, ko, "
+                  L"zh-Hans, zh-Hant")
+            << narrow(arguments);
+        EXPECT_EQ(textOf(window_).rfind(L"Dwindler settings - ", 0), 0u) << narrow(textOf(window_));
+        EXPECT_EQ(closeWithEscape(), 0u);
+        CloseHandle(process_.hProcess);
+        CloseHandle(process_.hThread);
+        process_ = {};
+    }
+}
+
 // --lang as the last argument, with no tag: the window edits the folder's Dwindler.ini, not a
 // file named --lang.
 TEST_F(SettingsWindowTest, LangWithoutATagNamesNoFile) {

@@ -152,7 +152,15 @@ std::string helpText(std::size_t width) {
     return out;
 }
 
+// Where reading the arguments stopped short: an answer of its own (--help, --version) or a
+// refusal of an argument.
+enum class Stop { None, Help, Version, MissingValue, UnknownOption, SecondFile };
+
 struct Options {
+    const char* language = nullptr;  // --lang's tag
+    bool unknownLanguage = false;    // a --lang with no tag of ours after it
+    Stop stop = Stop::None;
+    const char* stoppedAt = nullptr;  // the argument refused
     bool json = false;
     bool find = false;
     bool support = false;
@@ -162,6 +170,9 @@ struct Options {
     bool fix = false;            // --fix: list the repairs, and make the certain ones when allowed
     bool yes = false;            // --yes: without asking
     const char* file = nullptr;  // Dwindler.ini in the current folder when none
+    // --set's assignments as typed, before a stop; read once the language is chosen, so that a
+    // refusal is said in it.
+    std::vector<const char*> assignments;
     std::vector<companion::Setting> settings;  // --set, in the order given
 };
 
@@ -315,72 +326,114 @@ int runCheck(const Options& options, const check::ConsoleFacts& facts) {
     return kFileValuesUsed;
 }
 
-// Reads the arguments; nothing when they are not understood (or were an answer of their own,
-// such as --help), with `status` set to the exit status.
-std::optional<Options> parseArguments(int argc, char** argv, int& status) {
+// Notes where the arguments stopped being read, unless they already did.
+void stopAt(Options& options, Stop stop, const char* argument) {
+    if (options.stop != Stop::None) return;
+    options.stop = stop;
+    options.stoppedAt = argument;
+}
+
+// Reads the arguments once, with no word said: the language is chosen from them before any
+// refusal is said. After a stop (--help, or an argument refused) the rest is still read for
+// --lang and --json, which choose the language of what is said.
+Options readArguments(int argc, char** argv) {
     Options options;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--lang") == 0) {
-            ++i;  // taken before the others, so that every refusal is said in that language
-        } else if (std::strcmp(argv[i], "--json") == 0) {
+        const char* argument = argv[i];
+        const bool going = options.stop == Stop::None;
+        auto value = [&]() -> const char* {
+            if (i + 1 < argc) return argv[++i];
+            stopAt(options, Stop::MissingValue, argument);
+            return nullptr;
+        };
+        if (std::strcmp(argument, "--lang") == 0) {
+            const char* tag = value();
+            if (tag && companion::languageOfTag(tag)) {
+                options.language = tag;
+            } else {
+                options.unknownLanguage = true;
+            }
+        } else if (std::strcmp(argument, "--json") == 0) {
             options.json = true;
-        } else if (std::strcmp(argv[i], "--find") == 0) {
+        } else if (std::strcmp(argument, "--find") == 0) {
             options.find = true;
-        } else if (std::strcmp(argv[i], "--support") == 0) {
+        } else if (std::strcmp(argument, "--support") == 0) {
             options.support = true;
-        } else if (std::strcmp(argv[i], "--install") == 0 ||
-                   std::strcmp(argv[i], "--remove") == 0) {
-            if (i + 1 == argc) {
-                check::writeText(stderr, usageText(check::textWidth()));
-                status = kRefused;
-                return std::nullopt;
-            }
-            (argv[i][2] == 'i' ? options.install : options.remove) = i + 1;
-            ++i;
-        } else if (std::strcmp(argv[i], "--watch") == 0) {
+        } else if (std::strcmp(argument, "--install") == 0 ||
+                   std::strcmp(argument, "--remove") == 0) {
+            if (value()) (argument[2] == 'i' ? options.install : options.remove) = i;
+        } else if (std::strcmp(argument, "--watch") == 0) {
             options.watch = true;
-        } else if (std::strcmp(argv[i], "--fix") == 0) {
+        } else if (std::strcmp(argument, "--fix") == 0) {
             options.fix = true;
-        } else if (std::strcmp(argv[i], "--yes") == 0) {
+        } else if (std::strcmp(argument, "--yes") == 0) {
             options.yes = true;
-        } else if (std::strcmp(argv[i], "--set") == 0) {
-            if (i + 1 == argc) {
-                check::writeText(stderr, usageText(check::textWidth()));
-                status = kRefused;
-                return std::nullopt;
+        } else if (std::strcmp(argument, "--set") == 0) {
+            if (const char* assignment = value(); assignment && going) {
+                options.assignments.push_back(assignment);
             }
-            auto parsed = companion::parseSetting(argv[++i]);
-            if (const auto* refusal = std::get_if<std::string>(&parsed)) {
-                showError(companion::sentences(
-                    *refusal, companion::say(companion::msg::check_nothing_written)));
-                status = kRefused;
-                return std::nullopt;
-            }
-            options.settings.push_back(std::get<companion::Setting>(std::move(parsed)));
-        } else if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-            show(helpText(check::textWidth()));
-            status = kFileValuesUsed;
-            return std::nullopt;
-        } else if (std::strcmp(argv[i], "--version") == 0) {
-            std::printf("dwindler-check %s\n", kDwindlerVersion);
-            status = kFileValuesUsed;
-            return std::nullopt;
-        } else if (argv[i][0] == '-' && argv[i][1] != '\0') {
-            showUsageError(companion::say(companion::msg::check_unknown_option,
-                                          {{"option", companion::printable(argv[i])}}));
-            status = kRefused;
-            return std::nullopt;
+        } else if (std::strcmp(argument, "--help") == 0 || std::strcmp(argument, "-h") == 0) {
+            stopAt(options, Stop::Help, argument);
+        } else if (std::strcmp(argument, "--version") == 0) {
+            stopAt(options, Stop::Version, argument);
+        } else if (argument[0] == '-' && argument[1] != '\0') {
+            stopAt(options, Stop::UnknownOption, argument);
         } else if (options.file) {
-            showUsageError(companion::say(companion::msg::check_one_file,
-                                          {{"first", companion::printable(options.file)},
-                                           {"second", companion::printable(argv[i])}}));
-            status = kRefused;
-            return std::nullopt;
+            stopAt(options, Stop::SecondFile, argument);
         } else {
-            options.file = argv[i];
+            options.file = argument;
         }
     }
     return options;
+}
+
+// The language named with --lang, else DWINDLER_LANG's, else the user's. JSON is always in
+// English, and so is the help-request text unless --lang asks for another: most people who
+// answer one read English.
+companion::Language languageOf(const Options& options) {
+    if (options.json || (options.support && !options.language)) return companion::Language::en;
+    return companion::chooseLanguage(options.language);
+}
+
+// Says why the arguments stop where they do; its exit status.
+int answerStop(const Options& options) {
+    switch (options.stop) {
+        case Stop::Help:
+            show(helpText(check::textWidth()));
+            return kFileValuesUsed;
+        case Stop::Version:
+            std::printf("dwindler-check %s\n", kDwindlerVersion);
+            return kFileValuesUsed;
+        case Stop::MissingValue:
+            check::writeText(stderr, usageText(check::textWidth()));
+            return kRefused;
+        case Stop::UnknownOption:
+            showUsageError(companion::say(companion::msg::check_unknown_option,
+                                          {{"option", companion::printable(options.stoppedAt)}}));
+            return kRefused;
+        case Stop::SecondFile:
+            showUsageError(companion::say(companion::msg::check_one_file,
+                                          {{"first", companion::printable(options.file)},
+                                           {"second", companion::printable(options.stoppedAt)}}));
+            return kRefused;
+        case Stop::None:
+            break;
+    }
+    return kFileValuesUsed;
+}
+
+// Reads the --set assignments, in the order given; false after saying why one is refused.
+bool readAssignments(Options& options) {
+    for (const char* assignment : options.assignments) {
+        auto parsed = companion::parseSetting(assignment);
+        if (const auto* refusal = std::get_if<std::string>(&parsed)) {
+            showError(companion::sentences(*refusal,
+                                           companion::say(companion::msg::check_nothing_written)));
+            return false;
+        }
+        options.settings.push_back(std::get<companion::Setting>(std::move(parsed)));
+    }
+    return true;
 }
 
 // The installs found, for --find.
@@ -430,54 +483,46 @@ int runPluginChange(const Options& options, char** argv) {
     return kFileValuesUsed;
 }
 
-// The language named with --lang, else DWINDLER_LANG's, else the user's; JSON is always in
-// English. False, after saying why, for a --lang that names no language of ours.
-bool chooseLanguage(int argc, char** argv) {
-    const char* chosen = nullptr;
-    bool json = false;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--json") == 0) json = true;
-        if (std::strcmp(argv[i], "--lang") != 0) continue;
-        if (i + 1 == argc || !companion::languageOfTag(argv[i + 1])) {
-            companion::useLanguage(companion::chooseLanguage(nullptr));
-            showUsageError(companion::say(companion::msg::check_unknown_language,
-                                          {{"tags", companion::languageTags()}}));
-            return false;
-        }
-        chosen = argv[++i];
-    }
-    companion::useLanguage(json ? companion::Language::en : companion::chooseLanguage(chosen));
-    return true;
-}
-
-int run(int argc, char** argv) {
-    if (!chooseLanguage(argc, argv)) return kRefused;
-    int status = kFileValuesUsed;
-    const std::optional<Options> options = parseArguments(argc, argv, status);
-    if (!options) return status;
-    if (options->yes && !options->fix) {
+// The checker's work, once the arguments are read and the language chosen.
+int runOptions(const Options& options, char** argv) {
+    if (options.yes && !options.fix) {
         showUsageError("--yes: " + companion::say(companion::msg::help_yes));
         return kRefused;
     }
     const bool plainCheck =
-        !options->watch && !options->file && options->settings.empty() && !options->fix;
+        !options.watch && !options.file && options.settings.empty() && !options.fix;
     const int actions =
-        options->find + options->support + (options->install != 0) + (options->remove != 0);
+        options.find + options.support + (options.install != 0) + (options.remove != 0);
     if (actions > 1 || (actions == 1 && !plainCheck) ||
-        (options->json && (options->support || options->install || options->remove))) {
+        (options.json && (options.support || options.install || options.remove))) {
         showUsageError(companion::say(companion::msg::check_actions_alone));
         return kRefused;
     }
-    if (options->find) return runFind(*options);
-    if (options->install || options->remove) return runPluginChange(*options, argv);
-    if (options->support) {
+    if (options.find) return runFind(options);
+    if (options.install || options.remove) return runPluginChange(options, argv);
+    if (options.support) {
         std::error_code error;
         const std::string tool = std::string("dwindler-check ") + kDwindlerVersion;
         show(companion::supportTextHere(
             companion::supportFactsHere(std::filesystem::current_path(error), tool)));
         return kFileValuesUsed;
     }
-    return runCheck(*options, check::consoleFacts());
+    return runCheck(options, check::consoleFacts());
+}
+
+int run(int argc, char** argv) {
+    Options options = readArguments(argc, argv);
+    if (options.unknownLanguage) {
+        companion::useLanguage(companion::chooseLanguage(nullptr));
+        showUsageError(companion::say(companion::msg::check_unknown_language,
+                                      {{"tags", companion::languageTags()}}));
+        return kRefused;
+    }
+    companion::useLanguage(languageOf(options));
+    // An assignment before a stop is refused before it, as the arguments are in order.
+    if (!readAssignments(options)) return kRefused;
+    if (options.stop != Stop::None) return answerStop(options);
+    return runOptions(options, argv);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "companion/support_text.h"
 #include "companion/surroundings.h"
 #include "tools/settings/session.h"
 
@@ -40,6 +41,11 @@ class DiskFile : public FilePort {
     // The folder whose surroundings are looked at: the current folder, or the chosen game
     // folder; nothing for a named file.
     std::optional<std::filesystem::path> lookedAtFolder() const;
+    // The file, as named on the command line or found.
+    const std::filesystem::path& path() const { return path_; }
+    // The facts of a help request about this file, with what is around it as the verdict has
+    // it; said in the language in use, and `tool` names the program.
+    companion::SupportFacts supportFacts(const std::string& tool) const;
 
   private:
     std::filesystem::path path_;

@@ -34,19 +34,27 @@
 
 namespace {
 
-// Takes --lang TAG out of the arguments and chooses the language from it.
-std::vector<wchar_t*> withLanguageChosen(int argc, wchar_t** argv) {
+// Takes --lang TAG out of the arguments and chooses the language from it. A --lang with no tag
+// of ours falls back to the player's language, and `notice` says so in the status; with no tag
+// after it (the last argument) it names no file either.
+std::vector<wchar_t*> withLanguageChosen(int argc, wchar_t** argv, std::string& notice) {
     std::vector<wchar_t*> rest;
-    std::string chosen;
+    std::optional<std::string> chosen;
+    bool unknown = false;
     for (int i = 0; i < argc; ++i) {
-        // --lang with no tag after it (the last argument) names no file either.
         if (i > 0 && std::wcscmp(argv[i], L"--lang") == 0) {
-            if (i + 1 < argc) chosen = settings_window::utf8(argv[++i]);
+            chosen = i + 1 < argc ? settings_window::utf8(argv[++i]) : "";
+            unknown = unknown || !companion::languageOfTag(*chosen);
             continue;
         }
         rest.push_back(argv[i]);
     }
-    companion::useLanguage(companion::chooseLanguage(chosen.empty() ? nullptr : chosen.c_str()));
+    const bool known = chosen && !unknown;
+    companion::useLanguage(companion::chooseLanguage(known ? chosen->c_str() : nullptr));
+    if (unknown) {
+        notice = companion::say(companion::msg::check_unknown_language,
+                                {{"tags", companion::languageTags()}});
+    }
     return rest;
 }
 
@@ -68,9 +76,11 @@ std::optional<int> changeInGameFolder(int argc, wchar_t** argv) {
     return companion::elevatedStatus(change);
 }
 
-int runWindow(HINSTANCE instance, const std::optional<std::filesystem::path>& file, int show) {
+int runWindow(HINSTANCE instance, const std::optional<std::filesystem::path>& file, int show,
+              const std::string& notice) {
     if (!settings_window::registerClasses(instance)) return 1;
-    HWND window = settings_window::createSettingsWindow(instance, file ? &*file : nullptr, show);
+    HWND window =
+        settings_window::createSettingsWindow(instance, file ? &*file : nullptr, show, notice);
     if (!window) return 1;
 
     MSG message;
@@ -96,8 +106,9 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
     int count = 0;
     wchar_t** given = CommandLineToArgvW(GetCommandLineW(), &count);
     std::optional<std::filesystem::path> file;
+    std::string notice;  // a --lang the window could not follow
     if (given) {
-        std::vector<wchar_t*> arguments = withLanguageChosen(count, given);
+        std::vector<wchar_t*> arguments = withLanguageChosen(count, given, notice);
         const int argc = static_cast<int>(arguments.size());
         if (const std::optional<int> status = changeInGameFolder(argc, arguments.data())) {
             LocalFree(given);
@@ -111,7 +122,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
 
     // The folder picker (Browse...) runs on COM, in this thread's apartment.
     const bool com = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
-    const int status = runWindow(instance, file, show);
+    const int status = runWindow(instance, file, show, notice);
     if (com) CoUninitialize();
     return status;
 }

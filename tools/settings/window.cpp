@@ -1066,16 +1066,13 @@ class SettingsWindow {
         }
     }
 
-    // The title names the folder whose Dwindler.ini the window edits.
+    // The title names the folder whose Dwindler.ini the window edits, or the file named on the
+    // command line: the file the verdict and a help request speak of.
     void showTitle() {
         const std::optional<fs::path> folder = file_->lookedAtFolder();
         std::error_code error;
-        const fs::path shown = folder ? *folder : fs::absolute(currentFile(), error).parent_path();
+        const fs::path shown = folder ? *folder : fs::absolute(file_->path(), error);
         SetWindowTextW(window_, (words(msg::window_title) + L" - " + shown.wstring()).c_str());
-    }
-
-    fs::path currentFile() const {
-        return gameFolder_ ? *gameFolder_ / "Dwindler.ini" : fs::path(L"Dwindler.ini");
     }
 
     // Edits the Dwindler.ini of another game folder; a change still waiting is written first.
@@ -1321,12 +1318,18 @@ class SettingsWindow {
         if (status != 0) showRefusal();
     }
 
-    // The help-request text on the clipboard.
+    // The help-request text about the window's own file on the clipboard: in English, which
+    // most people who answer one read, or in the window's language with Shift held.
     void copyHelpText() {
-        std::error_code error;
-        const fs::path folder = gameFolder_ ? *gameFolder_ : fs::current_path(error);
-        const std::string text = companion::supportTextHere(companion::supportFactsHere(
-            folder, std::string("DwindlerSettings ") + kDwindlerVersion));
+        const companion::Language windows = companion::languageInUse();
+        const companion::Language language =
+            GetKeyState(VK_SHIFT) < 0 ? windows : companion::Language::en;
+        std::string text;
+        {
+            const companion::LanguageOfThisThread speaking(language);
+            text = companion::supportTextHere(
+                file_->supportFacts(std::string("DwindlerSettings ") + kDwindlerVersion));
+        }
         const std::wstring windowsText = withWindowsLineEnds(text);
         bool copied = false;
         if (OpenClipboard(window_)) {
@@ -1342,11 +1345,21 @@ class SettingsWindow {
             }
             CloseClipboard();
         }
-        session_->say(say(copied ? msg::help_copied : msg::help_not_copied));
+        session_->say(say(!copied               ? msg::help_not_copied
+                          : language == windows ? msg::help_copied
+                                                : msg::help_copied_english));
         show();
         if (!copied) showRefusal();
     }
 
+  public:
+    // A sentence for the status as the window opens, before what the file has it say.
+    void tell(const std::string& sentence) {
+        session_->say(companion::sentences(sentence, session_->view().status));
+        show();
+    }
+
+  private:
     // A change still waiting is written before the window goes.
     void close() {
         session_->flush();
@@ -1453,7 +1466,8 @@ bool registerClasses(HINSTANCE instance) {
 
 void keepFocusInView(HWND window) { SendMessageW(window, kFocusMoved, 0, 0); }
 
-HWND createSettingsWindow(HINSTANCE instance, const fs::path* path, int show) {
+HWND createSettingsWindow(HINSTANCE instance, const fs::path* path, int show,
+                          const std::string& notice) {
     const bool named = path != nullptr;
     const fs::path file = named ? *path : fs::path(L"Dwindler.ini");
     // Started anywhere but a game folder, with no file named: the game is looked for.
@@ -1478,6 +1492,7 @@ HWND createSettingsWindow(HINSTANCE instance, const fs::path* path, int show) {
     // A window that failed after it was made has freed `owner` on its way out; one that failed
     // before keeps it until the process ends, a moment later.
     if (!window) return nullptr;
+    if (!notice.empty()) owner->tell(notice);
     ShowWindow(window, show);
     UpdateWindow(window);
     return window;

@@ -15,8 +15,10 @@ namespace settings_window {
 bool registerClasses(HINSTANCE instance);
 
 // Creates the window for the settings file at `path` (null: Dwindler.ini in the current folder)
-// and shows it; null when the system refused.
-HWND createSettingsWindow(HINSTANCE instance, const std::filesystem::path* path, int show);
+// and shows it, with `notice` in its status when there is one (a --lang it could not follow);
+// null when the system refused.
+HWND createSettingsWindow(HINSTANCE instance, const std::filesystem::path* path, int show,
+                          const std::string& notice = "");
 
 // After the dialog keyboard handling moved the focus (Tab, an arrow, a mnemonic, a click): the
 // control that now has it, if it was scrolled out of view, scrolls into it.
