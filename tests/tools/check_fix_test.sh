@@ -95,6 +95,22 @@ has "percent" '    This one is your choice. To make it, run one of: dwindler-che
 has "percent" 'Nothing was changed: the choices are yours to make.'
 cmp -s before.ini Dwindler.ini || fail "percent: the file changed"
 
+# A file this program may not write (made immutable, which even root cannot write): exit 2, the
+# one sentence, and not a byte changed. Natively only: the sentence names the folder as the
+# system it runs on writes it.
+printf "$mistakes" >Dwindler.ini
+cp Dwindler.ini before.ini
+if [ ${#runner[@]} = 0 ] && chattr +i Dwindler.ini 2>/dev/null; then
+  trap 'chattr -i "$work/Dwindler.ini"; rm -rf "$work"' EXIT
+  run --fix --yes Dwindler.ini
+  chattr -i Dwindler.ini
+  [ "$got" = 2 ] || fail "protected: exit $got, want 2"
+  [ "$(cat err.txt)" = "dwindler-check: Dwindler.ini could not be written, so nothing was changed: this program may not write in $PWD/. Windows protects folders such as C:\\Program Files, and writing there needs the rights it asks for when you choose Run as administrator; or move the game to a folder of your own." ] ||
+    fail "protected: said $(cat err.txt)"
+  hasNot "protected" 'Made the changes in Dwindler.ini.'
+  cmp -s before.ini Dwindler.ini || fail "protected: the file changed"
+fi
+
 # --yes alone is a usage error.
 run --yes Dwindler.ini
 [ "$got" = 2 ] || fail "yes alone: exit $got, want 2"
