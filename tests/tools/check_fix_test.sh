@@ -86,6 +86,19 @@ run --fix --yes Dwindler.ini
 utf16le "$repaired" >want.ini
 cmp -s want.ini Dwindler.ini || { fail "utf16: the file's bytes"; od -c Dwindler.ini | head; }
 
+# A repaired line is written back in the file's encoding: with a character beyond the first
+# 65,536 (a pair of UTF-16 units), and in an ANSI file with Windows-1252 letters and bytes it
+# gives no character. Every other byte stays.
+utf16le "; 😀 sizes\r\n${mistakes/0,7/0,7 ; 😀 men}" >Dwindler.ini
+run --fix --yes Dwindler.ini
+utf16le "; 😀 sizes\r\n${repaired/0.7/0.7 ; 😀 men}" >want.ini
+cmp -s want.ini Dwindler.ini || { fail "utf16 pair: the file's bytes"; od -c Dwindler.ini | head; }
+ansi='; sizes \x80 \x81 \x8d \x9f caf\xe9\r\n[SETTINGS]\r\nPedScaleMale=0,7 ; \x80 \x81 \x8d \x9f caf\xe9\r\nPedScaleFemale=0.5\r\nPedScaleAnimals=1\r\nPlayerScale=1\r\n'
+printf "$ansi" >Dwindler.ini
+run --fix --yes Dwindler.ini
+[ "$got" = 0 ] || fail "ansi: exit $got"
+bytesAre "ansi" "${ansi/0,7/0.7}"
+
 # A choice of two, each with its command; nothing certain, so nothing to ask.
 printf '[SETTINGS]\nPedScaleMale=80%%\nPedScaleFemale=0.7\nPedScaleAnimals=1.5\nPlayerScale=1\n' >Dwindler.ini
 cp Dwindler.ini before.ini
