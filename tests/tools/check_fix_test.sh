@@ -99,6 +99,13 @@ run --fix --yes Dwindler.ini
 [ "$got" = 0 ] || fail "ansi: exit $got"
 bytesAre "ansi" "${ansi/0,7/0.7}"
 
+# A file with no key and no header (only a comment): the section goes at its end, with the four
+# sizes the game uses now.
+printf '; my sizes\r\n' >Dwindler.ini
+run --fix --yes Dwindler.ini
+[ "$got" = 0 ] || fail "no section: exit $got"
+bytesAre "no section" '; my sizes\r\n[SETTINGS]\r\nPedScaleMale=0.5\r\nPedScaleFemale=0.5\r\nPedScaleAnimals=0.5\r\nPlayerScale=1.0\r\n'
+
 # A choice of two, each with its command; nothing certain, so nothing to ask.
 printf '[SETTINGS]\nPedScaleMale=80%%\nPedScaleFemale=0.7\nPedScaleAnimals=1.5\nPlayerScale=1\n' >Dwindler.ini
 cp Dwindler.ini before.ini
