@@ -192,6 +192,21 @@ else
   hasNot "mark" 'Wine'
 fi
 
+# The same in a folder this program may not write in (made immutable): exit 2, the one sentence,
+# and Dwindler.ini.txt left as it was.
+rm -f Dwindler.ini
+printf '[SETTINGS]\r\nPedScaleMale=0.8\r\nPedScaleFemale=0.5\r\nPedScaleAnimals=1\r\nPlayerScale=1\r\n' >Dwindler.ini.txt
+cp Dwindler.ini.txt before.ini
+if [ ${#runner[@]} = 0 ] && chattr +i . 2>/dev/null; then
+  trap 'chattr -i "$work"; rm -rf "$work"' EXIT
+  run --fix --yes
+  chattr -i .
+  [ "$got" = 2 ] || fail "notepad, protected: exit $got, want 2"
+  [ "$(cat err.txt)" = "dwindler-check: Dwindler.ini could not be written, so nothing was changed: this program may not write in $PWD/. Windows protects folders such as C:\\Program Files, and writing there needs the rights it asks for when you choose Run as administrator; or move the game to a folder of your own." ] ||
+    fail "notepad, protected: said $(cat err.txt)"
+  [ ! -e Dwindler.ini ] && cmp -s before.ini Dwindler.ini.txt || fail "notepad, protected: the folder changed"
+fi
+
 # Notepad's Dwindler.ini.txt in the current folder: renamed, and its mistakes repaired.
 rm -f Dwindler.ini
 printf "$mistakes" >Dwindler.ini.txt
