@@ -285,6 +285,83 @@ TEST(FindInstalls, FoldersWithoutTheGameAndBrokenFilesAreLeftOut) {
                 ElementsAre("Real: running"));
 }
 
+// One game folder, named by a store through one of its keys or spellings, and by the running
+// game another way: one install, each name heard.
+struct NamedCase {
+    const char* name;
+    void (*lay)(const Disk&, TableRegistry&, companion::FindPlaces&);
+    std::vector<std::string> found;
+};
+
+void PrintTo(const NamedCase& c, std::ostream* out) { *out << c.name; }
+
+void steamWithTheGame(const Disk& disk) {
+    disk.write("Steam/steamapps/appmanifest_1174180.acf", disk.manifest("RDR2"));
+    disk.game("Steam/steamapps/common/RDR2");
+}
+
+const NamedCase kNamedCases[] = {
+    // Steam's own key left empty (as an uninstall leaves it): its older key names the folder.
+    {"SteamByItsOlderKeyWhenTheNewerIsEmpty",
+     [](const Disk& disk, TableRegistry& registry, companion::FindPlaces&) {
+         registry.values[{kSteamKey, "SteamPath"}] = "";
+         registry.values[{"HKLM\\SOFTWARE\\WOW6432Node\\Valve\\Steam", "InstallPath"}] =
+             disk.path("Steam").generic_string();
+         steamWithTheGame(disk);
+     },
+     {"Steam/steamapps/common/RDR2: steam"}},
+    {"SteamByItsNewerKeyOverTheOlder",
+     [](const Disk& disk, TableRegistry& registry, companion::FindPlaces&) {
+         registry.values[{kSteamKey, "SteamPath"}] = disk.path("Steam").generic_string();
+         registry.values[{"HKLM\\SOFTWARE\\WOW6432Node\\Valve\\Steam", "InstallPath"}] =
+             disk.path("OldSteam").generic_string();
+         steamWithTheGame(disk);
+         disk.write("OldSteam/steamapps/appmanifest_1174180.acf", disk.manifest("Old"));
+         disk.game("OldSteam/steamapps/common/Old");
+     },
+     {"Steam/steamapps/common/RDR2: steam"}},
+    // The launcher's own key gone, its uninstall entry (quoted) names the folder alone.
+    {"RockstarByTheUninstallEntryAlone",
+     [](const Disk& disk, TableRegistry& registry, companion::FindPlaces&) {
+         registry.values[{kUninstallKey, "InstallLocation"}] =
+             "\"" + disk.path("Rockstar/RDR2").generic_string() + "\"";
+         disk.game("Rockstar/RDR2");
+     },
+     {"Rockstar/RDR2: rockstar"}},
+    {"RunningThroughALink",
+     [](const Disk& disk, TableRegistry& registry, companion::FindPlaces& places) {
+         registry.values[{kRockstarKey, "InstallFolder"}] =
+             disk.path("Rockstar/RDR2").generic_string();
+         disk.game("Rockstar/RDR2");
+         fs::create_directory_symlink(disk.path("Rockstar/RDR2"), disk.path("Link"));
+         places.runningFolders = {disk.path("Link")};
+     },
+     {"Rockstar/RDR2: rockstar running"}},
+    {"RunningWithATrailingSeparator",
+     [](const Disk& disk, TableRegistry& registry, companion::FindPlaces& places) {
+         registry.values[{kRockstarKey, "InstallFolder"}] =
+             disk.path("Rockstar/RDR2").generic_string();
+         disk.game("Rockstar/RDR2");
+         places.runningFolders = {disk.path("Rockstar/RDR2/")};
+     },
+     {"Rockstar/RDR2: rockstar running"}},
+};
+
+class NamedInstall : public testing::TestWithParam<NamedCase> {};
+
+TEST_P(NamedInstall, IsFoundOnceWithEachStore) {
+    Disk disk;
+    TableRegistry registry;
+    companion::FindPlaces places;
+    places.registry = &registry;
+    GetParam().lay(disk, registry, places);
+    EXPECT_THAT(describe(companion::findInstalls(places), disk.root()),
+                ElementsAreArray(GetParam().found));
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, NamedInstall, testing::ValuesIn(kNamedCases),
+                         test_support::CaseName{});
+
 TEST(FindInstalls, NothingAnywhere) {
     TableRegistry registry;
     companion::FindPlaces places;

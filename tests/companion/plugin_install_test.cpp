@@ -68,10 +68,19 @@ companion::GameReport loadedHere() {
     return running;
 }
 
+// The same game run from another folder: the plug-in it loaded is not this folder's.
+companion::GameReport loadedElsewhere() {
+    companion::GameReport running = loadedHere();
+    running.processes[0].thisFolder = false;
+    return running;
+}
+
+companion::GameReport notRunning() { return {}; }
+
 struct InstallCase {
     const char* name;
     void (*prepare)(const Folders&);
-    bool loaded;
+    companion::GameReport (*running)();
     bool done;
     std::string sentence;  // with GAME for the game folder, RELEASE for the release folder
     std::optional<std::string> pluginAfter;
@@ -90,18 +99,19 @@ std::string withFolders(std::string text, const Folders& folders) {
 }
 
 const InstallCase kInstallCases[] = {
-    {"IntoAnEmptyGameFolder", [](const Folders&) {}, false, true,
+    {"IntoAnEmptyGameFolder", [](const Folders&) {}, notRunning, true,
      "Dwindler.asi 0.9.0.0 is installed in GAME. The release's Dwindler.ini is copied with it.",
      pluginOf(9), kReleaseIni},
     {"ThePlayersSettingsAreKept", [](const Folders& f) { f.put("game/Dwindler.ini", kPlayersIni); },
-     false, true, "Dwindler.asi 0.9.0.0 is installed in GAME. Its Dwindler.ini is kept as it was.",
-     pluginOf(9), kPlayersIni},
+     notRunning, true,
+     "Dwindler.asi 0.9.0.0 is installed in GAME. Its Dwindler.ini is kept as it was.", pluginOf(9),
+     kPlayersIni},
     {"AnOlderPluginIsReplaced",
      [](const Folders& f) {
          f.put("game/Dwindler.asi", pluginOf(8));
          f.put("game/Dwindler.ini", kPlayersIni);
      },
-     false, true,
+     notRunning, true,
      "Dwindler.asi in GAME is updated from 0.8.0.0 to 0.9.0.0. Its Dwindler.ini is kept as it was.",
      pluginOf(9), kPlayersIni},
     // Run twice: the same version is there already, and is said so, not "updated".
@@ -110,27 +120,41 @@ const InstallCase kInstallCases[] = {
          f.put("game/Dwindler.asi", pluginOf(9));
          f.put("game/Dwindler.ini", kPlayersIni);
      },
-     false, true,
+     notRunning, true,
      "Dwindler.asi 0.9.0.0 was already in GAME: it is replaced by the same version. Its "
      "Dwindler.ini is kept as it was.",
      pluginOf(9), kPlayersIni},
+    // What the old file was cannot be told: no version is made up for it.
+    {"APluginWithoutAVersionIsReplaced",
+     [](const Folders& f) {
+         f.put("game/Dwindler.asi", "MZ cut short");
+         f.put("game/Dwindler.ini", kPlayersIni);
+     },
+     notRunning, true, "Dwindler.asi in GAME is updated. Its Dwindler.ini is kept as it was.",
+     pluginOf(9), kPlayersIni},
+    // The game runs from another install, with its own copy loaded: this folder's is free.
+    {"AllowedWhileTheGameRunsFromAnotherFolder",
+     [](const Folders& f) { f.put("game/Dwindler.asi", pluginOf(8)); }, loadedElsewhere, true,
+     "Dwindler.asi in GAME is updated from 0.8.0.0 to 0.9.0.0. The release's Dwindler.ini is "
+     "copied with it.",
+     pluginOf(9), kReleaseIni},
     {"NoSettingsInTheRelease", [](const Folders& f) { fs::remove(f.path("release/Dwindler.ini")); },
-     false, true,
+     notRunning, true,
      "Dwindler.asi 0.9.0.0 is installed in GAME. There was no Dwindler.ini to copy, so the plug-in "
      "uses its fallback set until one is made.",
      pluginOf(9), std::nullopt},
     {"RefusedWhileTheGameHasItLoaded",
-     [](const Folders& f) { f.put("game/Dwindler.asi", pluginOf(8)); }, true, false,
+     [](const Folders& f) { f.put("game/Dwindler.asi", pluginOf(8)); }, loadedHere, false,
      "RDR2.exe is running with Dwindler.asi loaded from GAME: close the game first, then try "
      "again. Nothing was copied.",
      pluginOf(8), std::nullopt},
     {"RefusedOutsideAGameFolder", [](const Folders& f) { fs::remove(f.path("game/RDR2.exe")); },
-     false, false,
+     notRunning, false,
      "GAME does not hold RDR2.exe: name the game folder, the one that holds RDR2.exe. Nothing was "
      "copied.",
      std::nullopt, std::nullopt},
     {"RefusedWithoutAPluginBesideTheTools",
-     [](const Folders& f) { fs::remove(f.path("release/Dwindler.asi")); }, false, false,
+     [](const Folders& f) { fs::remove(f.path("release/Dwindler.asi")); }, notRunning, false,
      "There is no Dwindler.asi beside this program, in RELEASE: unpack the whole release ZIP and "
      "run it from there. Nothing was copied.",
      std::nullopt, std::nullopt},
@@ -143,8 +167,7 @@ TEST_P(Install, LeavesTheFoldersAsSaid) {
     Folders folders;
     c.prepare(folders);
     const companion::PluginChange change =
-        companion::installPlugin(folders.path("release"), folders.path("game"),
-                                 c.loaded ? loadedHere() : companion::GameReport{});
+        companion::installPlugin(folders.path("release"), folders.path("game"), c.running());
     EXPECT_EQ(change.done, c.done);
     EXPECT_FALSE(change.needsAdministrator);
     EXPECT_EQ(change.sentence, withFolders(c.sentence, folders));

@@ -119,7 +119,7 @@ TEST(SettingsFile, AFileThatKeepsChangingIsLeftToTheOtherProgram) {
 
 // A new file gets the permissions new files get: 0666 less the umask.
 TEST(SettingsFile, ANewFileGetsTheUsualPermissions) {
-    for (const mode_t mask : {mode_t{022}, mode_t{027}}) {
+    for (const mode_t mask : {mode_t{022}, mode_t{027}, mode_t{002}}) {
         TempFolder folder;
         const mode_t before = ::umask(mask);
         const companion::WriteResult result = companion::writeSettings(kIniName, {kMale06});

@@ -138,6 +138,12 @@ INSTANTIATE_TEST_SUITE_P(
                       false,
                       {"PedScaleMale is \"0.8 ; men\": the text after the number is ignored, so "
                        "it reads as 0.8."}},
+        // A digit after a blank is other text, not a decimal comma.
+        DiagnosisCase{"DigitsAfterABlank",
+                      iniWith("", {{"PedScaleMale", "0.8 5"}}),
+                      false,
+                      {"PedScaleMale is \"0.8 5\": the text after the number is ignored, so it "
+                       "reads as 0.8."}},
         DiagnosisCase{"DecimalComma",
                       iniWith("", {{"PedScaleMale", "0,8"}}),
                       false,

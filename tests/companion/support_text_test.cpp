@@ -10,6 +10,7 @@
 #include <fstream>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "companion/game_find.h"
 #include "companion/scale_reading.h"
@@ -162,23 +163,31 @@ TEST(ProfileHidden, ADriveRootOrNothingHidesNothing) {
               "%USERPROFILE%\\Games");
 }
 
+// The loaders' line only where there is a loader to name.
 TEST(SupportText, HoldsTheFactsInOrder) {
-    companion::SupportFacts facts;
-    facts.tool = "dwindler-check 1.2.3";
-    facts.wine = true;
-    facts.gameFolder = "D:\\Games\\RDR2";
-    facts.report =
-        companion::checkSettings("/nonexistent/Dwindler.ini", "D:\\Games\\RDR2\\Dwindler.ini");
-    facts.report.around.install.checked = true;
-    facts.report.around.install.loaders = {"dinput8.dll", "version.dll"};
-    const std::string text = companion::supportText(facts);
-    const std::string start =
-        "Dwindler help request (dwindler-check 1.2.3)\nWine or Proton: yes\nNo install of Red Dead "
-        "Redemption 2 was found: neither Steam, the Rockstar Games Launcher nor the Epic Games "
-        "Store names a folder that holds RDR2.exe, and the game is not running.\nGame folder: "
-        "D:\\Games\\RDR2\n.asi loaders: dinput8.dll, version.dll\nSettings file: "
-        "D:\\Games\\RDR2\\Dwindler.ini\n";
-    EXPECT_EQ(text.substr(0, start.size()), start);
+    const struct {
+        std::vector<std::string> loaders;
+        const char* line;
+    } cases[] = {{{"dinput8.dll", "version.dll"}, ".asi loaders: dinput8.dll, version.dll\n"},
+                 {{}, ""}};
+    for (const auto& c : cases) {
+        companion::SupportFacts facts;
+        facts.tool = "dwindler-check 1.2.3";
+        facts.wine = true;
+        facts.gameFolder = "D:\\Games\\RDR2";
+        facts.report =
+            companion::checkSettings("/nonexistent/Dwindler.ini", "D:\\Games\\RDR2\\Dwindler.ini");
+        facts.report.around.install.checked = true;
+        facts.report.around.install.loaders = c.loaders;
+        const std::string text = companion::supportText(facts);
+        const std::string start =
+            "Dwindler help request (dwindler-check 1.2.3)\nWine or Proton: yes\nNo install of Red "
+            "Dead Redemption 2 was found: neither Steam, the Rockstar Games Launcher nor the Epic "
+            "Games Store names a folder that holds RDR2.exe, and the game is not running.\nGame "
+            "folder: D:\\Games\\RDR2\n" +
+            std::string(c.line) + "Settings file: D:\\Games\\RDR2\\Dwindler.ini\n";
+        EXPECT_EQ(text.substr(0, start.size()), start) << c.line;
+    }
 }
 
 TEST(GameElsewhere, NamesEachFolderAndItsStores) {

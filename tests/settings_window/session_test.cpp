@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "companion/repairs.h"
 #include "companion/settings_file.h"
 #include "settings.h"
 #include "tests/support/case_name.h"
@@ -652,6 +653,15 @@ TEST(Session, AMarkedFileKeepsThePlayersValueThroughTheRepair) {
         "PedScaleAnimals=1.5\r\nPlayerScale=1.0\r\n";
     Window window("\xEF\xBB\xBF" + rest);
     EXPECT_EQ(window.session().view().scales[1].value, 0.7f);
+    // Read as Windows reads it (the checker's and the window's reading here): the mark hides the
+    // section, and the game uses the fallback sizes, which each note names.
+    ASSERT_EQ(companion::markReadingHere(), companion::MarkReading::HidesHeader);
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(window.session().view().scales[i].note,
+                  "The game uses 0.5 until the file is repaired")
+            << kScaleKeys[i].key;
+    }
+    EXPECT_EQ(window.session().view().scales[3].note, "") << "PlayerScale=1.0 is the fallback's";
     EXPECT_EQ(window.session().view().status,
               "Your first change also repairs the file's mistakes, as Repair would.");
     EXPECT_EQ(window.session().view().banner,

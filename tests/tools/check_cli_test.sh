@@ -164,6 +164,17 @@ change 0 "Dwindler.asi is removed from game; Dwindler.ini is kept." "" --remove 
   { echo "FAIL --remove left other files: $(ls game)"; failures=$((failures + 1)); }
 change 2 "" "dwindler-check: sub does not hold RDR2.exe: name the game folder, the one that holds RDR2.exe. Nothing was copied." --install sub
 change 2 "" "dwindler-check: sub does not hold RDR2.exe: name the game folder, the one that holds RDR2.exe. Nothing was removed." --remove sub
+# A game folder this program may not write in (made immutable, which even root cannot write in,
+# as Windows keeps C:\Program Files from a player): refused, and how to run it with the rights.
+if chattr +i game 2>/dev/null; then
+  trap 'chattr -i "$work/game"; rm -rf "$work"' EXIT
+  change 2 "" "dwindler-check: Only an administrator may change files in game (Windows protects such folders). Nothing was copied. Run the same command in a Command Prompt started with Run as administrator." --install game
+  chattr -i game
+  [ ! -e game/Dwindler.asi ] && cmp -s players.ini game/Dwindler.ini ||
+    { echo "FAIL --install into a protected folder changed it: $(ls game)"; failures=$((failures + 1)); }
+else
+  echo "note: this file system cannot make a folder immutable, so the protected folder is not tried"
+fi
 usage_error="dwindler-check: --find goes with --json alone, and --install, --remove and --support with nothing else"
 for args in "--install game --json" "--remove game --support" "--support Dwindler.ini" "--find --install game"; do
   row none 2 "$usage_error" $args

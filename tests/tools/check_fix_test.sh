@@ -86,6 +86,26 @@ run --fix --yes Dwindler.ini
 utf16le "$repaired" >want.ini
 cmp -s want.ini Dwindler.ini || { fail "utf16: the file's bytes"; od -c Dwindler.ini | head; }
 
+# A repaired line is written back in the file's encoding: with a character beyond the first
+# 65,536 (a pair of UTF-16 units), and in an ANSI file with Windows-1252 letters and bytes it
+# gives no character. Every other byte stays.
+utf16le "; 😀 sizes\r\n${mistakes/0,7/0,7 ; 😀 men}" >Dwindler.ini
+run --fix --yes Dwindler.ini
+utf16le "; 😀 sizes\r\n${repaired/0.7/0.7 ; 😀 men}" >want.ini
+cmp -s want.ini Dwindler.ini || { fail "utf16 pair: the file's bytes"; od -c Dwindler.ini | head; }
+ansi='; sizes \x80 \x81 \x8d \x9f caf\xe9\r\n[SETTINGS]\r\nPedScaleMale=0,7 ; \x80 \x81 \x8d \x9f caf\xe9\r\nPedScaleFemale=0.5\r\nPedScaleAnimals=1\r\nPlayerScale=1\r\n'
+printf "$ansi" >Dwindler.ini
+run --fix --yes Dwindler.ini
+[ "$got" = 0 ] || fail "ansi: exit $got"
+bytesAre "ansi" "${ansi/0,7/0.7}"
+
+# A file with no key and no header (only a comment): the section goes at its end, with the four
+# sizes the game uses now.
+printf '; my sizes\r\n' >Dwindler.ini
+run --fix --yes Dwindler.ini
+[ "$got" = 0 ] || fail "no section: exit $got"
+bytesAre "no section" '; my sizes\r\n[SETTINGS]\r\nPedScaleMale=0.5\r\nPedScaleFemale=0.5\r\nPedScaleAnimals=0.5\r\nPlayerScale=1.0\r\n'
+
 # A choice of two, each with its command; nothing certain, so nothing to ask.
 printf '[SETTINGS]\nPedScaleMale=80%%\nPedScaleFemale=0.7\nPedScaleAnimals=1.5\nPlayerScale=1\n' >Dwindler.ini
 cp Dwindler.ini before.ini
@@ -94,6 +114,22 @@ has "percent" '  - line 2: PedScaleMale=80% → PedScaleMale=0.8'
 has "percent" '    This one is your choice. To make it, run one of: dwindler-check --set PedScaleMale=0.8, dwindler-check --set PedScaleMale=80'
 has "percent" 'Nothing was changed: the choices are yours to make.'
 cmp -s before.ini Dwindler.ini || fail "percent: the file changed"
+
+# A file this program may not write (made immutable, which even root cannot write): exit 2, the
+# one sentence, and not a byte changed. Natively only: the sentence names the folder as the
+# system it runs on writes it.
+printf "$mistakes" >Dwindler.ini
+cp Dwindler.ini before.ini
+if [ ${#runner[@]} = 0 ] && chattr +i Dwindler.ini 2>/dev/null; then
+  trap 'chattr -i "$work/Dwindler.ini"; rm -rf "$work"' EXIT
+  run --fix --yes Dwindler.ini
+  chattr -i Dwindler.ini
+  [ "$got" = 2 ] || fail "protected: exit $got, want 2"
+  [ "$(cat err.txt)" = "dwindler-check: Dwindler.ini could not be written, so nothing was changed: this program may not write in $PWD/. Windows protects folders such as C:\\Program Files, and writing there needs the rights it asks for when you choose Run as administrator; or move the game to a folder of your own." ] ||
+    fail "protected: said $(cat err.txt)"
+  hasNot "protected" 'Made the changes in Dwindler.ini.'
+  cmp -s before.ini Dwindler.ini || fail "protected: the file changed"
+fi
 
 # --yes alone is a usage error.
 run --yes Dwindler.ini
@@ -154,6 +190,21 @@ if [ "$under_wine" = 1 ]; then
 else
   has "mark" 'The plug-in uses the fallback set.'
   hasNot "mark" 'Wine'
+fi
+
+# The same in a folder this program may not write in (made immutable): exit 2, the one sentence,
+# and Dwindler.ini.txt left as it was.
+rm -f Dwindler.ini
+printf '[SETTINGS]\r\nPedScaleMale=0.8\r\nPedScaleFemale=0.5\r\nPedScaleAnimals=1\r\nPlayerScale=1\r\n' >Dwindler.ini.txt
+cp Dwindler.ini.txt before.ini
+if [ ${#runner[@]} = 0 ] && chattr +i . 2>/dev/null; then
+  trap 'chattr -i "$work"; rm -rf "$work"' EXIT
+  run --fix --yes
+  chattr -i .
+  [ "$got" = 2 ] || fail "notepad, protected: exit $got, want 2"
+  [ "$(cat err.txt)" = "dwindler-check: Dwindler.ini could not be written, so nothing was changed: this program may not write in $PWD/. Windows protects folders such as C:\\Program Files, and writing there needs the rights it asks for when you choose Run as administrator; or move the game to a folder of your own." ] ||
+    fail "notepad, protected: said $(cat err.txt)"
+  [ ! -e Dwindler.ini ] && cmp -s before.ini Dwindler.ini.txt || fail "notepad, protected: the folder changed"
 fi
 
 # Notepad's Dwindler.ini.txt in the current folder: renamed, and its mistakes repaired.

@@ -100,6 +100,18 @@ $want"
     "$work/out" || fail "$steam: outside the game folder: $(cat "$work/out")"
 done
 
+# Nothing found anywhere: the one sentence, and an empty list, with exit 0.
+rm -rf "$home" && mkdir -p "$home"
+status=0
+got=$(cd "$home" && HOME=$home "$check" --find) || status=$?
+[ "$status" = 0 ] && [ "$got" = "No install of Red Dead Redemption 2 was found: neither Steam, the Rockstar Games Launcher nor the Epic Games Store names a folder that holds RDR2.exe, and the game is not running." ] ||
+  fail "--find with nothing to find: exit $status
+$got"
+status=0
+got=$(cd "$home" && HOME=$home "$check" --find --json) || status=$?
+[ "$status" = 0 ] && [ "$got" = '{"installs":[]}' ] || fail "--find --json with nothing to find: exit $status
+$got"
+
 # The verdict in the game folder: launch options | user.reg | heading | the one line it says.
 fix="In Steam, right-click the game in the Library, choose Properties, and under General set Launch Options to:"
 lay_out .local/share/Steam proton_9
