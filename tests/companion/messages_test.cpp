@@ -539,6 +539,12 @@ INSTANTIATE_TEST_SUITE_P(
         WrapCase{"CommandWholeInChinese",
                  "或用 dwindler-check --install \"D:\\遊戲\\Red Dead\" 安裝。", 30,
                  "或用\n  dwindler-check --install \"D:\\遊戲\\Red Dead\"\n  安裝。"},
+        // An option's value is the command's too, quoted or not.
+        WrapCase{"OptionValueWithItsCommand",
+                 "Для этого выполните одну из команд: dwindler-check --set PlayerScale=1.0", 60,
+                 "Для этого выполните одну из команд:\n  dwindler-check --set PlayerScale=1.0"},
+        WrapCase{"UnquotedFolderWithItsCommand", "or run dwindler-check --install D:\\RDR2 there",
+                 30, "or run\n  dwindler-check --install D:\\RDR2\n  there"},
         // A command's next word is not its argument: the line breaks there as anywhere.
         WrapCase{"AfterACommand", "run dwindler-check in the game folder", 20,
                  "run dwindler-check\n  in the game folder"},
