@@ -112,16 +112,22 @@ std::vector<Piece> splitPieces(std::string_view line) {
 }
 
 // A command a sentence suggests (dwindler-check --install "D:\...") is one piece with its
-// options and quoted arguments, so that it can be copied from the console as it stands.
-bool continuesCommand(const Piece& piece) {
-    return piece.text.front() == '-' || piece.text.front() == '"';
+// options and quoted arguments, so that it can be copied from the console as it stands; so is the
+// value of an option that takes one (--set PlayerScale=1.0, --install D:\RDR2).
+bool continuesCommand(const Piece& command, const Piece& piece) {
+    if (piece.text.front() == '-' || piece.text.front() == '"') return true;
+    for (std::string_view option : {" --set", " --install", " --remove", " --lang"}) {
+        if (command.text.ends_with(option)) return true;
+    }
+    return false;
 }
 
 std::vector<Piece> piecesOf(std::string_view line) {
     std::vector<Piece> pieces;
     for (const Piece& piece : splitPieces(line)) {
-        const bool inCommand = !pieces.empty() && continuesCommand(piece) &&
-                               pieces.back().text.starts_with("dwindler-check");
+        const bool inCommand = !pieces.empty() &&
+                               pieces.back().text.starts_with("dwindler-check") &&
+                               continuesCommand(pieces.back(), piece);
         if (!inCommand) {
             pieces.push_back(piece);
             continue;

@@ -6,12 +6,15 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <fstream>
 #include <map>
 #include <optional>
 #include <ostream>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -168,6 +171,46 @@ TEST_P(Catalogue, GivesEveryControlOfTheWindowAnAccessKeyOfItsOwn) {
     }
 }
 
+// The captions with an access key that a source file of the settings window gives its controls:
+// each msg:: id it names whose English text has one, and the rows' labels when it makes them.
+std::set<std::string> keyedCaptionsIn(const std::string& file) {
+    std::ifstream in(std::string(DWINDLER_SOURCE_DIR) + "/tools/settings/" + file);
+    EXPECT_TRUE(in) << file;
+    std::stringstream source;
+    source << in.rdbuf();
+    const std::string text = source.str();
+    std::set<std::string> captions;
+    static const std::regex named(R"(msg::([a-z_]+))");
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), named);
+         it != std::sregex_iterator(); ++it) {
+        std::string code = (*it)[1];
+        std::replace(code.begin(), code.end(), '_', '-');
+        for (std::size_t i = 0; i < msg::kCount; ++i) {
+            const auto id = static_cast<msg::Id>(i);
+            if (code == msg::kCodes[i] && accessKeyOf(companion::catalogueText(Language::en, id)))
+                captions.insert(code);
+        }
+    }
+    if (text.find("kScaleLooks[i].label") != std::string::npos) {
+        for (const auto& look : settings_window::kScaleLooks)
+            captions.insert(msg::kCodes[look.label]);
+    }
+    return captions;
+}
+
+// The access-key test's list is what the window shows: every caption with an access key that the
+// window gives a control is in it, and nothing else.
+TEST(AccessKeys, TheTestsListIsTheWindowsControls) {
+    std::set<std::string> listed;
+    for (const auto& control : keyedControls()) {
+        listed.insert(msg::kCodes[control.caption]);
+        listed.insert(msg::kCodes[control.otherCaption]);
+    }
+    EXPECT_EQ(keyedCaptionsIn("window.cpp"), listed);
+    // The Repair list's OK and Cancel take Enter and Esc: no control of it has an access key.
+    EXPECT_EQ(keyedCaptionsIn("repair_dialog.cpp"), std::set<std::string>{});
+}
+
 // The messages that may read as in English: marks a language may share with it. Every other
 // message says something in the language's own words, with the names inside it.
 const std::set<std::string_view> kNamesAlike = {"list-separator", "button-ok"};
@@ -198,32 +241,30 @@ TEST(Catalogue, FrenchHasNoOrdinarySpaceBeforeItsDoubleMarks) {
 
 // No sentence is built from pieces of others: a placeholder takes a value (a name, a number, a
 // path, a key), never a catalogue message, which a translation could not inflect or move. The
-// watch runs through every test of this program; these messages are still put into others as
-// whole clauses after a colon, each a sentence of its own in every language.
+// watch runs through every test of this program. These messages are still put into others, each
+// where no word around it inflects it (their translator notes say so): a clause of its own after
+// a colon, a word after a label's colon, an item of a list in brackets, or whole sentences one
+// after another.
 const std::set<std::string_view> kClausesStillFilledIn = {
+    // Why a file could not be written or removed, after the colon where the system's own words
+    // stand too.
     "reason-unreadable",
     "reason-no-such-file",
     "reason-folder",
     "reason-not-regular",
     "reason-administrator",
+    // Beside the store names in brackets after a game folder.
     "store-running-now",
+    // After a label's colon: "script host: here", "Proton build: Steam's default".
     "find-here",
     "find-missing",
+    "find-prefix-none",
+    "find-proton-default",
+    // Whole sentences, one after another in the window's list of what the first write repairs.
     "repair-byte-order-mark",
     "repair-scale-replaced",
     "repair-scale-added",
     "repair-enabled-off",
-    // A line of the file as it changes ("line 3: PedScaleMale=0,7 → PedScaleMale=0.7"), and the
-    // Proton line's clause on the prefix or the build, said inside the repair's or the install's
-    // sentence.
-    "repair-change",
-    "repair-change-added",
-    "repair-change-removed",
-    "fix-line",
-    "fix-line-added",
-    "fix-line-removed",
-    "find-prefix-none",
-    "find-proton-default",
 };
 
 class NoFragments : public ::testing::Environment {
@@ -523,6 +564,12 @@ INSTANTIATE_TEST_SUITE_P(
         WrapCase{"CommandWholeInChinese",
                  "或用 dwindler-check --install \"D:\\遊戲\\Red Dead\" 安裝。", 30,
                  "或用\n  dwindler-check --install \"D:\\遊戲\\Red Dead\"\n  安裝。"},
+        // An option's value is the command's too, quoted or not.
+        WrapCase{"OptionValueWithItsCommand",
+                 "Для этого выполните одну из команд: dwindler-check --set PlayerScale=1.0", 60,
+                 "Для этого выполните одну из команд:\n  dwindler-check --set PlayerScale=1.0"},
+        WrapCase{"UnquotedFolderWithItsCommand", "or run dwindler-check --install D:\\RDR2 there",
+                 30, "or run\n  dwindler-check --install D:\\RDR2\n  there"},
         // A command's next word is not its argument: the line breaks there as anywhere.
         WrapCase{"AfterACommand", "run dwindler-check in the game folder", 20,
                  "run dwindler-check\n  in the game folder"},

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <array>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "companion/messages.h"
 #include "companion/repairs.h"
 #include "companion/settings_file.h"
 #include "settings.h"
@@ -546,6 +548,78 @@ TEST(Session, TheMistakesFileSaysEachMistakeInOneLine) {
 }
 
 // Repair's OK: every change in one write, the file as the player meant it; Revert undoes it.
+// A row's note on a line Repair changes or removes is one whole sentence for each kind of
+// change, so that each language says "line" in the case its verb takes. (A misspelt key makes the
+// plug-in use the fallback set, which the other rows' notes say.)
+struct ChangeNoteCase {
+    const char* name;
+    companion::Language language;
+    std::string file;
+    std::string enabledNote;
+    std::array<std::string, kScaleCount> notes;
+};
+
+void PrintTo(const ChangeNoteCase& c, std::ostream* out) { *out << c.name; }
+
+const std::string kMisspeltAnimals =
+    "[SETTINGS]\r\nEnabled=TRUE\r\nPedScaleMale=0.8\r\nPedScaleFemale=0.7\r\n"
+    "PedScaleAnimal=1.5\r\nPlayerScale=1.0\r\n";
+const std::string kEnabledTwice =
+    "[SETTINGS]\r\nEnabled=TRUE\r\nPedScaleMale=0.8\r\nPedScaleFemale=0.7\r\n"
+    "PedScaleAnimals=1.5\r\nPlayerScale=1.0\r\nEnabled=TRUE\r\n";
+
+const ChangeNoteCase kChangeNotes[] = {
+    {"MisspeltKeyEnglish",
+     companion::Language::en,
+     kMisspeltAnimals,
+     "",
+     {"The game uses 0.5 until the file is repaired",
+      "The game uses 0.5 until the file is repaired",
+      "Repair makes line 5: PedScaleAnimal=1.5 \u2192 PedScaleAnimals=1.5", ""}},
+    {"MisspeltKeyRussian",
+     companion::Language::ru,
+     kMisspeltAnimals,
+     "",
+     {"Игра берёт 0.5, пока файл не исправлен", "Игра берёт 0.5, пока файл не исправлен",
+      "\u00ABИсправить\u00BB изменит строку 5: PedScaleAnimal=1.5 \u2192 PedScaleAnimals=1.5", ""}},
+    {"MisspeltKeyGerman",
+     companion::Language::de,
+     kMisspeltAnimals,
+     "",
+     {"Das Spiel nimmt 0.5, bis die Datei repariert ist",
+      "Das Spiel nimmt 0.5, bis die Datei repariert ist",
+      "\u201EReparieren\u201C \u00E4ndert Zeile 5: PedScaleAnimal=1.5 \u2192 PedScaleAnimals=1.5",
+      ""}},
+    {"KeyTwiceEnglish",
+     companion::Language::en,
+     kEnabledTwice,
+     "Repair removes line 7: Enabled=TRUE",
+     {"", "", "", ""}},
+    {"KeyTwicePolish",
+     companion::Language::pl,
+     kEnabledTwice,
+     "\u201ENapraw\u201D usunie wiersz 7: Enabled=TRUE",
+     {"", "", "", ""}},
+};
+
+class ChangeNote : public testing::TestWithParam<ChangeNoteCase> {
+  protected:
+    void TearDown() override { companion::useLanguage(companion::Language::en); }
+};
+
+TEST_P(ChangeNote, IsOneWholeSentenceInTheLanguage) {
+    companion::useLanguage(GetParam().language);
+    Window window(GetParam().file);
+    const settings_window::View& view = window.session().view();
+    EXPECT_EQ(view.enabledNote, GetParam().enabledNote);
+    for (std::size_t i = 0; i < kScaleCount; ++i) {
+        EXPECT_EQ(view.scales[i].note, GetParam().notes[i]) << kScaleKeys[i].key;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Notes, ChangeNote, testing::ValuesIn(kChangeNotes),
+                         test_support::CaseName{});
+
 TEST(Session, RepairWritesTheMeantFileOnceAndRevertUndoesIt) {
     struct Case {
         const char* name;

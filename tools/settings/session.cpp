@@ -128,6 +128,20 @@ std::string flat(std::string text) {
     return text;
 }
 
+// A row's note on a change of a line: one whole sentence for each kind of change, so that each
+// language says the line in the case its verb takes ("изменит строку 4").
+std::string changeNote(const companion::Repair& repair, const std::string& after) {
+    const std::string before = flat(companion::visibleText(repair.before));
+    // A repair of the file's name or place is about no key, so no row's note says it.
+    const std::string line = std::to_string(repair.line);
+    if (repair.before.empty())
+        return say(msg::note_repair_change_added, {{"line", line}, {"after", flat(after)}});
+    if (after.empty())
+        return say(msg::note_repair_change_removed, {{"line", line}, {"before", before}});
+    return say(msg::note_repair_change,
+               {{"line", line}, {"before", before}, {"after", flat(after)}});
+}
+
 std::string optionText(const companion::Repair& repair, const companion::RepairOption& option) {
     if (option.after.empty()) {
         return say(msg::repair_option_removed, {{"line", std::to_string(repair.line)}});
@@ -179,8 +193,7 @@ std::string scaleNote(const FileReading& file, const ScaleKey& scale, float mean
     }
     const std::string options = optionsOf(*repair);
     if (!ownLine || (!repair->certain && options.empty())) {
-        return say(msg::note_repair_change,
-                   {{"change", flat(changeOf(*repair, repair->certain ? repair->after : "…"))}});
+        return changeNote(*repair, repair->certain ? repair->after : "…");
     }
     const std::string text = quoted(valueOfLine(repair->before));
     const ScaleConversion reads = convertScale(
@@ -287,13 +300,11 @@ void Session::showEnabled(const FileReading& file) {
         view_.enabledTip = companion::sentences(view_.enabledTip, item.why);
         view_.enabledTip += "\n" + (item.certain ? item.change : item.lead);
         const bool offAsWritten = text && !isEnabledText(text->c_str());
-        view_.enabledNote =
-            offAsWritten && file.meant.enabled && repair->certain
-                ? companion::say(msg::note_enabled_reads_off,
-                                 {{"text", quoted(valueOfLine(repair->before))},
-                                  {"meant", valueOfLine(lastLine(repair->after))}})
-                : companion::say(msg::note_repair_change,
-                                 {{"change", flat(item.certain ? item.change : item.lead + " …")}});
+        view_.enabledNote = offAsWritten && file.meant.enabled && repair->certain
+                                ? companion::say(msg::note_enabled_reads_off,
+                                                 {{"text", quoted(valueOfLine(repair->before))},
+                                                  {"meant", valueOfLine(lastLine(repair->after))}})
+                                : changeNote(*repair, repair->certain ? repair->after : "…");
         return;
     }
     if (!view_.enabledInForce && file.inUse.enabled) {
