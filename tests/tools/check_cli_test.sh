@@ -217,6 +217,8 @@ said 2 "dwindler-check: --lang does not hold RDR2.exe: name the game folder, the
 DWINDLER_LANG=de said 2 "dwindler-check: --lang enthält keine RDR2.exe: Gib den Spielordner an, den Ordner mit RDR2.exe. Nichts wurde entfernt." --remove --lang
 # A refusal before a --lang of ours is said in that language all the same.
 said 2 "$(DWINDLER_LANG=de "$check" --bogus 2>&1)" --bogus --lang de
+# An assignment after a refused argument is never read: the refusal is the first one's alone.
+said 2 "$("$check" --bogus 2>&1)" --bogus --set PedScaleMale=0,8
 
 settings_file none
 "$check" --json sub/other.ini >"$work/out" || true
