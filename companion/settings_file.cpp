@@ -311,7 +311,10 @@ std::string folderOf(const fs::path& path) {
     const fs::path folder = path.parent_path();
     std::error_code error;
     const fs::path absolute = fs::absolute(folder.empty() ? fs::path(".") : folder, error);
-    return (error ? folder : absolute.lexically_normal()).string();
+    fs::path shown = error ? folder : absolute.lexically_normal();
+    // The current folder made absolute ends in a separator, which the sentence's stop follows.
+    if (!shown.has_filename() && shown.has_relative_path()) shown = shown.parent_path();
+    return shown.string();
 }
 
 }  // namespace

@@ -125,7 +125,7 @@ if [ ${#runner[@]} = 0 ] && chattr +i Dwindler.ini 2>/dev/null; then
   run --fix --yes Dwindler.ini
   chattr -i Dwindler.ini
   [ "$got" = 2 ] || fail "protected: exit $got, want 2"
-  [ "$(cat err.txt)" = "dwindler-check: Dwindler.ini could not be written, so nothing was changed: this program may not write in $PWD/. Windows protects folders such as C:\\Program Files, and writing there needs the rights it asks for when you choose Run as administrator; or move the game to a folder of your own." ] ||
+  [ "$(cat err.txt)" = "dwindler-check: Dwindler.ini could not be written, so nothing was changed: this program may not write in $PWD. Windows protects folders such as C:\\Program Files, and writing there needs the rights it asks for when you choose Run as administrator; or move the game to a folder of your own." ] ||
     fail "protected: said $(cat err.txt)"
   hasNot "protected" 'Made the changes in Dwindler.ini.'
   cmp -s before.ini Dwindler.ini || fail "protected: the file changed"
@@ -202,7 +202,7 @@ if [ ${#runner[@]} = 0 ] && chattr +i . 2>/dev/null; then
   run --fix --yes
   chattr -i .
   [ "$got" = 2 ] || fail "notepad, protected: exit $got, want 2"
-  [ "$(cat err.txt)" = "dwindler-check: Dwindler.ini could not be written, so nothing was changed: this program may not write in $PWD/. Windows protects folders such as C:\\Program Files, and writing there needs the rights it asks for when you choose Run as administrator; or move the game to a folder of your own." ] ||
+  [ "$(cat err.txt)" = "dwindler-check: Dwindler.ini could not be written, so nothing was changed: this program may not write in $PWD. Windows protects folders such as C:\\Program Files, and writing there needs the rights it asks for when you choose Run as administrator; or move the game to a folder of your own." ] ||
     fail "notepad, protected: said $(cat err.txt)"
   [ ! -e Dwindler.ini ] && cmp -s before.ini Dwindler.ini.txt || fail "notepad, protected: the folder changed"
 fi
