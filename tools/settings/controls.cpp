@@ -1,6 +1,7 @@
 // Making the window's controls, in the order Tab visits them, and their tooltips.
-#include <commctrl.h>
 #include <windows.h>
+// The common controls' declarations need windows.h first.
+#include <commctrl.h>
 
 #include "companion/messages.h"
 #include "tools/settings/control_ids.h"
@@ -67,6 +68,8 @@ bool SettingsWindow::create() {
 
     dpi_ = dpiOf(window_);
     makeFonts();
+    startWorker();
+    askLookAround();
     session_->open();
     show();
     fitWorkArea();

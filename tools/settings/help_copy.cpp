@@ -1,6 +1,8 @@
 #include "tools/settings/help_copy.h"
 
 #include <cstring>
+#include <exception>
+#include <string>
 
 #include "companion/messages.h"
 #include "companion/support_text.h"
@@ -32,21 +34,33 @@ bool copyToClipboard(HWND window, const std::wstring& text) {
 }
 
 // The help-request text about the window's own file on the clipboard: in English, which most
-// people who answer one read, or in the window's language with Shift held.
+// people who answer one read, or in the window's language with Shift held. The worker gathers
+// its facts (the file, the game folder, the stores' installs); the window copies it.
 void SettingsWindow::copyHelpText() {
+    if (!worker_) return;
     const companion::Language windows = companion::languageInUse();
     const companion::Language language =
         GetKeyState(VK_SHIFT) < 0 ? windows : companion::Language::en;
-    std::string text;
-    {
-        const companion::LanguageOfThisThread speaking(language);
-        text = companion::supportTextHere(
-            file_->supportFacts(std::string("DwindlerSettings ") + kDwindlerVersion));
-    }
+    const bool english = language != windows;
+    worker_->submit([this, language, english, path = file_->path(),
+                     folder = file_->lookedAtFolder()]() -> Worker::Reply {
+        std::string text;
+        try {
+            const companion::LanguageOfThisThread speaking(language);
+            text = companion::supportTextHere(companion::supportFactsFor(
+                path, folder, std::string("DwindlerSettings ") + kDwindlerVersion));
+        } catch (const std::exception& error) {
+            return [this, what = std::string(error.what())] { showProblem(what); };
+        }
+        return [this, text = std::move(text), english] { helpTextMade(text, english); };
+    });
+}
+
+void SettingsWindow::helpTextMade(const std::string& text, bool english) {
     const bool copied = copyToClipboard(window_, wide(withCrLf(text)));
-    session_->say(say(!copied               ? msg::help_not_copied
-                      : language == windows ? msg::help_copied
-                                            : msg::help_copied_english));
+    session_->say(say(!copied   ? msg::help_not_copied
+                      : english ? msg::help_copied_english
+                                : msg::help_copied));
     show();
     if (!copied) showRefusal();
 }

@@ -5,7 +5,10 @@
 
 #include <shellapi.h>
 
+#include <exception>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "companion/messages.h"
 #include "companion/plugin_install.h"
@@ -104,12 +107,12 @@ void SettingsWindow::showPluginRow() {
     if (changed && created_) layout();
 }
 
-// Install, Update or Remove in the chosen game folder; with administrator rights where the
-// folder needs them and the player agrees.
+// Install, Update or Remove in the chosen game folder, asked first for Remove; the change is
+// the worker's, which says how it went (changeMade).
 void SettingsWindow::changePlugin(bool installing) {
-    // A second press while the elevated copy works is no new change.
+    // A second press while a change or the elevated copy works is no new change.
     const std::optional<fs::path> chosen = pluginFolder();
-    if (!chosen || elevated_) return;
+    if (!chosen || elevated_ || changing_ || !worker_) return;
     const fs::path folder = *chosen;
     bool settingsToo = false;
     if (!installing) {
@@ -124,10 +127,37 @@ void SettingsWindow::changePlugin(bool installing) {
                                   MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
     }
     session_->flush();
-    const companion::GameReport running = companion::runningGameFor(folder);
-    companion::PluginChange change = installing
-                                         ? companion::installPlugin(beside_, folder, running)
-                                         : companion::removePlugin(folder, settingsToo, running);
+    changing_ = true;
+    enableGameRow(false);
+    worker_->submit([this, installing, settingsToo, folder, beside = beside_]() -> Worker::Reply {
+        try {
+            const companion::GameReport running = companion::runningGameFor(folder);
+            companion::PluginChange change =
+                installing ? companion::installPlugin(beside, folder, running)
+                           : companion::removePlugin(folder, settingsToo, running);
+            // The folder as it is now: the row, the verdict, and the file the window edits.
+            companion::Surroundings around = companion::lookAroundFolder(folder);
+            return [this, installing, settingsToo, folder, change = std::move(change),
+                    around = std::move(around)]() mutable {
+                changeMade(installing, settingsToo, folder, std::move(change), std::move(around));
+            };
+        } catch (const std::exception& error) {
+            // Unforeseen: said in the status, and the buttons work again.
+            return [this, what = std::string(error.what())] {
+                changing_ = false;
+                enableGameRow(true);
+                showProblem(what);
+            };
+        }
+    });
+}
+
+// The worker made the change, or was refused: with administrator rights where the folder needs
+// them and the player agrees, else the sentence of what became of it.
+void SettingsWindow::changeMade(bool installing, bool settingsToo, const fs::path& folder,
+                                companion::PluginChange change, companion::Surroundings around) {
+    changing_ = false;
+    enableGameRow(true);
     // Refused for want of rights that the player chose not to give: nothing new to tell.
     bool refused = !change.done;
     if (change.needsAdministrator) {
@@ -139,8 +169,7 @@ void SettingsWindow::changePlugin(bool installing) {
             return;
         }
     }
-    // The folder as it is now: the row, the verdict, and the file the window edits.
-    takeSurroundings(companion::lookAroundFolder(folder));
+    takeSurroundings(std::move(around));
     session_->tick(Clock::now());
     session_->say(change.sentence);
     show();
@@ -183,15 +212,32 @@ void SettingsWindow::enableGameRow(bool enabled) {
     }
 }
 
-// The elevated copy ended with `status`: the sentence of what became of the change, and the
-// folder as it is now.
+// The elevated copy ended with `status`: the folder is looked at as it is now, then the
+// sentence of what became of the change is said (elevatedLooked).
 void SettingsWindow::elevatedEnded(DWORD status) {
+    if (!elevated_ || !worker_) return;
+    const fs::path folder = elevated_->folder;
+    elevatedCopy_.ended();
+    worker_->submit([this, status, folder]() -> Worker::Reply {
+        std::optional<companion::Surroundings> around;
+        try {
+            around = companion::lookAroundFolder(folder);
+        } catch (const std::exception&) {
+            around.reset();  // the next look tells
+        }
+        return [this, status, folder, around = std::move(around)]() mutable {
+            elevatedLooked(status, folder, std::move(around));
+        };
+    });
+}
+
+void SettingsWindow::elevatedLooked(DWORD status, const fs::path& folder,
+                                    std::optional<companion::Surroundings> around) {
     if (!elevated_) return;
     const Elevated ended = *elevated_;
     elevated_.reset();
-    elevatedCopy_.ended();
     enableGameRow(true);
-    takeSurroundings(companion::lookAroundFolder(ended.folder));
+    if (around && folder == file_->lookedAtFolder()) takeSurroundings(std::move(*around));
     session_->tick(Clock::now());
     session_->say(
         companion::elevatedSentence(static_cast<int>(status), ended.installing, ended.folder));

@@ -12,7 +12,6 @@
 #include "companion/messages.h"
 #include "companion/plugin_install.h"
 #include "companion/program_folder.h"
-#include "companion/report_output.h"
 #include "tools/settings/control_ids.h"
 #include "tools/settings/picture_window.h"
 #include "tools/settings/utf16.h"
@@ -84,14 +83,14 @@ LRESULT SettingsWindow::handle(UINT message, WPARAM w, LPARAM l) {
             return create() ? 0 : -1;
         case WM_TIMER:
             if (w == kSurroundingsTimer) {
-                startLookAround();
+                askLookAround();
             } else {
                 session_->tick(Clock::now());
                 show();
             }
             return 0;
-        case kSurroundingsLooked:
-            looked(l);
+        case kWorkDone:
+            workDone(l);
             return 0;
         case kElevatedEnded:
             elevatedEnded(static_cast<DWORD>(w));
@@ -256,13 +255,10 @@ HWND createSettingsWindow(HINSTANCE instance, const fs::path* path, int show,
     std::vector<companion::GameInstall> installs;
     // A store file or a folder that the search cannot take (memory it would need, a name the
     // system refuses) leaves the window without the installs found: Browse... still finds one.
+    // Only their folders are shown: the pieces in each (loaders of up to 8 MiB to recognise)
+    // are not read.
     try {
-        if (chooseGame) {
-            for (companion::FoundInstall& found :
-                 companion::withPieces(companion::findInstallsHere())) {
-                installs.push_back(std::move(found.install));
-            }
-        }
+        if (chooseGame) installs = companion::findInstallsHere();
     } catch (const std::exception&) {
         installs.clear();
     }

@@ -23,6 +23,7 @@
 #include "companion/file_version.h"
 #include "companion/game_find.h"
 #include "companion/messages.h"
+#include "companion/plugin_install.h"
 #include "companion/surroundings.h"
 #include "tools/settings/accessibility.h"
 #include "tools/settings/disk_file.h"
@@ -33,6 +34,8 @@
 #include "tools/settings/plugin_change.h"
 #include "tools/settings/rows_pane.h"
 #include "tools/settings/session.h"
+#include "tools/settings/win32_threads.h"
+#include "tools/settings/worker.h"
 
 namespace settings_window {
 
@@ -43,8 +46,9 @@ inline constexpr UINT_PTR kTickTimer = 1;
 inline constexpr UINT kTickMilliseconds = 100;
 inline constexpr UINT_PTR kSurroundingsTimer = 2;
 inline constexpr UINT kSurroundingsMilliseconds = 2000;
-// The look around, made on a thread of its own, posts its result with this message.
-inline constexpr UINT kSurroundingsLooked = WM_APP + 1;
+// The worker posts each job's result with this message: a Reply* in lParam, which the window
+// runs and frees.
+inline constexpr UINT kWorkDone = WM_APP + 1;
 // The elevated copy of this program ended: its exit status in wParam.
 inline constexpr UINT kElevatedEnded = WM_APP + 2;
 // The keyboard may have moved the focus: to a control scrolled out of view, which then
@@ -63,6 +67,12 @@ std::wstring words(companion::msg::Id id,
 struct Row {
     HWND label, trackbar, lowEnd, highEnd, keyLabel, edit, note;
 };
+
+// The one thread that looks at the disk for the window (the game folder, the running game, the
+// stores) and installs or removes the plug-in.
+using Worker = BasicWorker<Win32Threads>;
+// The worker's jobs that replace one of their kind still waiting.
+inline constexpr Worker::Kind kLookKind = 1;
 
 class SettingsWindow {
   public:
@@ -134,21 +144,27 @@ class SettingsWindow {
     std::optional<fs::path> pluginFolder() const;
     void showPluginRow();
     void changePlugin(bool installing);
+    void changeMade(bool installing, bool settingsToo, const fs::path& folder,
+                    companion::PluginChange change, companion::Surroundings around);
     bool askAdministrator(const std::string& refusal);
     bool startElevated(bool installing, bool settingsToo, const fs::path& folder,
                        std::string& sentence);
     void enableGameRow(bool enabled);
     void elevatedEnded(DWORD status);
+    void elevatedLooked(DWORD status, const fs::path& folder,
+                        std::optional<companion::Surroundings> around);
 
     // look_around.cpp
-    void startLookAround();
-    void joinLookAround();
-    void looked(LPARAM result);
+    void startWorker();
+    void askLookAround();
+    void lookedAt(const fs::path& folder, companion::Surroundings around);
+    static void workDone(LPARAM reply);
     void takeSurroundings(companion::Surroundings around);
     void stopThreads();
 
     // help_copy.cpp
     void copyHelpText();
+    void helpTextMade(const std::string& text, bool english);
 
     HWND window_ = nullptr;
     bool chooseGame_;
@@ -202,8 +218,10 @@ class SettingsWindow {
     std::optional<Elevated> elevated_;  // while the elevated copy works
     ElevatedCopy elevatedCopy_;
 
-    // The look around.
-    HANDLE lookThread_ = nullptr;  // the look around's, while it runs
+    bool changing_ = false;  // while the worker installs or removes
+
+    // The worker: made with the window, stopped and joined as it goes.
+    std::unique_ptr<Worker> worker_;
 };
 
 }  // namespace settings_window

@@ -1,7 +1,8 @@
 // The controls set from the session, and the player's changes that go back to it: a slider's
 // move, Repair..., Revert, another game folder.
-#include <commctrl.h>
 #include <windows.h>
+// The common controls' declarations need windows.h first.
+#include <commctrl.h>
 
 #include <optional>
 #include <vector>
@@ -169,6 +170,7 @@ void SettingsWindow::switchTo(const fs::path& folder) {
     session_ = std::move(session);
     file_ = std::move(file);
     session_->open();
+    askLookAround();
     folderRow_.add(folder);
     folderRow_.select(gameFolder_);
     showTitle();

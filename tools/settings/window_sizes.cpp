@@ -1,7 +1,8 @@
 // Fonts at the window's DPI, the window's size (at opening, and the least it may take), and
 // every control where the layout puts it.
-#include <commctrl.h>
 #include <windows.h>
+// The common controls' declarations need windows.h first.
+#include <commctrl.h>
 
 #include <algorithm>
 
