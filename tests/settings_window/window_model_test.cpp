@@ -10,7 +10,7 @@
 #include <ostream>
 #include <string>
 
-#include "companion/messages.h"
+#include "companion/words/messages.h"
 #include "tests/support/case_name.h"
 
 namespace {

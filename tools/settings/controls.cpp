@@ -3,7 +3,7 @@
 // The common controls' declarations need windows.h first.
 #include <commctrl.h>
 
-#include "companion/messages.h"
+#include "companion/words/messages.h"
 #include "tools/settings/control_ids.h"
 #include "tools/settings/picture_window.h"
 #include "tools/settings/scale_looks.h"

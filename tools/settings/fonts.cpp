@@ -2,7 +2,7 @@
 
 #include <cwchar>
 
-#include "companion/messages.h"
+#include "companion/words/messages.h"
 #include "tools/settings/utf16.h"
 
 namespace settings_window {

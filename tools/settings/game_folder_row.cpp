@@ -5,8 +5,8 @@
 
 #include <algorithm>
 
-#include "companion/messages.h"
-#include "companion/plugin_install.h"
+#include "companion/install/plugin_install.h"
+#include "companion/words/messages.h"
 #include "tools/settings/control_ids.h"
 #include "tools/settings/layout.h"
 #include "tools/settings/utf16.h"

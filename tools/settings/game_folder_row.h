@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "companion/game_find.h"
+#include "companion/install/game_find.h"
 
 namespace settings_window {
 

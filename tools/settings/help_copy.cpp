@@ -4,8 +4,8 @@
 #include <exception>
 #include <string>
 
-#include "companion/messages.h"
-#include "companion/support_text.h"
+#include "companion/words/messages.h"
+#include "companion/words/support_text.h"
 #include "tools/settings/utf16.h"
 #include "tools/settings/window_model.h"
 #include "tools/settings/window_parts.h"

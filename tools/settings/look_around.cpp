@@ -6,7 +6,7 @@
 #include <memory>
 #include <utility>
 
-#include "companion/verdict.h"
+#include "companion/settings/verdict.h"
 #include "tools/settings/window_parts.h"
 
 namespace settings_window {

@@ -10,9 +10,9 @@
 #include <optional>
 #include <string>
 
-#include "companion/messages.h"
-#include "companion/plugin_install.h"
-#include "companion/verdict.h"
+#include "companion/install/plugin_install.h"
+#include "companion/settings/verdict.h"
+#include "companion/words/messages.h"
 #include "tools/settings/utf16.h"
 #include "tools/settings/window_model.h"
 #include "tools/settings/window_parts.h"

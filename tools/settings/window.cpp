@@ -8,10 +8,10 @@
 #include <utility>
 #include <vector>
 
-#include "companion/game_find.h"
-#include "companion/messages.h"
-#include "companion/plugin_install.h"
-#include "companion/program_folder.h"
+#include "companion/install/game_find.h"
+#include "companion/install/plugin_install.h"
+#include "companion/install/program_folder.h"
+#include "companion/words/messages.h"
 #include "tools/settings/control_ids.h"
 #include "tools/settings/picture_window.h"
 #include "tools/settings/utf16.h"

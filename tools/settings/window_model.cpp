@@ -4,9 +4,9 @@
 #include <cmath>
 #include <system_error>
 
-#include "companion/messages.h"
-#include "companion/plugin_install.h"
-#include "companion/report_output.h"
+#include "companion/install/plugin_install.h"
+#include "companion/words/messages.h"
+#include "companion/words/report_output.h"
 #include "scale_text.h"
 #include "tools/settings/scale_looks.h"
 

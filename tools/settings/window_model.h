@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "companion/file_version.h"
-#include "companion/install_check.h"
+#include "companion/install/file_version.h"
+#include "companion/install/install_check.h"
 #include "tools/settings/session.h"
 
 namespace settings_window {

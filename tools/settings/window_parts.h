@@ -20,11 +20,11 @@
 #include <string>
 #include <vector>
 
-#include "companion/file_version.h"
-#include "companion/game_find.h"
-#include "companion/messages.h"
-#include "companion/plugin_install.h"
-#include "companion/surroundings.h"
+#include "companion/install/file_version.h"
+#include "companion/install/game_find.h"
+#include "companion/install/plugin_install.h"
+#include "companion/settings/surroundings.h"
+#include "companion/words/messages.h"
 #include "tools/settings/accessibility.h"
 #include "tools/settings/disk_file.h"
 #include "tools/settings/fonts.h"

@@ -7,8 +7,8 @@
 #include <optional>
 #include <vector>
 
-#include "companion/messages.h"
-#include "companion/plugin_install.h"
+#include "companion/install/plugin_install.h"
+#include "companion/words/messages.h"
 #include "tools/settings/repair_dialog.h"
 #include "tools/settings/utf16.h"
 #include "tools/settings/window_model.h"
