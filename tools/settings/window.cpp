@@ -29,6 +29,7 @@
 #include "tools/settings/control_ids.h"
 #include "tools/settings/control_moves.h"
 #include "tools/settings/disk_file.h"
+#include "tools/settings/elevated_save.h"
 #include "tools/settings/figures.h"
 #include "tools/settings/footer.h"
 #include "tools/settings/layout.h"
@@ -253,6 +254,7 @@ class SettingsWindow {
                 static_cast<SettingsWindow*>(reinterpret_cast<CREATESTRUCTW*>(l)->lpCreateParams);
             SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
             self->window_ = window;
+            self->elevatedSave_.attach(window);
         }
         if (!self) return DefWindowProcW(window, message, w, l);
         LRESULT result = 0;
@@ -293,6 +295,7 @@ class SettingsWindow {
                     startLookAround();
                 } else {
                     session_->tick(Clock::now());
+                    elevatedSave_.afterWrites(*session_, *file_);
                     show();
                 }
                 return 0;
@@ -376,6 +379,10 @@ class SettingsWindow {
                 return 0;
             case kElevatedEnded:
                 elevatedEnded(static_cast<DWORD>(w));
+                return 0;
+            case kElevatedSaveEnded:
+                elevatedSave_.ended(static_cast<DWORD>(w), *session_, *file_);
+                show();
                 return 0;
             case WM_DESTROY:
                 accessible_.forget();
@@ -998,6 +1005,7 @@ class SettingsWindow {
     // posted meanwhile is freed here, as nothing will take it now; the elevated copy goes on,
     // unwatched.
     void stopThreads() {
+        elevatedSave_.stop();
         joinLookAround();
         MSG looked;
         while (
@@ -1363,6 +1371,10 @@ class SettingsWindow {
     // A change still waiting is written before the window goes.
     void close() {
         session_->flush();
+        if (!elevatedSave_.mayClose(*session_, *file_)) {
+            show();
+            return;
+        }
         DestroyWindow(window_);
     }
 
@@ -1410,6 +1422,7 @@ class SettingsWindow {
     };
     std::optional<Elevated> elevated_;  // while the elevated copy works
     HANDLE elevatedThread_ = nullptr, elevatedStop_ = nullptr;
+    ElevatedSave elevatedSave_;  // of the settings, in a folder that needs administrator rights
 };
 
 LRESULT CALLBACK pictureProcedure(HWND picture, UINT message, WPARAM w, LPARAM l) {
