@@ -103,7 +103,12 @@ int saveStatus(const companion::WriteResult& result) {
 
 int saveAsAsked(const SaveRequest& request) {
     if (!savableAsAdministrator(request.file)) return kNotGameFile;
-    return saveStatus(companion::writeSettings(request.file, request.settings));
+    // Written from within its folder, by its name alone, as the window writes it: the lookup
+    // takes a name in the system's code page, which may lack some letters of the folder's.
+    std::error_code error;
+    fs::current_path(request.file.parent_path(), error);
+    if (error) return kSaveFailed;
+    return saveStatus(companion::writeSettings(request.file.filename(), request.settings));
 }
 
 std::string settingsText(const std::vector<companion::Setting>& settings) {

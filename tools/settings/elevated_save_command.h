@@ -56,7 +56,8 @@ bool asksElevatedSave(const std::vector<std::string>& arguments);
 std::optional<SaveRequest> parseElevatedSave(const std::vector<std::string>& arguments);
 
 // Writes the request through the one writer (comments and the player's other lines stay) and
-// returns the exit status; a file savableAsAdministrator refuses is never touched.
+// returns the exit status; a file savableAsAdministrator refuses is never touched. The current
+// folder becomes the file's.
 int saveAsAsked(const SaveRequest& request);
 
 // The exit status for a write's result.
