@@ -6,7 +6,7 @@
 #include <initializer_list>
 #include <string>
 
-#include "companion/messages.h"
+#include "companion/words/messages.h"
 #include "tools/settings/disk_file.h"
 #include "tools/settings/elevated_save_command.h"
 #include "tools/settings/session.h"

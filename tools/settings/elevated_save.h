@@ -11,7 +11,7 @@
 #include <optional>
 #include <vector>
 
-#include "companion/settings_writer.h"
+#include "companion/settings/settings_writer.h"
 
 namespace settings_window {
 

@@ -5,9 +5,9 @@
 #include <variant>
 
 #include "companion/command_line.h"
-#include "companion/game_find.h"
-#include "companion/install_check.h"
-#include "companion/messages.h"
+#include "companion/install/game_find.h"
+#include "companion/install/install_check.h"
+#include "companion/words/messages.h"
 #include "settings.h"
 
 namespace settings_window {

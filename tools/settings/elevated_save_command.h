@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "companion/settings_file.h"
-#include "companion/settings_writer.h"
+#include "companion/settings/settings_file.h"
+#include "companion/settings/settings_writer.h"
 
 namespace settings_window {
 
