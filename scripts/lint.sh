@@ -14,7 +14,8 @@ cmake --build build/lint --target dwindler_core dwindler_messages >/dev/null
 # The settings window's Win32 part builds only for Windows, so a native build has no commands for it.
 win32_only=(':!tools/settings/main.cpp' ':!tools/settings/window.cpp' ':!tools/settings/figures.cpp'
   ':!tools/settings/rows_pane.cpp'
-  ':!tools/settings/repair_dialog.cpp' ':!tools/settings/accessibility.cpp')
+  ':!tools/settings/repair_dialog.cpp' ':!tools/settings/accessibility.cpp'
+  ':!tools/settings/elevated_save.cpp')
 sources=$(git ls-files 'src/*.cpp' 'platform/*.cpp' 'companion/*.cpp' 'tools/*.cpp' "${win32_only[@]}")
 printf '%s\n' $sources | xargs -P "$(nproc)" -n 4 clang-tidy-14 -p build/lint --quiet 2> >(grep -v 'warnings generated' >&2)
 echo "clang-tidy: $(wc -w <<<"$sources") files clean"

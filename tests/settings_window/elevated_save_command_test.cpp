@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "companion/command_line.h"
-#include "companion/words/messages.h"
 #include "companion/settings/settings_file.h"
 #include "companion/settings/settings_writer.h"
+#include "companion/words/messages.h"
 #include "settings.h"
 #include "tests/support/temp_folder.h"
 #include "tools/settings/disk_file.h"
