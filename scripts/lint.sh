@@ -17,7 +17,8 @@ win32_only=(':!tools/settings/main.cpp' ':!tools/settings/window.cpp' ':!tools/s
   ':!tools/settings/window_show.cpp' ':!tools/settings/fonts.cpp' ':!tools/settings/game_folder_row.cpp'
   ':!tools/settings/plugin_change.cpp' ':!tools/settings/look_around.cpp' ':!tools/settings/help_copy.cpp'
   ':!tools/settings/picture_window.cpp'
-  ':!tools/settings/repair_dialog.cpp' ':!tools/settings/accessibility.cpp')
+  ':!tools/settings/repair_dialog.cpp' ':!tools/settings/accessibility.cpp'
+  ':!tools/settings/elevated_save.cpp')
 sources=$(git ls-files 'src/*.cpp' 'platform/*.cpp' 'companion/*.cpp' 'tools/*.cpp' "${win32_only[@]}")
 printf '%s\n' $sources | xargs -P "$(nproc)" -n 4 clang-tidy-14 -p build/lint --quiet 2> >(grep -v 'warnings generated' >&2)
 echo "clang-tidy: $(wc -w <<<"$sources") files clean"

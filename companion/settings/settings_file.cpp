@@ -383,6 +383,7 @@ WriteResult writeSettings(const fs::path& path, const std::vector<Setting>& sett
     WriteResult result;
     auto fail = [&](WriteFailure kind, const std::string& detail) {
         result.problem = writeProblem(kind, path, detail);
+        result.failure = kind;
         result.repairs.clear();
         return result;
     };

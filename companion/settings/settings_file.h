@@ -12,12 +12,20 @@
 
 namespace companion {
 
+// Why a write failed, and its sentence.
+// (Raced: a new file was made by another program just before ours; it is read and edited.)
+enum class WriteFailure { ReadOnlyFile, FolderNotWritable, NotAFile, KeptChanging, Raced, Other };
+
+std::string writeProblem(WriteFailure failure, const std::filesystem::path& path,
+                         const std::string& detail);
+
 struct WriteResult {
-    bool written = false;              // the file now holds the settings
-    bool created = false;              // there was no file: it was made with every key
-    bool changed = false;              // false when the file already held the values
-    std::string problem;               // why nothing was changed: one plain sentence
-    std::vector<std::string> repairs;  // what else had to change (see set)
+    bool written = false;                 // the file now holds the settings
+    bool created = false;                 // there was no file: it was made with every key
+    bool changed = false;                 // false when the file already held the values
+    std::string problem;                  // why nothing was changed: one plain sentence
+    std::optional<WriteFailure> failure;  // ... and what kind of refusal it was
+    std::vector<std::string> repairs;     // what else had to change (see set)
 };
 
 // Sets each setting in the file at `path`, in order, through the one writer. A missing file is
@@ -52,12 +60,6 @@ struct FilePlacement {
 };
 FilePlacement placeFileBytes(const std::filesystem::path& path, const std::string& bytes,
                              bool replace);
-
-// Why a write failed, and its sentence.
-// (Raced: a new file was made by another program just before ours; it is read and edited.)
-enum class WriteFailure { ReadOnlyFile, FolderNotWritable, NotAFile, KeptChanging, Raced, Other };
-std::string writeProblem(WriteFailure failure, const std::filesystem::path& path,
-                         const std::string& detail);
 
 #ifdef _WIN32
 // For the tests, which make ReplaceFileW fail as it may on a player's machine (a virus scanner

@@ -1451,6 +1451,258 @@ TEST_F(BrowseFolder, CancelChangesNothingAndANonGameFolderIsRefused) {
     EXPECT_EQ(closeWithEscape(), 0u);
 }
 
+// A game folder that Windows protects, as one under C:\Program Files: here made immutable, which
+// even root cannot write in, by chattr run through Wine's way of starting a program of this
+// system. The window is started there, on a Dwindler.ini with the player's comments; its
+// elevated copy is the stand-in, which the test lets run the real program once it has given the
+// rights that copy would have (the folder made writable again).
+class ElevatedSave : public SettingsWindowTest {
+  protected:
+    void SetUp() override {
+        SettingsWindowTest::SetUp();
+        // Spaces and a letter beyond ASCII: one argument for the elevated copy all the same.
+        game_ = folder_ / L"Program Files \u00fc" / L"Red Dead Redemption 2";
+        fs::create_directories(game_);
+        writeBytes(game_ / "RDR2.exe", "MZ");
+        ini_ = game_ / "Dwindler.ini";
+        writeBytes(ini_, kCommented);
+        log_ = folder_ / "stand-in.log";
+        wchar_t self[MAX_PATH * 4];
+        GetModuleFileNameW(nullptr, self, MAX_PATH * 4);
+        const fs::path standIn = fs::path(self).parent_path() / "elevated_stand_in.exe";
+        ASSERT_TRUE(fs::exists(standIn)) << standIn.string();
+        SetEnvironmentVariableW(L"DWINDLER_ELEVATED_STAND_IN", standIn.c_str());
+        SetEnvironmentVariableW(L"DWINDLER_STAND_IN_LOG", log_.c_str());
+        SetEnvironmentVariableW(L"DWINDLER_STAND_IN_PROGRAM", gProgram.c_str());
+        if (!protect(true)) GTEST_SKIP() << "this system cannot protect a folder from root";
+        start(gProgram, game_);
+    }
+
+    void TearDown() override {
+        release("1");  // a stand-in still waiting ends
+        protect(false);
+        for (const wchar_t* name : {L"DWINDLER_ELEVATED_STAND_IN", L"DWINDLER_STAND_IN_LOG",
+                                    L"DWINDLER_STAND_IN_PROGRAM"}) {
+            SetEnvironmentVariableW(name, nullptr);
+        }
+        SettingsWindowTest::TearDown();
+    }
+
+    // Makes the game folder immutable (or writable again); true when a file can then not (or
+    // can) be made in it.
+    bool protect(bool on) {
+        using UnixName = char*(CDECL*)(const wchar_t*);
+        auto unixName = reinterpret_cast<UnixName>(reinterpret_cast<void*>(
+            GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+        if (!unixName) return false;
+        char* unix = unixName(game_.c_str());
+        if (!unix) return false;
+        std::wstring command = std::wstring(L"start.exe /wait /unix /usr/bin/chattr ") +
+                               (on ? L"+i" : L"-i") + L" \"" + utf16(unix) + L"\"";
+        HeapFree(GetProcessHeap(), 0, unix);
+        STARTUPINFOW startup{};
+        startup.cb = sizeof(startup);
+        PROCESS_INFORMATION chattr{};
+        if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW,
+                            nullptr, nullptr, &startup, &chattr)) {
+            return false;
+        }
+        WaitForSingleObject(chattr.hProcess, 60000);
+        CloseHandle(chattr.hProcess);
+        CloseHandle(chattr.hThread);
+        const fs::path probe = game_ / "probe";
+        HANDLE made = CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+        const bool writable = made != INVALID_HANDLE_VALUE;
+        if (writable) CloseHandle(made);
+        return writable != on;
+    }
+
+    static std::wstring utf16(const char* text) {
+        const int length = MultiByteToWideChar(CP_UTF8, 0, text, -1, nullptr, 0);
+        std::wstring out(static_cast<std::size_t>(length > 0 ? length - 1 : 0), L'\0');
+        MultiByteToWideChar(CP_UTF8, 0, text, -1, out.data(), length);
+        return out;
+    }
+
+    // Lets the stand-in end with a status, or "run" the real program first.
+    void release(const std::string& what) {
+        writeBytes(fs::path(log_.wstring() + L".go"), what + "\n");
+    }
+    // A stand-in started later waits again.
+    void holdNext() { fs::remove(fs::path(log_.wstring() + L".go")); }
+
+    // Answers the message box the window shows with `button`; its sentence in `said`.
+    bool answer(int button, std::wstring* said = nullptr, std::wstring* title = nullptr) {
+        HWND dialog = nullptr;
+        if (!waitFor([&] { return (dialog = ownedDialog()) != nullptr; })) return false;
+        if (said) *said = messageOf(dialog);
+        if (title) *title = textOf(dialog);
+        PostMessageW(dialog, WM_COMMAND, button, 0);
+        return waitFor([&] { return !IsWindow(dialog); });
+    }
+
+    bool noQuestionFor2Seconds() const {
+        return !waitFor([&] { return ownedDialog() != nullptr; }, nullptr, std::chrono::seconds(2));
+    }
+
+    std::wstring refusal() const {
+        return L"Dwindler.ini could not be written, so nothing was changed: this program may not "
+               L"write in " +
+               game_.wstring() +
+               L". Windows protects folders such as C:\\Program Files, and writing there needs "
+               L"the rights it asks for when you choose Run as administrator; or move the game to "
+               L"a folder of your own.";
+    }
+
+    // The stand-in's log of one start: its arguments, one a line.
+    std::string started(const std::string& values) const {
+        const std::u8string file = ini_.u8string();
+        return "--save-settings\n" + std::string(file.begin(), file.end()) + "\n" + values + "--\n";
+    }
+
+    // A move refused: the question, its sentence and title checked, answered `button`.
+    void moveAndAnswer(int button) {
+        drag(0, 60);
+        std::wstring said, title;
+        ASSERT_TRUE(answer(button, &said, &title)) << "no question after a refused save";
+        EXPECT_EQ(title, L"Administrator rights");
+        EXPECT_EQ(said, refusal() + L"\n\n" + kAskSave);
+    }
+
+    static constexpr const char* kCommented =
+        "; my sizes, tuned by hand\r\n[SETTINGS]\r\nEnabled=TRUE\r\nPedScaleMale=0.8 ; men\r\n"
+        "PedScaleFemale=0.7\r\nPedScaleAnimals=1.5\r\nPlayerScale=1.0\r\n; the end\r\n";
+    static constexpr const wchar_t* kAskSave =
+        L"Save your changes with administrator rights? Windows asks you to allow it.\n\nNo leaves "
+        L"Dwindler.ini as it is and keeps your changes in this window.";
+    static constexpr const wchar_t* kKeptUnsaved =
+        L"Changes not saved yet stay in this window; closing it offers to save them with "
+        L"administrator rights.";
+
+    fs::path game_, log_;
+};
+
+// Yes: the copy writes the value chosen, the player's comments kept; a move made while it works
+// waits, and closing the window offers to save it too.
+TEST_F(ElevatedSave, YesWritesTheValuesAndKeepsTheComments) {
+    moveAndAnswer(IDYES);
+    ASSERT_TRUE(waitFor([&] { return bytesOf(log_).ends_with("--\n"); }))
+        << "the elevated copy was not started";
+    EXPECT_EQ(bytesOf(log_), started("PedScaleMale=0.6\n"));
+    EXPECT_EQ(textOf(control(kStatus)),
+              L"The change with administrator rights is under way; this window says how it went "
+              L"as soon as it ends.");
+    EXPECT_EQ(bytesOf(ini_), kCommented);
+
+    // Meanwhile Women's slider: refused too, and said so in the status alone.
+    drag(1, 40);
+    EXPECT_TRUE(waitFor([&] {
+        return textOf(control(kStatus)) == refusal() + L" " + kKeptUnsaved;
+    })) << narrow(textOf(control(kStatus)));
+    EXPECT_TRUE(noQuestionFor2Seconds()) << "a second move asked again";
+
+    ASSERT_TRUE(protect(false));
+    release("run");
+    const std::wstring saved =
+        L"Saved with administrator rights: PedScaleMale=0.6. " + std::wstring(kKeptUnsaved);
+    EXPECT_TRUE(waitFor([&] { return textOf(control(kStatus)) == saved; }))
+        << narrow(textOf(control(kStatus)));
+    const std::string menSaved =
+        "; my sizes, tuned by hand\r\n[SETTINGS]\r\nEnabled=TRUE\r\nPedScaleMale=0.6 ; men\r\n"
+        "PedScaleFemale=0.7\r\nPedScaleAnimals=1.5\r\nPlayerScale=1.0\r\n; the end\r\n";
+    EXPECT_EQ(bytesOf(ini_), menSaved);
+    EXPECT_EQ(textOf(control(kScaleEdit)), L"0.6");
+    EXPECT_EQ(textOf(control(kScaleEdit + 1)), L"0.4") << "the move made meanwhile was lost";
+    EXPECT_EQ(ownedDialog(), nullptr) << "a save is no refusal";
+
+    // Closing, the folder protected again: the question, Yes, and the window goes at once; the
+    // copy saves Women's value after it.
+    holdNext();
+    ASSERT_TRUE(protect(true));
+    PostMessageW(window_, WM_CLOSE, 0, 0);
+    std::wstring said;
+    ASSERT_TRUE(answer(IDYES, &said)) << "closing with a change unsaved asked nothing";
+    EXPECT_EQ(said, L"Your last changes are not saved in " + ini_.wstring() +
+                        L". Save them with administrator rights before the window closes? "
+                        L"Windows asks you to allow it.\n\nNo closes the window without them; "
+                        L"Cancel keeps it open.");
+    EXPECT_EQ(WaitForSingleObject(process_.hProcess, 20000), WAIT_OBJECT_0);
+    const std::string both = started("PedScaleMale=0.6\n") + started("PedScaleFemale=0.4\n");
+    EXPECT_TRUE(waitFor([&] { return bytesOf(log_) == both; })) << bytesOf(log_);
+    ASSERT_TRUE(protect(false));
+    release("run");
+    EXPECT_TRUE(waitFor([&] {
+        return bytesOf(ini_) ==
+               "; my sizes, tuned by hand\r\n[SETTINGS]\r\nEnabled=TRUE\r\nPedScaleMale=0.6 ; "
+               "men\r\nPedScaleFemale=0.4\r\nPedScaleAnimals=1.5\r\nPlayerScale=1.0\r\n; the "
+               "end\r\n";
+    })) << shown(bytesOf(ini_));
+}
+
+// No: the file stays as it was, the status says the changes wait, a later move asks nothing,
+// and closing asks once more: Cancel keeps the window, No closes it without them.
+TEST_F(ElevatedSave, NoLeavesTheFileAndSaysSo) {
+    moveAndAnswer(IDNO);
+    const std::wstring waiting = refusal() + L" " + kKeptUnsaved;
+    EXPECT_TRUE(waitFor([&] { return textOf(control(kStatus)) == waiting; }))
+        << narrow(textOf(control(kStatus)));
+    EXPECT_EQ(bytesOf(ini_), kCommented);
+    EXPECT_EQ(textOf(control(kScaleEdit)), L"0.6") << "the control keeps its value";
+
+    // Animals' slider: refused again, the same two sentences, and no second question.
+    drag(2, 120);
+    EXPECT_TRUE(waitFor([&] { return textOf(control(kStatus)) == waiting; }))
+        << narrow(textOf(control(kStatus)));
+    EXPECT_TRUE(noQuestionFor2Seconds()) << "a later move asked again";
+
+    PostMessageW(window_, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(answer(IDCANCEL)) << "closing with changes unsaved asked nothing";
+    EXPECT_TRUE(IsWindow(window_)) << "Cancel closed the window";
+    PostMessageW(window_, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(answer(IDNO));
+    EXPECT_EQ(WaitForSingleObject(process_.hProcess, 20000), WAIT_OBJECT_0);
+    EXPECT_EQ(bytesOf(ini_), kCommented);
+    EXPECT_FALSE(fs::exists(log_)) << "an elevated copy was started";
+}
+
+// Closed while the copy works, with nothing else waiting: the window goes at once, asking
+// nothing, and the copy still saves.
+TEST_F(ElevatedSave, ClosingWhileTheCopyWorksLetsItSave) {
+    moveAndAnswer(IDYES);
+    ASSERT_TRUE(waitFor([&] { return bytesOf(log_).ends_with("--\n"); }));
+    PostMessageW(window_, WM_CLOSE, 0, 0);
+    EXPECT_EQ(WaitForSingleObject(process_.hProcess, 20000), WAIT_OBJECT_0)
+        << "the program lives on after its window closed";
+    DWORD status = 259;
+    GetExitCodeProcess(process_.hProcess, &status);
+    EXPECT_EQ(status, 0u);
+    ASSERT_TRUE(protect(false));
+    release("run");
+    EXPECT_TRUE(waitFor([&] {
+        return bytesOf(ini_) ==
+               "; my sizes, tuned by hand\r\n[SETTINGS]\r\nEnabled=TRUE\r\nPedScaleMale=0.6 ; "
+               "men\r\nPedScaleFemale=0.7\r\nPedScaleAnimals=1.5\r\nPlayerScale=1.0\r\n; the "
+               "end\r\n";
+    })) << shown(bytesOf(ini_));
+    EXPECT_EQ(bytesOf(log_), started("PedScaleMale=0.6\n"));
+}
+
+// The copy still refused (the folder stays protected): the reason in the status and in a message
+// box, and the value still waits.
+TEST_F(ElevatedSave, ACopyRefusedToSaysWhyAndTheValueWaits) {
+    moveAndAnswer(IDYES);
+    ASSERT_TRUE(waitFor([&] { return bytesOf(log_).ends_with("--\n"); }));
+    release("run");
+    std::wstring said, title;
+    ASSERT_TRUE(answer(IDOK, &said, &title)) << "the refusal showed in no message box";
+    EXPECT_EQ(title, L"Dwindler settings");
+    EXPECT_EQ(said, refusal() + L" " + kKeptUnsaved);
+    EXPECT_EQ(textOf(control(kStatus)), said);
+    EXPECT_EQ(bytesOf(ini_), kCommented);
+    EXPECT_EQ(textOf(control(kScaleEdit)), L"0.6");
+}
+
 std::wstring clipboardText() {
     std::wstring text;
     if (!OpenClipboard(nullptr)) return text;

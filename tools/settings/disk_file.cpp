@@ -47,7 +47,14 @@ companion::SupportFacts DiskFile::supportFacts(const std::string& tool) const {
 std::optional<std::string> DiskFile::read() { return companion::readFileBytes(path_); }
 
 companion::WriteResult DiskFile::write(const std::vector<companion::Setting>& settings) {
-    return companion::writeSettings(path_, settings);
+    companion::WriteResult result = companion::writeSettings(path_, settings);
+    noteWrite(result.failure == companion::WriteFailure::FolderNotWritable);
+    return result;
+}
+
+void DiskFile::noteWrite(bool refusedForRights) {
+    lastRefusedForRights_ = refusedForRights;
+    if (refusedForRights) ++rightsRefusals_;
 }
 
 std::string DiskFile::restore(const std::optional<std::string>& bytes) {
@@ -64,9 +71,12 @@ std::string DiskFile::rewrite(const std::string& bytes) {
     std::error_code error;
     const fs::perms permissions = fs::status(path_, error).permissions();
     if (!error && (permissions & fs::perms::owner_write) == fs::perms::none) {
+        noteWrite(false);
         return companion::writeProblem(companion::WriteFailure::ReadOnlyFile, path_, "");
     }
-    return companion::replaceFileBytes(path_, bytes);
+    const companion::FilePlacement placed = companion::placeFileBytes(path_, bytes, true);
+    noteWrite(placed.folderNotWritable);
+    return placed.problem;
 }
 
 std::vector<companion::Repair> DiskFile::folderRepairs() {

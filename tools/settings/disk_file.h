@@ -42,6 +42,11 @@ class DiskFile : public FilePort {
     // The folder whose surroundings are looked at: the current folder, or the chosen game
     // folder; nothing for a named file.
     std::optional<std::filesystem::path> lookedAtFolder() const;
+    // How many writes the system refused for want of rights (a folder such as C:\Program Files),
+    // and whether the last write was one of them: what the save with administrator rights
+    // follows.
+    unsigned rightsRefusals() const { return rightsRefusals_; }
+    bool lastWriteRefusedForRights() const { return lastRefusedForRights_; }
     // The file, as named on the command line or found.
     const std::filesystem::path& path() const { return path_; }
     // The facts of a help request about this file, with what is around it as the verdict has
@@ -55,6 +60,10 @@ class DiskFile : public FilePort {
     std::string lookupName_;  // the file's name as the lookup takes it
     companion::Surroundings around_;
     std::optional<std::filesystem::path> gameFolder_;
+    unsigned rightsRefusals_ = 0;
+    bool lastRefusedForRights_ = false;
+
+    void noteWrite(bool refusedForRights);
 };
 
 }  // namespace settings_window

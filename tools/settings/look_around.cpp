@@ -67,6 +67,7 @@ void SettingsWindow::takeSurroundings(companion::Surroundings around) {
 // speak to. A reply posted meanwhile is freed here, unrun, as nothing will take it now; the
 // elevated copy goes on, unwatched.
 void SettingsWindow::stopThreads() {
+    elevatedSave_.stop();
     if (worker_) worker_->stop();
     MSG done;
     while (PeekMessageW(&done, window_, kWorkDone, kWorkDone, PM_REMOVE)) {

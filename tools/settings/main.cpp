@@ -3,6 +3,7 @@
 //
 //   DwindlerSettings [--lang TAG] [FILE]
 //   DwindlerSettings --install FOLDER | --remove FOLDER | --remove-with-settings FOLDER
+//   DwindlerSettings --save-settings FILE KEY=VALUE...
 //
 // The window speaks the language Windows shows, or the one --lang TAG (or DWINDLER_LANG) names.
 //
@@ -12,8 +13,8 @@
 //
 // The second form is how the window does what needs administrator rights: it starts itself
 // elevated with it, which makes the one change in the game folder, shows no window, and exits
-// with 0 when it was done, else with a status that names the reason (companion::elevatedStatus);
-// 64 when the command line is not one of these.
+// with 0 when it was done, else with a status that names the reason (companion::elevatedStatus,
+// settings_window::SaveStatus); 64 when the command line is not one of these.
 #include <windows.h>
 // After windows.h, which they need.
 #include <commctrl.h>
@@ -29,6 +30,7 @@
 #include "companion/install/plugin_install.h"
 #include "companion/install/program_folder.h"
 #include "companion/words/messages.h"
+#include "tools/settings/elevated_save_command.h"
 #include "tools/settings/utf16.h"
 #include "tools/settings/window.h"
 
@@ -76,6 +78,17 @@ std::optional<int> changeInGameFolder(int argc, wchar_t** argv) {
     return companion::elevatedStatus(change);
 }
 
+// The elevated save: nothing when the arguments ask for none; a command line that is not
+// exactly one the window writes is refused, never taken for a file to open.
+std::optional<int> saveAsAdministrator(int argc, wchar_t** argv) {
+    std::vector<std::string> arguments;
+    for (int i = 1; i < argc; ++i) arguments.push_back(settings_window::utf8(argv[i]));
+    if (!settings_window::asksElevatedSave(arguments)) return std::nullopt;
+    const std::optional<settings_window::SaveRequest> request =
+        settings_window::parseElevatedSave(arguments);
+    return request ? settings_window::saveAsAsked(*request) : settings_window::kSaveUsage;
+}
+
 int runWindow(HINSTANCE instance, const std::optional<std::filesystem::path>& file, int show,
               const std::string& notice) {
     if (!settings_window::registerClasses(instance)) return 1;
@@ -110,7 +123,9 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
     if (given) {
         std::vector<wchar_t*> arguments = withLanguageChosen(count, given, notice);
         const int argc = static_cast<int>(arguments.size());
-        if (const std::optional<int> status = changeInGameFolder(argc, arguments.data())) {
+        std::optional<int> status = changeInGameFolder(argc, arguments.data());
+        if (!status) status = saveAsAdministrator(argc, arguments.data());
+        if (status) {
             LocalFree(given);
             return *status;
         }

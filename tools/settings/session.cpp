@@ -496,6 +496,34 @@ void Session::write() {
     view_.status = std::move(status);
 }
 
+void Session::savedElsewhere(const std::vector<companion::Setting>& saved) {
+    auto same = [&](const companion::Setting& waiting) {
+        return std::any_of(saved.begin(), saved.end(), [&](const companion::Setting& s) {
+            return waiting.isFor(s.key) && waiting.text() == s.text();
+        });
+    };
+    pending_.erase(std::remove_if(pending_.begin(), pending_.end(), same), pending_.end());
+    // As after a write of the window's own: the keys saved show the value saved, those still
+    // waiting the player's.
+    std::vector<companion::Setting> settled;
+    for (const companion::Setting& setting : saved) {
+        if (std::none_of(pending_.begin(), pending_.end(),
+                         [&](const companion::Setting& w) { return w.isFor(setting.key); })) {
+            settled.push_back(setting);
+        }
+    }
+    std::vector<companion::Setting> kept = pending_;
+    kept.insert(kept.end(), settled.begin(), settled.end());
+    showFile(file_.read(), kept);
+    for (const companion::Setting& setting : settled) {
+        for (std::size_t i = 0; i < kScaleCount; ++i) {
+            if (setting.isFor(kScaleKeys[i].key)) {
+                view_.scales[i] = ScaleRow{setting.text(), setting.scale, "", "", true};
+            }
+        }
+    }
+}
+
 bool Session::repair(const std::vector<std::size_t>& chosen) {
     flush();
     const std::optional<std::string> now = file_.read();

@@ -133,6 +133,12 @@ class Session {
     unsigned fileRevision() const { return fileRevision_; }
     // Whether a change waits to be written.
     bool pending() const { return !pending_.empty(); }
+    // The changes that wait to be written, as the writer takes them.
+    const std::vector<companion::Setting>& waiting() const { return pending_; }
+    // Another program (the window's copy with administrator rights) wrote `saved` into the file:
+    // those no longer wait, unless the player changed them again meanwhile, and the file is
+    // read anew, the controls showing what still waits.
+    void savedElsewhere(const std::vector<companion::Setting>& saved);
     // Whether another program changed the file since the window opened: Revert would undo that
     // too.
     bool changedElsewhere() const { return changedElsewhere_; }

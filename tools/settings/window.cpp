@@ -59,6 +59,7 @@ LRESULT CALLBACK SettingsWindow::procedure(HWND window, UINT message, WPARAM w, 
         self = static_cast<SettingsWindow*>(reinterpret_cast<CREATESTRUCTW*>(l)->lpCreateParams);
         SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
         self->window_ = window;
+        self->elevatedSave_.attach(window);
     }
     if (!self) return DefWindowProcW(window, message, w, l);
     LRESULT result = 0;
@@ -86,6 +87,7 @@ LRESULT SettingsWindow::handle(UINT message, WPARAM w, LPARAM l) {
                 askLookAround();
             } else {
                 session_->tick(Clock::now());
+                elevatedSave_.afterWrites(*session_, *file_);
                 show();
             }
             return 0;
@@ -94,6 +96,10 @@ LRESULT SettingsWindow::handle(UINT message, WPARAM w, LPARAM l) {
             return 0;
         case kElevatedEnded:
             elevatedEnded(static_cast<DWORD>(w));
+            return 0;
+        case kElevatedSaveEnded:
+            elevatedSave_.ended(static_cast<DWORD>(w), *session_, *file_);
+            show();
             return 0;
         case WM_HSCROLL:
         case WM_VSCROLL:
@@ -219,6 +225,10 @@ void SettingsWindow::tell(const std::string& sentence) {
 // A change still waiting is written before the window goes.
 void SettingsWindow::close() {
     session_->flush();
+    if (!elevatedSave_.mayClose(*session_, *file_)) {
+        show();
+        return;
+    }
     DestroyWindow(window_);
 }
 

@@ -27,6 +27,7 @@
 #include "companion/words/messages.h"
 #include "tools/settings/accessibility.h"
 #include "tools/settings/disk_file.h"
+#include "tools/settings/elevated_save.h"
 #include "tools/settings/fonts.h"
 #include "tools/settings/footer.h"
 #include "tools/settings/game_folder_row.h"
@@ -217,6 +218,7 @@ class SettingsWindow {
     };
     std::optional<Elevated> elevated_;  // while the elevated copy works
     ElevatedCopy elevatedCopy_;
+    ElevatedSave elevatedSave_;  // of the settings, in a folder that needs administrator rights
 
     bool changing_ = false;  // while the worker installs or removes
 
