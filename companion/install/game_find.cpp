@@ -161,12 +161,6 @@ std::optional<Finding> gameElsewhereSentence(const std::vector<GameInstall>& ins
                    {{"folders", folders}, {"argument", quotedArgument(first)}});
 }
 
-bool sameFile(const fs::path& a, const fs::path& b) {
-    std::error_code error;
-    const bool same = fs::equivalent(a, b, error);
-    return !error && same;
-}
-
 std::string storeNames(const GameInstall& install) {
     std::string out;
     for (Store store : install.stores) {
@@ -179,17 +173,6 @@ std::string installText(const GameInstall& install) {
     const std::string folder = pathText(install.folder);
     return install.stores.empty() ? folder : folder + " (" + storeNames(install) + ")";
 }
-
-std::string pathText(const fs::path& path) {
-    const std::u8string text = path.u8string();
-    return std::string(text.begin(), text.end());
-}
-
-fs::path pathFromUtf8(const std::string& text) {
-    return fs::path(std::u8string(text.begin(), text.end()));
-}
-
-bool holdsGame(const fs::path& folder) { return entryNamed(folder, "rdr2.exe").has_value(); }
 
 std::vector<GameInstall> findInstalls(const FindPlaces& places) {
     std::vector<Found> found;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "companion/install/steam_linux.h"
+#include "companion/paths.h"
 #include "companion/words/messages.h"
 
 namespace companion {
@@ -71,22 +72,11 @@ std::optional<Finding> gameElsewhereSentence(const std::vector<GameInstall>& ins
 // A store file's text, or nothing when it is not a regular file or too large to be one.
 std::optional<std::string> readStoreFile(const std::filesystem::path& path);
 
-// A path from UTF-8 text, as the stores write them, and back: the text the reports show.
-std::filesystem::path pathFromUtf8(const std::string& text);
-std::string pathText(const std::filesystem::path& path);
-
-// Whether two paths name the same file or folder, however spelt; false when either cannot be
-// looked at.
-bool sameFile(const std::filesystem::path& a, const std::filesystem::path& b);
-
 // "Steam, running now": the stores that name the install, for a person.
 std::string storeNames(const GameInstall& install);
 
 // "D:\Games\RDR2 (Steam, running now)": the folder with the stores that name it, as --find lists
 // it and the window's drop-down shows it.
 std::string installText(const GameInstall& install);
-
-// Whether the folder holds RDR2.exe, in any case of its name.
-bool holdsGame(const std::filesystem::path& folder);
 
 }  // namespace companion
