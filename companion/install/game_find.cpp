@@ -9,6 +9,7 @@
 #include "companion/install/install_check.h"
 #include "companion/install/store_files.h"
 #include "companion/running/game_check.h"
+#include "companion/utf16.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -213,25 +214,6 @@ std::vector<GameInstall> findInstalls(const FindPlaces& places) {
 namespace {
 
 #ifdef _WIN32
-std::string utf8Of(const std::wstring& text) {
-    if (text.empty()) return {};
-    const int length = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
-                                           nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<std::size_t>(length), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), length,
-                        nullptr, nullptr);
-    return out;
-}
-
-std::wstring wideOf(const std::string& text) {
-    if (text.empty()) return {};
-    const int length =
-        MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring out(static_cast<std::size_t>(length), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), length);
-    return out;
-}
-
 // The system's registry, read only.
 class SystemRegistry : public RegistryView {
   public:
@@ -248,8 +230,8 @@ class SystemRegistry : public RegistryView {
         } else {
             return std::nullopt;
         }
-        const std::wstring subKey = wideOf(path);
-        const std::wstring valueName = wideOf(name);
+        const std::wstring subKey = wideFromUtf8(path);
+        const std::wstring valueName = wideFromUtf8(name);
         DWORD bytes = 0;
         // A REG_EXPAND_SZ comes expanded, as a REG_SZ.
         const DWORD types = RRF_RT_REG_SZ;
@@ -264,7 +246,7 @@ class SystemRegistry : public RegistryView {
             return std::nullopt;
         }
         text.resize(std::wcslen(text.c_str()));
-        return utf8Of(text);
+        return utf8FromWide(text);
     }
 };
 #else

@@ -4,6 +4,7 @@
 #include "companion/paths.h"
 #include "companion/running/game_check.h"
 #include "companion/running/wine.h"
+#include "companion/utf16.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -20,16 +21,6 @@ namespace companion {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string utf8(const std::wstring& text) {
-    if (text.empty()) return "";
-    const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
-                                         nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<std::size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), size,
-                        nullptr, nullptr);
-    return out;
-}
 
 fs::path systemFolder() {
     wchar_t folder[MAX_PATH];
@@ -65,7 +56,8 @@ bool readModules(DWORD pid, const fs::path& gameFolder, GameProcessFacts& facts)
         for (BOOL more = Module32FirstW(snapshot.handle, &module); more;
              more = Module32NextW(snapshot.handle, &module)) {
             const fs::path path(module.szExePath);
-            LoadedModule loaded{utf8(module.szModule), utf8(module.szExePath), ModuleFolder::Other};
+            LoadedModule loaded{utf8FromWide(module.szModule), utf8FromWide(module.szExePath),
+                                ModuleFolder::Other};
             if (sameFile(path.parent_path(), gameFolder)) {
                 loaded.folder = ModuleFolder::Game;
             } else if (sameFile(path.parent_path(), system)) {
@@ -97,7 +89,7 @@ GameProcessFacts factsOf(DWORD pid, const fs::path& checkedFolder) {
     DWORD length = static_cast<DWORD>(std::size(image));
     if (!QueryFullProcessImageNameW(process.handle, 0, image, &length)) return facts;
     const fs::path gameFolder = fs::path(std::wstring(image, length)).parent_path();
-    facts.folder = utf8(gameFolder.wstring());
+    facts.folder = utf8FromWide(gameFolder.wstring());
     facts.thisFolder = sameFile(gameFolder, checkedFolder);
     FILETIME created{};
     FILETIME unused[3];
