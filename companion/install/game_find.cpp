@@ -162,6 +162,15 @@ std::optional<Finding> gameElsewhereSentence(const std::vector<GameInstall>& ins
                    {{"folders", folders}, {"argument", quotedArgument(first)}});
 }
 
+std::vector<FoundInstall> withPieces(const std::vector<GameInstall>& installs) {
+    std::vector<FoundInstall> found;
+    found.reserve(installs.size());
+    for (const GameInstall& install : installs) {
+        found.push_back({install, checkInstall(install.folder)});
+    }
+    return found;
+}
+
 std::string storeNames(const GameInstall& install) {
     std::string out;
     for (Store store : install.stores) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "companion/install/install_check.h"
 #include "companion/install/steam_linux.h"
 #include "companion/paths.h"
 #include "companion/words/messages.h"
@@ -62,6 +63,14 @@ std::optional<std::size_t> preferredInstall(const std::vector<GameInstall>& inst
 // The places of this system: its registry and %PROGRAMDATA% on Windows, Steam for Linux in the
 // Linux home (natively, and through Z: under Wine), and the folders of the games running now.
 std::vector<GameInstall> findInstallsHere();
+
+// An install of the game found, with what of ours and the script host's is there.
+struct FoundInstall {
+    GameInstall install;
+    InstallReport pieces;  // the install check of its folder
+};
+// Looks into each install's folder (checkInstall).
+std::vector<FoundInstall> withPieces(const std::vector<GameInstall>& installs);
 
 // In place of "RDR2.exe is not here: run dwindler-check in the game folder ...", where the game
 // is: "RDR2.exe is not here: the game is in D:\Games\RDR2 (Steam). Run dwindler-check there,

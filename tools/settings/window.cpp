@@ -1116,7 +1116,7 @@ class SettingsWindow {
                 sentence = companion::sentences(sentence, say(msg::window_needs_script_host));
             }
             if (sentence.empty() && install.plugin) {
-                const std::string version = install.pluginVersion.text();
+                const std::string version = companion::versionText(install.pluginVersion);
                 sentence = version.empty()
                                ? say(msg::window_plugin_here)
                                : say(msg::window_plugin_here_version, {{"version", version}});
