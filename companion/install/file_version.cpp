@@ -6,8 +6,6 @@
 #include <string_view>
 #include <vector>
 
-#include "companion/words/messages.h"
-
 namespace companion {
 
 namespace {
@@ -159,21 +157,21 @@ std::optional<std::array<std::uint16_t, 4>> fixedVersion(std::string_view resour
 
 }  // namespace
 
-std::string FileVersion::text() const {
-    if (version) {
-        const auto& [a, b, c, d] = *version;
-        return std::to_string(a) + "." + std::to_string(b) + "." + std::to_string(c) + "." +
-               std::to_string(d);
-    }
-    if (builtAt) {
-        using namespace std::chrono;
-        const year_month_day day{floor<days>(sys_seconds{seconds{*builtAt}})};
-        char date[32];
-        std::snprintf(date, sizeof date, "%04d-%02u-%02u", static_cast<int>(day.year()),
-                      static_cast<unsigned>(day.month()), static_cast<unsigned>(day.day()));
-        return say(msg::version_built, {{"date", date}});
-    }
-    return {};
+std::string FileVersion::numberText() const {
+    if (!version) return {};
+    const auto& [a, b, c, d] = *version;
+    return std::to_string(a) + "." + std::to_string(b) + "." + std::to_string(c) + "." +
+           std::to_string(d);
+}
+
+std::string FileVersion::builtDate() const {
+    if (!builtAt) return {};
+    using namespace std::chrono;
+    const year_month_day day{floor<days>(sys_seconds{seconds{*builtAt}})};
+    char date[32];
+    std::snprintf(date, sizeof date, "%04d-%02u-%02u", static_cast<int>(day.year()),
+                  static_cast<unsigned>(day.month()), static_cast<unsigned>(day.day()));
+    return date;
 }
 
 FileVersion fileVersionOf(const ByteReader& read) {

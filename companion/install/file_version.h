@@ -17,8 +17,10 @@ struct FileVersion {
     std::optional<std::array<std::uint16_t, 4>> version;  // 1.0.1491.50
     std::optional<std::uint32_t> builtAt;  // seconds since 1970 (UTC), from the PE header
 
-    // "1.0.1491.50", else "built 2019-11-05", else "" when the file told neither.
-    std::string text() const;
+    // The data as text, for the words to put in a sentence (versionText, report_output.h):
+    // "1.0.1491.50" or "" without a version; "2019-11-05" or "" without a time stamp.
+    std::string numberText() const;
+    std::string builtDate() const;
     bool operator==(const FileVersion&) const = default;
 };
 

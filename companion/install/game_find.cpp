@@ -9,6 +9,7 @@
 #include "companion/install/install_check.h"
 #include "companion/install/store_files.h"
 #include "companion/running/game_check.h"
+#include "companion/utf16.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -161,10 +162,13 @@ std::optional<Finding> gameElsewhereSentence(const std::vector<GameInstall>& ins
                    {{"folders", folders}, {"argument", quotedArgument(first)}});
 }
 
-bool sameFile(const fs::path& a, const fs::path& b) {
-    std::error_code error;
-    const bool same = fs::equivalent(a, b, error);
-    return !error && same;
+std::vector<FoundInstall> withPieces(const std::vector<GameInstall>& installs) {
+    std::vector<FoundInstall> found;
+    found.reserve(installs.size());
+    for (const GameInstall& install : installs) {
+        found.push_back({install, checkInstall(install.folder)});
+    }
+    return found;
 }
 
 std::string storeNames(const GameInstall& install) {
@@ -179,17 +183,6 @@ std::string installText(const GameInstall& install) {
     const std::string folder = pathText(install.folder);
     return install.stores.empty() ? folder : folder + " (" + storeNames(install) + ")";
 }
-
-std::string pathText(const fs::path& path) {
-    const std::u8string text = path.u8string();
-    return std::string(text.begin(), text.end());
-}
-
-fs::path pathFromUtf8(const std::string& text) {
-    return fs::path(std::u8string(text.begin(), text.end()));
-}
-
-bool holdsGame(const fs::path& folder) { return entryNamed(folder, "rdr2.exe").has_value(); }
 
 std::vector<GameInstall> findInstalls(const FindPlaces& places) {
     std::vector<Found> found;
@@ -230,25 +223,6 @@ std::vector<GameInstall> findInstalls(const FindPlaces& places) {
 namespace {
 
 #ifdef _WIN32
-std::string utf8Of(const std::wstring& text) {
-    if (text.empty()) return {};
-    const int length = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
-                                           nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<std::size_t>(length), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), length,
-                        nullptr, nullptr);
-    return out;
-}
-
-std::wstring wideOf(const std::string& text) {
-    if (text.empty()) return {};
-    const int length =
-        MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring out(static_cast<std::size_t>(length), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), length);
-    return out;
-}
-
 // The system's registry, read only.
 class SystemRegistry : public RegistryView {
   public:
@@ -265,8 +239,8 @@ class SystemRegistry : public RegistryView {
         } else {
             return std::nullopt;
         }
-        const std::wstring subKey = wideOf(path);
-        const std::wstring valueName = wideOf(name);
+        const std::wstring subKey = wideFromUtf8(path);
+        const std::wstring valueName = wideFromUtf8(name);
         DWORD bytes = 0;
         // A REG_EXPAND_SZ comes expanded, as a REG_SZ.
         const DWORD types = RRF_RT_REG_SZ;
@@ -281,7 +255,7 @@ class SystemRegistry : public RegistryView {
             return std::nullopt;
         }
         text.resize(std::wcslen(text.c_str()));
-        return utf8Of(text);
+        return utf8FromWide(text);
     }
 };
 #else

@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "companion/install/install_check.h"
 #include "companion/install/steam_linux.h"
+#include "companion/paths.h"
 #include "companion/words/messages.h"
 
 namespace companion {
@@ -62,6 +64,14 @@ std::optional<std::size_t> preferredInstall(const std::vector<GameInstall>& inst
 // Linux home (natively, and through Z: under Wine), and the folders of the games running now.
 std::vector<GameInstall> findInstallsHere();
 
+// An install of the game found, with what of ours and the script host's is there.
+struct FoundInstall {
+    GameInstall install;
+    InstallReport pieces;  // the install check of its folder
+};
+// Looks into each install's folder (checkInstall).
+std::vector<FoundInstall> withPieces(const std::vector<GameInstall>& installs);
+
 // In place of "RDR2.exe is not here: run dwindler-check in the game folder ...", where the game
 // is: "RDR2.exe is not here: the game is in D:\Games\RDR2 (Steam). Run dwindler-check there,
 // or put the plug-in there with dwindler-check --install "D:\Games\RDR2"." Nothing when no
@@ -71,22 +81,11 @@ std::optional<Finding> gameElsewhereSentence(const std::vector<GameInstall>& ins
 // A store file's text, or nothing when it is not a regular file or too large to be one.
 std::optional<std::string> readStoreFile(const std::filesystem::path& path);
 
-// A path from UTF-8 text, as the stores write them, and back: the text the reports show.
-std::filesystem::path pathFromUtf8(const std::string& text);
-std::string pathText(const std::filesystem::path& path);
-
-// Whether two paths name the same file or folder, however spelt; false when either cannot be
-// looked at.
-bool sameFile(const std::filesystem::path& a, const std::filesystem::path& b);
-
 // "Steam, running now": the stores that name the install, for a person.
 std::string storeNames(const GameInstall& install);
 
 // "D:\Games\RDR2 (Steam, running now)": the folder with the stores that name it, as --find lists
 // it and the window's drop-down shows it.
 std::string installText(const GameInstall& install);
-
-// Whether the folder holds RDR2.exe, in any case of its name.
-bool holdsGame(const std::filesystem::path& folder);
 
 }  // namespace companion

@@ -18,30 +18,6 @@ namespace companion {
 
 namespace fs = std::filesystem;
 
-bool isFileName(const std::filesystem::path::string_type& name, std::string_view lowerAscii) {
-    if (name.size() != lowerAscii.size()) return false;
-    for (std::size_t i = 0; i < name.size(); ++i) {
-        auto c = name[i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<decltype(c)>(c - 'A' + 'a');
-        if (c != static_cast<decltype(c)>(static_cast<unsigned char>(lowerAscii[i]))) return false;
-    }
-    return true;
-}
-
-std::optional<std::filesystem::path> entryNamed(const std::filesystem::path& folder,
-                                                std::string_view lowerAscii) {
-    std::error_code error;
-    for (fs::directory_iterator entry(folder, error), end; !error && entry != end;
-         entry.increment(error)) {
-        std::error_code typeError;
-        if (isFileName(entry->path().filename().native(), lowerAscii) &&
-            entry->is_regular_file(typeError)) {
-            return entry->path();
-        }
-    }
-    return std::nullopt;
-}
-
 namespace {
 
 // The entries of one folder that have one of the names we look for, keyed by that name (as we

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "companion/install/file_version.h"
+#include "companion/paths.h"
 #include "companion/words/messages.h"
 
 namespace companion {
@@ -39,13 +40,5 @@ struct InstallReport {
 InstallReport checkInstall(const std::filesystem::path& folder);
 
 inline constexpr std::uintmax_t kLoaderBytesRead = 8u << 20;
-
-// Whether a name as the file system holds it (UTF-16 on Windows) is `lowerAscii`, with the case
-// of ASCII letters ignored. The name is never converted, so no name can fail to convert.
-bool isFileName(const std::filesystem::path::string_type& name, std::string_view lowerAscii);
-
-// The regular file in `folder` whose name is `lowerAscii` in any case, as the folder spells it.
-std::optional<std::filesystem::path> entryNamed(const std::filesystem::path& folder,
-                                                std::string_view lowerAscii);
 
 }  // namespace companion

@@ -8,6 +8,7 @@
 #include "companion/install/game_find.h"
 #include "companion/settings/settings_file.h"
 #include "companion/words/messages.h"
+#include "companion/words/report_output.h"
 
 namespace companion {
 
@@ -71,9 +72,10 @@ std::string pluginNeedSentence(PluginNeed need, const InstallReport& gameFolder,
         case PluginNeed::Install:
             return say(msg::need_install);
         case PluginNeed::Update: {
-            const std::string had = gameFolder.pluginVersion.text();
-            return had.empty() ? say(msg::need_update_unknown, {{"new", beside.text()}})
-                               : say(msg::need_update, {{"old", had}, {"new", beside.text()}});
+            const std::string had = versionText(gameFolder.pluginVersion);
+            return had.empty()
+                       ? say(msg::need_update_unknown, {{"new", versionText(beside)}})
+                       : say(msg::need_update, {{"old", had}, {"new", versionText(beside)}});
         }
         case PluginNeed::Nothing:
             break;
@@ -142,10 +144,10 @@ PluginChange installPlugin(const fs::path& from, const fs::path& gameFolder,
         return change;
     }
     change.done = true;
-    const std::string now = readFileVersion(target).text();
+    const std::string now = versionText(readFileVersion(target));
     const std::string folder = pathText(gameFolder);
     if (had) {
-        change.sentence = updatedSentence(folder, before.text(), now);
+        change.sentence = updatedSentence(folder, versionText(before), now);
     } else {
         change.sentence =
             now.empty() ? say(msg::install_done, {{"folder", folder}})

@@ -1,8 +1,10 @@
 // The facts of the running game, from the system: a snapshot of the processes named RDR2.exe
 // and of each one's modules. A process is opened only to read its image name and start time
 // (PROCESS_QUERY_LIMITED_INFORMATION); nothing is written to it, injected into it or held open.
+#include "companion/paths.h"
 #include "companion/running/game_check.h"
 #include "companion/running/wine.h"
+#include "companion/utf16.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -19,21 +21,6 @@ namespace companion {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string utf8(const std::wstring& text) {
-    if (text.empty()) return "";
-    const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
-                                         nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<std::size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), size,
-                        nullptr, nullptr);
-    return out;
-}
-
-bool sameFolder(const fs::path& a, const fs::path& b) {
-    std::error_code error;
-    return !a.empty() && !b.empty() && fs::equivalent(a, b, error) && !error;
-}
 
 fs::path systemFolder() {
     wchar_t folder[MAX_PATH];
@@ -69,10 +56,11 @@ bool readModules(DWORD pid, const fs::path& gameFolder, GameProcessFacts& facts)
         for (BOOL more = Module32FirstW(snapshot.handle, &module); more;
              more = Module32NextW(snapshot.handle, &module)) {
             const fs::path path(module.szExePath);
-            LoadedModule loaded{utf8(module.szModule), utf8(module.szExePath), ModuleFolder::Other};
-            if (sameFolder(path.parent_path(), gameFolder)) {
+            LoadedModule loaded{utf8FromWide(module.szModule), utf8FromWide(module.szExePath),
+                                ModuleFolder::Other};
+            if (sameFile(path.parent_path(), gameFolder)) {
                 loaded.folder = ModuleFolder::Game;
-            } else if (sameFolder(path.parent_path(), system)) {
+            } else if (sameFile(path.parent_path(), system)) {
                 loaded.folder = ModuleFolder::System;
             }
             facts.modules.push_back(std::move(loaded));
@@ -101,8 +89,8 @@ GameProcessFacts factsOf(DWORD pid, const fs::path& checkedFolder) {
     DWORD length = static_cast<DWORD>(std::size(image));
     if (!QueryFullProcessImageNameW(process.handle, 0, image, &length)) return facts;
     const fs::path gameFolder = fs::path(std::wstring(image, length)).parent_path();
-    facts.folder = utf8(gameFolder.wstring());
-    facts.thisFolder = sameFolder(gameFolder, checkedFolder);
+    facts.folder = utf8FromWide(gameFolder.wstring());
+    facts.thisFolder = sameFile(gameFolder, checkedFolder);
     FILETIME created{};
     FILETIME unused[3];
     if (GetProcessTimes(process.handle, &created, &unused[0], &unused[1], &unused[2])) {

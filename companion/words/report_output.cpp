@@ -130,7 +130,7 @@ std::string jsonNumber(float value) {
 
 // A piece's version for the JSON: its text, or null when the piece is missing or told none.
 std::string versionJson(bool present, const FileVersion& version) {
-    const std::string text = present ? version.text() : "";
+    const std::string text = present ? versionText(version) : "";
     return text.empty() ? "null" : jsonString(text);
 }
 
@@ -169,12 +169,18 @@ std::string editAsText(const std::string& file, const EditSummary& edit) {
     return out;
 }
 
+std::string versionText(const FileVersion& version) {
+    if (version.version) return version.numberText();
+    if (version.builtAt) return say(msg::version_built, {{"date", version.builtDate()}});
+    return {};
+}
+
 std::string versionsText(const InstallReport& pieces) {
     std::string out;
     bool told = false;
     auto add = [&](bool present, const std::string& name, const FileVersion& version) {
         if (!present) return;
-        const std::string text = version.text();
+        const std::string text = versionText(version);
         told = told || !text.empty();
         out += (out.empty() ? "" : ", ") + name + " " +
                (text.empty() ? say(msg::version_unknown) : text);
@@ -350,15 +356,6 @@ std::string reportAsJson(const SettingsReport& report) {
     }
     out += "}\n";
     return out;
-}
-
-std::vector<FoundInstall> withPieces(const std::vector<GameInstall>& installs) {
-    std::vector<FoundInstall> found;
-    found.reserve(installs.size());
-    for (const GameInstall& install : installs) {
-        found.push_back({install, checkInstall(install.folder)});
-    }
-    return found;
 }
 
 namespace {

@@ -1,4 +1,5 @@
-// The settings report as text for a person, or as one JSON object for a program.
+// The settings report as text for a person, or as one JSON object for a program. Formatting only:
+// every fact comes in, looked at by the caller, and the text goes out for the caller to write.
 #pragma once
 
 #include <cstddef>
@@ -18,17 +19,16 @@ std::string joined(const std::vector<std::string>& texts);
 std::string surroundingsAsText(const InstallReport& install, const GameReport& game);
 std::string reportAsJson(const SettingsReport& report);
 
+// A file's version for a person: "1.0.1491.50", else "built 2019-11-05", else "" when the file
+// told neither.
+std::string versionText(const FileVersion& version);
+
 // The versions of the pieces here, side by side: "RDR2.exe 1.0.1491.50, ScriptHookRDR2.dll
 // 1.0.1491.17, dinput8.dll built 2019-11-06, Dwindler.asi 0.9.0.0"; "" when none told its version.
 std::string versionsText(const InstallReport& pieces);
 
-// The installs of the game found, each with what of ours and the script host's is there: for a
-// person, and as one JSON object {"installs": [...]}.
-struct FoundInstall {
-    GameInstall install;
-    InstallReport pieces;  // the install check of its folder
-};
-std::vector<FoundInstall> withPieces(const std::vector<GameInstall>& installs);
+// The installs of the game found, each with what of ours and the script host's is there
+// (FoundInstall, game_find.h): for a person, and as one JSON object {"installs": [...]}.
 // What another part of a longer text (the help request) already shows, which the list of
 // installs leaves out so that each thing is said once.
 struct ShownElsewhere {

@@ -8,6 +8,7 @@
 #include <ostream>
 #include <string>
 
+#include "companion/words/report_output.h"
 #include "tests/support/case_name.h"
 #include "tests/support/pe_bytes.h"
 #include "tests/support/temp_folder.h"
@@ -103,7 +104,8 @@ const VersionCase kVersionCases[] = {
 class FileVersionText : public testing::TestWithParam<VersionCase> {};
 
 TEST_P(FileVersionText, IsReadFromTheBytes) {
-    EXPECT_EQ(companion::fileVersionOf(readerOf(GetParam().bytes)).text(), GetParam().shown);
+    EXPECT_EQ(companion::versionText(companion::fileVersionOf(readerOf(GetParam().bytes))),
+              GetParam().shown);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, FileVersionText, testing::ValuesIn(kVersionCases),
@@ -113,7 +115,11 @@ TEST(FileVersion, ALoopInTheResourceTreeEnds) {
     std::string pe = testing_pe::peBytes({});
     // The name level points back at the root directory.
     testing_pe::put(pe, 0x200 + 0x18 + 20, 0x80000000u, 4);
-    EXPECT_EQ(companion::fileVersionOf(readerOf(pe)).text(), "built 2019-11-06");
+    const companion::FileVersion version = companion::fileVersionOf(readerOf(pe));
+    EXPECT_EQ(companion::versionText(version), "built 2019-11-06");
+    // The reader gives data; only versionText words it.
+    EXPECT_EQ(version.builtDate(), "2019-11-06");
+    EXPECT_EQ(version.numberText(), "");
 }
 
 TEST(FileVersion, IsReadFromAFileOnDisk) {
@@ -126,7 +132,8 @@ TEST(FileVersion, IsReadFromAFileOnDisk) {
     }
     const companion::FileVersion version = companion::readFileVersion(folder.path() / "RDR2.exe");
     ASSERT_TRUE(version.version);
-    EXPECT_EQ(version.text(), "1.0.1436.31");
+    EXPECT_EQ(companion::versionText(version), "1.0.1436.31");
+    EXPECT_EQ(version.numberText(), "1.0.1436.31");
     EXPECT_EQ(companion::readFileVersion(folder.path() / "missing.exe"), companion::FileVersion{});
     EXPECT_EQ(companion::readFileVersion(folder.path()), companion::FileVersion{});
 }

@@ -5,6 +5,8 @@
 #include <csignal>
 #include <cstdlib>
 
+#include "companion/utf16.h"
+
 #ifdef _WIN32
 #include <windows.h>
 #else
@@ -123,10 +125,7 @@ void writeText(std::FILE* stream, const std::string& text) {
     const HANDLE handle = GetStdHandle(stream == stderr ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
     DWORD mode = 0;
     if (handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode) && !text.empty()) {
-        const int size = static_cast<int>(text.size());
-        const int units = MultiByteToWideChar(CP_UTF8, 0, text.data(), size, nullptr, 0);
-        std::wstring wide(static_cast<std::size_t>(units), L'\0');
-        MultiByteToWideChar(CP_UTF8, 0, text.data(), size, wide.data(), units);
+        const std::wstring wide = companion::wideFromUtf8(text);
         // A console takes a limited amount in one write; the text goes in pieces.
         for (std::size_t at = 0; at < wide.size();) {
             const DWORD piece = static_cast<DWORD>(std::min<std::size_t>(wide.size() - at, 8192));

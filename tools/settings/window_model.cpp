@@ -85,7 +85,7 @@ PluginRowLook pluginRowLook(const std::optional<fs::path>& folder,
         look.sentence = companion::sentences(look.sentence, say(msg::window_needs_script_host));
     }
     if (look.sentence.empty() && install.plugin) {
-        const std::string version = install.pluginVersion.text();
+        const std::string version = companion::versionText(install.pluginVersion);
         look.sentence = version.empty()
                             ? say(msg::window_plugin_here)
                             : say(msg::window_plugin_here_version, {{"version", version}});

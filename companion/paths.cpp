@@ -1,0 +1,49 @@
+#include "companion/paths.h"
+
+#include <system_error>
+
+namespace companion {
+
+namespace fs = std::filesystem;
+
+fs::path pathFromUtf8(const std::string& text) {
+    return fs::path(std::u8string(text.begin(), text.end()));
+}
+
+std::string pathText(const fs::path& path) {
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
+bool sameFile(const fs::path& a, const fs::path& b) {
+    std::error_code error;
+    const bool same = fs::equivalent(a, b, error);
+    return !error && same;
+}
+
+bool isFileName(const fs::path::string_type& name, std::string_view lowerAscii) {
+    if (name.size() != lowerAscii.size()) return false;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        auto c = name[i];
+        if (c >= 'A' && c <= 'Z') c = static_cast<decltype(c)>(c - 'A' + 'a');
+        if (c != static_cast<decltype(c)>(static_cast<unsigned char>(lowerAscii[i]))) return false;
+    }
+    return true;
+}
+
+std::optional<fs::path> entryNamed(const fs::path& folder, std::string_view lowerAscii) {
+    std::error_code error;
+    for (fs::directory_iterator entry(folder, error), end; !error && entry != end;
+         entry.increment(error)) {
+        std::error_code typeError;
+        if (isFileName(entry->path().filename().native(), lowerAscii) &&
+            entry->is_regular_file(typeError)) {
+            return entry->path();
+        }
+    }
+    return std::nullopt;
+}
+
+bool holdsGame(const fs::path& folder) { return entryNamed(folder, "rdr2.exe").has_value(); }
+
+}  // namespace companion

@@ -1,0 +1,32 @@
+// Paths as the tools handle them: spelt in UTF-8 for a person and for the stores' files, compared
+// as the file system compares them, and file names looked up as Windows looks them up, without
+// regard to the case of ASCII letters. Every part of the library takes these from here.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace companion {
+
+// A path from UTF-8 text, as the stores write them, and back: the text the reports show.
+std::filesystem::path pathFromUtf8(const std::string& text);
+std::string pathText(const std::filesystem::path& path);
+
+// Whether two paths name the same file or folder, however spelt; false when either cannot be
+// looked at.
+bool sameFile(const std::filesystem::path& a, const std::filesystem::path& b);
+
+// Whether a name as the file system holds it (UTF-16 on Windows) is `lowerAscii`, with the case
+// of ASCII letters ignored. The name is never converted, so no name can fail to convert.
+bool isFileName(const std::filesystem::path::string_type& name, std::string_view lowerAscii);
+
+// The regular file in `folder` whose name is `lowerAscii` in any case, as the folder spells it.
+std::optional<std::filesystem::path> entryNamed(const std::filesystem::path& folder,
+                                                std::string_view lowerAscii);
+
+// Whether the folder holds RDR2.exe, in any case of its name.
+bool holdsGame(const std::filesystem::path& folder);
+
+}  // namespace companion

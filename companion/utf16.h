@@ -1,0 +1,17 @@
+// Text between our UTF-8 and the UTF-16 of Windows' wide-character calls: the one conversion
+// every part of the tools uses. On Windows it is the system's own (MultiByteToWideChar and
+// WideCharToMultiByte), so that text reads as every other program reads it; elsewhere the same
+// rules in plain C++ (a wchar_t holding one UTF-16 unit), so that the rules can be tested on
+// any system. Invalid input is never refused: each bad sequence (a stray or cut-short byte, a
+// lone surrogate) becomes U+FFFD.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace companion {
+
+std::wstring wideFromUtf8(std::string_view utf8);
+std::string utf8FromWide(std::wstring_view wide);
+
+}  // namespace companion

@@ -1,0 +1,134 @@
+// Paths as the tools handle them. File names are compared as the file system holds them, never
+// converted: on Windows a name is UTF-16, which NTFS lets hold a lone surrogate that no narrow
+// string can.
+#include "companion/paths.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/support/case_name.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+using Name = std::filesystem::path::string_type;
+
+Name nameOf(const std::filesystem::path& path) { return path.native(); }
+
+TEST(FileNames, MatchIgnoringTheCaseOfAsciiLetters) {
+    EXPECT_TRUE(companion::isFileName(nameOf("Dwindler.ASI"), "dwindler.asi"));
+    EXPECT_TRUE(companion::isFileName(nameOf("dwindler.asi"), "dwindler.asi"));
+    EXPECT_FALSE(companion::isFileName(nameOf("Dwindler.asi.txt"), "dwindler.asi"));
+    EXPECT_FALSE(companion::isFileName(nameOf("Dwindler.as"), "dwindler.asi"));
+    EXPECT_FALSE(companion::isFileName(nameOf("Dwindler_asi"), "dwindler.asi"));
+}
+
+#ifdef _WIN32
+TEST(FileNames, LoneSurrogateIsComparedNotConverted) {
+    const std::filesystem::path odd(L"Dwindler\xD800.asi");
+    // The conversion the checker once made of every name in the folder throws on it.
+    EXPECT_ANY_THROW((void)odd.string());
+    EXPECT_FALSE(companion::isFileName(odd.native(), "dwindler.asi"));
+    EXPECT_FALSE(companion::isFileName(std::wstring(L"\xD800windler.asi"), "dwindler.asi"));
+    // A letter outside ASCII is no ASCII letter in another case.
+    EXPECT_FALSE(companion::isFileName(std::wstring(L"Dw\x0130ndler.asi"), "dwindler.asi"));
+}
+#endif
+
+namespace fs = std::filesystem;
+
+TEST(PathText, IsTheUtf8TheStoresWriteBothWays) {
+    for (const std::string text : {"D:\\Games\\Red Dead Redemption 2",
+                                   "C:/Spiele/Gr\xC3\xB6\xC3\x9F"
+                                   "e",
+                                   "/home/\xE7\x8E\xA9\xE5\xAE\xB6/Steam", ""}) {
+        EXPECT_EQ(companion::pathText(companion::pathFromUtf8(text)), text);
+    }
+    EXPECT_EQ(companion::pathFromUtf8("a/\xC3\xA9").filename(), fs::path(u8"\u00E9"));
+}
+
+// Each row: two spellings, and whether they name the same file or folder in a folder that holds
+// game/RDR2.exe and other.txt.
+struct SameFileCase {
+    const char* name;
+    const char* a;
+    const char* b;
+    bool same;
+};
+
+const SameFileCase kSameFileCases[] = {
+    {"SameSpelling", "game/RDR2.exe", "game/RDR2.exe", true},
+    {"ThroughDotDot", "game/../game/RDR2.exe", "game/RDR2.exe", true},
+    {"FolderWithTrailingDot", "game/.", "game", true},
+    {"OtherFile", "game/RDR2.exe", "other.txt", false},
+    {"OneMissing", "game/RDR2.exe", "game/missing.exe", false},
+    {"BothMissing", "missing", "missing", false},
+    {"Empty", "", "", false},
+};
+
+class SameFile : public testing::TestWithParam<SameFileCase> {};
+
+TEST_P(SameFile, AnswersHoweverSpelt) {
+    const test_support::TempFolder folder;
+    fs::create_directory(folder.path() / "game");
+    folder.write("game/RDR2.exe", "MZ");
+    folder.write("other.txt", "");
+    EXPECT_EQ(companion::sameFile(GetParam().a, GetParam().b), GetParam().same);
+}
+INSTANTIATE_TEST_SUITE_P(Paths, SameFile, testing::ValuesIn(kSameFileCases),
+                         test_support::CaseName());
+
+#ifndef _WIN32
+TEST(SameFile, FollowsALink) {
+    const test_support::TempFolder folder;
+    fs::create_directory(folder.path() / "game");
+    fs::create_directory_symlink(folder.path() / "game", folder.path() / "link");
+    EXPECT_TRUE(companion::sameFile(folder.path() / "link", folder.path() / "game"));
+}
+#endif
+
+// Each row: the entries a folder holds (a trailing / makes a folder) and what entryNamed finds
+// for "rdr2.exe", as the folder spells it; holdsGame agrees.
+struct EntryCase {
+    const char* name;
+    std::vector<std::string> entries;
+    std::string found;  // "" for nothing
+};
+
+const EntryCase kEntryCases[] = {
+    {"ExactName", {"rdr2.exe"}, "rdr2.exe"},
+    {"AnyCase", {"other.dll", "RDR2.Exe"}, "RDR2.Exe"},
+    {"AFolderOfThatName", {"RDR2.exe/"}, ""},
+    {"LongerName", {"RDR2.exe.txt", "RDR2.ex"}, ""},
+    {"EmptyFolder", {}, ""},
+};
+
+class EntryNamed : public testing::TestWithParam<EntryCase> {};
+
+TEST_P(EntryNamed, FindsARegularFileInAnyCase) {
+    const test_support::TempFolder folder;
+    for (const std::string& entry : GetParam().entries) {
+        if (entry.ends_with('/')) {
+            fs::create_directory(folder.path() / entry.substr(0, entry.size() - 1));
+        } else {
+            folder.write(entry, "MZ");
+        }
+    }
+    const std::optional<fs::path> found = companion::entryNamed(folder.path(), "rdr2.exe");
+    EXPECT_EQ(found ? found->filename().string() : "", GetParam().found);
+    EXPECT_EQ(companion::holdsGame(folder.path()), !GetParam().found.empty());
+}
+INSTANTIATE_TEST_SUITE_P(Folders, EntryNamed, testing::ValuesIn(kEntryCases),
+                         test_support::CaseName());
+
+TEST(EntryNamed, FindsNothingInAMissingFolder) {
+    const test_support::TempFolder folder;
+    EXPECT_FALSE(companion::entryNamed(folder.path() / "missing", "rdr2.exe"));
+    EXPECT_FALSE(companion::holdsGame(folder.path() / "missing"));
+}
+
+}  // namespace

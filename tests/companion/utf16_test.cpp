@@ -1,0 +1,76 @@
+// The one conversion between UTF-8 and UTF-16: natively the portable rules, under Wine the
+// system's calls, both held to the same table.
+#include "companion/utf16.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/support/case_name.h"
+
+namespace {
+
+struct Utf16Case {
+    const char* name;
+    std::string utf8;
+    std::wstring wide;
+};
+
+// Each row both ways: the UTF-8 reads as the units, and the units write back as the UTF-8.
+const Utf16Case kBothWays[] = {
+    {"Empty", "", L""},
+    {"Ascii", "D:\\Games\\RDR2", L"D:\\Games\\RDR2"},
+    {"TwoByteCharacters",
+     "Fran\xC3\xA7"
+     "ais \xC3\xA9t\xC3\xA9",
+     L"Fran\x00E7"
+     L"ais \x00E9t\x00E9"},
+    {"ThreeByteCharacters", "\xE8\xA8\xAD\xE5\xAE\x9A", L"\x8A2D\x5B9A"},
+    {"FourByteCharacterIsASurrogatePair", "a\xF0\x9F\x98\x80z", L"a\xD83D\xDE00z"},
+    {"NulInside", std::string("a\0b", 3), std::wstring(L"a\0b", 3)},
+};
+
+class Utf16BothWays : public testing::TestWithParam<Utf16Case> {};
+
+TEST_P(Utf16BothWays, ReadsAndWritesBack) {
+    EXPECT_EQ(companion::wideFromUtf8(GetParam().utf8), GetParam().wide);
+    EXPECT_EQ(companion::utf8FromWide(GetParam().wide), GetParam().utf8);
+}
+INSTANTIATE_TEST_SUITE_P(Texts, Utf16BothWays, testing::ValuesIn(kBothWays),
+                         test_support::CaseName());
+
+// Bad UTF-8: each byte that starts no character becomes U+FFFD, and the text around it stays.
+const Utf16Case kBadUtf8[] = {
+    {"StrayContinuation", "a\x80z", L"a\xFFFDz"},
+    {"ByteNeverInUtf8", "a\xFFz", L"a\xFFFDz"},
+    {"OverlongSlash", "a\xC0\xAFz", L"a\xFFFD\xFFFDz"},
+    {"EncodedSurrogate", "a\xED\xA0\x80z", L"a\xFFFD\xFFFD\xFFFDz"},
+    {"CutShortAtTheEnd", "a\xE8\xA8", L"a\xFFFD\xFFFD"},
+    {"AnsiText", "caf\xE9", L"caf\xFFFD"},
+};
+
+class Utf16FromBadUtf8 : public testing::TestWithParam<Utf16Case> {};
+
+TEST_P(Utf16FromBadUtf8, MarksEachBadByte) {
+    EXPECT_EQ(companion::wideFromUtf8(GetParam().utf8), GetParam().wide);
+}
+INSTANTIATE_TEST_SUITE_P(Texts, Utf16FromBadUtf8, testing::ValuesIn(kBadUtf8),
+                         test_support::CaseName());
+
+// Bad UTF-16 (a name NTFS holds, say): a lone surrogate becomes U+FFFD.
+const Utf16Case kBadUtf16[] = {
+    {"LoneHighSurrogate", "a\xEF\xBF\xBDz", L"a\xD800z"},
+    {"LoneLowSurrogate", "a\xEF\xBF\xBDz", L"a\xDC00z"},
+    {"HighSurrogateAtTheEnd", "a\xEF\xBF\xBD", L"a\xD83D"},
+    {"PairInTheWrongOrder", "\xEF\xBF\xBD\xEF\xBF\xBD", L"\xDE00\xD83D"},
+};
+
+class Utf8FromBadUtf16 : public testing::TestWithParam<Utf16Case> {};
+
+TEST_P(Utf8FromBadUtf16, MarksEachLoneSurrogate) {
+    EXPECT_EQ(companion::utf8FromWide(GetParam().wide), GetParam().utf8);
+}
+INSTANTIATE_TEST_SUITE_P(Texts, Utf8FromBadUtf16, testing::ValuesIn(kBadUtf16),
+                         test_support::CaseName());
+
+}  // namespace
