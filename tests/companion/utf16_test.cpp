@@ -39,20 +39,39 @@ TEST_P(Utf16BothWays, ReadsAndWritesBack) {
 INSTANTIATE_TEST_SUITE_P(Texts, Utf16BothWays, testing::ValuesIn(kBothWays),
                          test_support::CaseName());
 
-// Bad UTF-8: each byte that starts no character becomes U+FFFD, and the text around it stays.
-const Utf16Case kBadUtf8[] = {
-    {"StrayContinuation", "a\x80z", L"a\xFFFDz"},
-    {"ByteNeverInUtf8", "a\xFFz", L"a\xFFFDz"},
-    {"OverlongSlash", "a\xC0\xAFz", L"a\xFFFD\xFFFDz"},
-    {"EncodedSurrogate", "a\xED\xA0\x80z", L"a\xFFFD\xFFFD\xFFFDz"},
-    {"CutShortAtTheEnd", "a\xE8\xA8", L"a\xFFFD\xFFFD"},
-    {"AnsiText", "caf\xE9", L"caf\xFFFD"},
+// Bad UTF-8: the bad bytes become U+FFFD, and the text around them stays. How many marks a
+// run of bad bytes gives differs between systems (the portable rules give one a byte; Wine's
+// conversion one for some sequences cut short), so a row holds the text on either side and at
+// least one mark between, nothing else.
+struct BadUtf8Case {
+    const char* name;
+    std::string utf8;
+    std::wstring before;
+    std::wstring after;
 };
 
-class Utf16FromBadUtf8 : public testing::TestWithParam<Utf16Case> {};
+const BadUtf8Case kBadUtf8[] = {
+    {"StrayContinuation", "a\x80z", L"a", L"z"},
+    {"ByteNeverInUtf8", "a\xFFz", L"a", L"z"},
+    {"OverlongSlash", "a\xC0\xAFz", L"a", L"z"},
+    {"EncodedSurrogate", "a\xED\xA0\x80z", L"a", L"z"},
+    {"CutShortAtTheEnd", "a\xE8\xA8", L"a", L""},
+    {"AnsiText", "caf\xE9", L"caf", L""},
+    {"BadThenGood", "\xE9t\xC3\xA9", L"", L"t\x00E9"},
+};
 
-TEST_P(Utf16FromBadUtf8, MarksEachBadByte) {
-    EXPECT_EQ(companion::wideFromUtf8(GetParam().utf8), GetParam().wide);
+class Utf16FromBadUtf8 : public testing::TestWithParam<BadUtf8Case> {};
+
+TEST_P(Utf16FromBadUtf8, MarksTheBadBytesAndKeepsTheRest) {
+    const BadUtf8Case& c = GetParam();
+    const std::wstring wide = companion::wideFromUtf8(c.utf8);
+    ASSERT_GT(wide.size(), c.before.size() + c.after.size()) << "no mark where the bytes were";
+    EXPECT_EQ(wide.substr(0, c.before.size()), c.before);
+    EXPECT_EQ(wide.substr(wide.size() - c.after.size()), c.after);
+    const std::wstring marks =
+        wide.substr(c.before.size(), wide.size() - c.before.size() - c.after.size());
+    EXPECT_EQ(marks.find_first_not_of(L'\xFFFD'), std::wstring::npos)
+        << "something other than U+FFFD stands for the bad bytes";
 }
 INSTANTIATE_TEST_SUITE_P(Texts, Utf16FromBadUtf8, testing::ValuesIn(kBadUtf8),
                          test_support::CaseName());
