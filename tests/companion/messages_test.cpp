@@ -1,7 +1,7 @@
 // The catalogue of what the players' tools say: every language has every message, with the
 // English text's placeholders and the names that are never translated; the language is chosen as
 // a player's system and a support request name it; and the sentences are filled in as written.
-#include "companion/messages.h"
+#include "companion/words/messages.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -19,8 +19,8 @@
 #include <thread>
 #include <vector>
 
-#include "companion/scale_reading.h"
-#include "companion/text_width.h"
+#include "companion/settings/scale_reading.h"
+#include "companion/words/text_width.h"
 #include "tests/support/case_name.h"
 #include "tools/settings/access_keys.h"
 #include "tools/settings/scale_looks.h"

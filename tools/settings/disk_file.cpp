@@ -4,10 +4,10 @@
 #include <system_error>
 #include <utility>
 
-#include "companion/messages.h"
-#include "companion/report_output.h"
-#include "companion/settings_file.h"
-#include "companion/verdict.h"
+#include "companion/settings/settings_file.h"
+#include "companion/settings/verdict.h"
+#include "companion/words/messages.h"
+#include "companion/words/report_output.h"
 
 namespace settings_window {
 

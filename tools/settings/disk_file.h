@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "companion/support_text.h"
-#include "companion/surroundings.h"
+#include "companion/settings/surroundings.h"
+#include "companion/words/support_text.h"
 #include "tools/settings/session.h"
 
 namespace settings_window {
