@@ -206,7 +206,12 @@ TEST(AccessKeys, TheTestsListIsTheWindowsControls) {
         listed.insert(msg::kCodes[control.caption]);
         listed.insert(msg::kCodes[control.otherCaption]);
     }
-    EXPECT_EQ(keyedCaptionsIn("window.cpp"), listed);
+    std::set<std::string> given;
+    for (const char* file : {"window.cpp", "controls.cpp", "game_folder_row.cpp",
+                             "plugin_change.cpp", "window_show.cpp", "help_copy.cpp"}) {
+        given.merge(keyedCaptionsIn(file));
+    }
+    EXPECT_EQ(given, listed);
     // The Repair list's OK and Cancel take Enter and Esc: no control of it has an access key.
     EXPECT_EQ(keyedCaptionsIn("repair_dialog.cpp"), std::set<std::string>{});
 }

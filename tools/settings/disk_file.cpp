@@ -25,13 +25,11 @@ DiskFile::DiskFile(fs::path path, bool named) : path_(std::move(path)), named_(n
             lookupName_ = shown_;
         }
     }
-    around_ = companion::lookAround(named_);
 }
 
 DiskFile DiskFile::inGameFolder(const fs::path& gameFolder) {
     DiskFile file(gameFolder / "Dwindler.ini", true);
     file.gameFolder_ = gameFolder;
-    file.around_ = companion::lookAroundFolder(gameFolder);
     return file;
 }
 
