@@ -36,6 +36,17 @@ std::string shownPath(const std::filesystem::path& relative) {
     return out;
 }
 
+// Why a file found a moment ago cannot be read now: another program removed it, most often.
+std::string unreadableReason(const std::filesystem::path& path) {
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    if (error) return error.message();
+    if (std::filesystem::is_directory(status)) {
+        return std::make_error_code(std::errc::is_a_directory).message();
+    }
+    return std::make_error_code(std::errc::io_error).message();
+}
+
 }  // namespace
 
 std::vector<Repair> findFileRepairs(const std::filesystem::path& gameFolder) {
@@ -69,7 +80,8 @@ std::string applyFileRepairs(const std::filesystem::path& gameFolder,
         from /= std::filesystem::u8path(relative);
         const std::optional<std::string> bytes = readFileBytes(from);
         if (!bytes) {
-            return say(msg::window_could_not_remove, {{"file", repair.before}, {"reason", "?"}});
+            return say(msg::window_could_not_remove,
+                       {{"file", repair.before}, {"reason", unreadableReason(from)}});
         }
         // Placed as a new file, never over one another program made meanwhile; then the old
         // one goes.

@@ -298,8 +298,11 @@ class Planner {
             headerAtStart_ = i == 0;
             return;
         }
+        // No key of ours above a header, perhaps none at all: the section is new, and the
+        // JSON code stays that of a missing header, which it is.
         const std::size_t last = count - 1;
-        PlannedRepair& planned = record(msg::fix_section_missing, count + 1, "", true, ourKeys());
+        PlannedRepair& planned = record(msg::fix_section_added, count + 1, "", true, ourKeys());
+        planned.repair.code = msg::kCodes[msg::fix_section_missing];
         option(planned, header, [last, header](TextLines& lines) {
             lines.lines[last].addedBelow.push_back(header);
         });

@@ -68,8 +68,14 @@ Event normalSizes(int at) { return {Event::Normal, at, 0, 0.0f, ""}; }
 // A window opened on a file (or none), the events played on it.
 class Window {
   public:
-    explicit Window(const std::optional<std::string>& bytes) {
+    // `others`: more files of the game folder, by their path in it ("scripts/Dwindler.ini").
+    explicit Window(const std::optional<std::string>& bytes,
+                    const std::vector<std::pair<std::string, std::string>>& others = {}) {
         if (bytes) folder_.write(kIniName, *bytes);
+        for (const auto& [name, contents] : others) {
+            fs::create_directories((folder_.path() / name).parent_path());
+            folder_.write(name, contents);
+        }
         session_.open();
     }
     void play(const std::vector<Event>& events) {
@@ -685,6 +691,67 @@ TEST(Session, RepairOfAFileChangedMeanwhileChangesNothing) {
               "Dwindler.ini changed while the list was open, so nothing was repaired: open Repair "
               "again.");
     EXPECT_EQ(window.session().view().scales[0].note, "\"0,3\" reads as 0: Repair writes 0.3");
+}
+
+// A Dwindler.ini that Notepad saved as Dwindler.ini.txt, or one put where the plug-in never
+// looks: Repair moves it into place, keeping its bytes, and Revert keeps it there, since
+// removing it would lose the player's settings with the mistake.
+TEST(Session, RepairPutsAMisplacedFileInPlaceAndRevertKeepsIt) {
+    const std::string settings = kFile;
+    const std::pair<std::string, std::string> misplaced[] = {
+        {"Dwindler.ini.txt",
+         "The settings file was saved as Dwindler.ini.txt: the plug-in reads only Dwindler.ini."},
+        {"scripts/Dwindler.ini",
+         "The plug-in reads Dwindler.ini only from the game folder, never from scripts."},
+        {"plugins/Dwindler.ini",
+         "The plug-in reads Dwindler.ini only from the game folder, never from plugins."},
+    };
+    for (const auto& [name, why] : misplaced) {
+        Window window(std::nullopt, {{name, settings}});
+        const settings_window::View& view = window.session().view();
+        ASSERT_EQ(view.repairs.size(), 1u) << name;
+        EXPECT_EQ(view.repairs[0].why, why);
+        EXPECT_TRUE(window.session().repair({})) << name;
+        EXPECT_EQ(fileBytes(), settings) << name;
+        EXPECT_FALSE(fs::exists(name)) << name;
+        EXPECT_EQ(view.status,
+                  "Repaired Dwindler.ini: the game reads the values shown. Revert undoes it.")
+            << name;
+        EXPECT_TRUE(view.repairs.empty()) << name;
+        EXPECT_EQ(view.scales[0].text, "0.8 ; men") << name;
+        EXPECT_TRUE(window.session().revert()) << name;
+        EXPECT_EQ(fileBytes(), settings) << name << ": Revert keeps the moved file";
+    }
+}
+
+// The misplaced file went (another program removed it) before Repair: the status says which
+// file and why, and nothing is made.
+TEST(Session, RepairOfAMisplacedFileThatWentSaysWhy) {
+    Window window(std::nullopt, {{"Dwindler.ini.txt", lines({"[SETTINGS]"})}});
+    fs::remove("Dwindler.ini.txt");
+    EXPECT_FALSE(window.session().repair({}));
+    EXPECT_EQ(window.session().view().status,
+              "Could not remove Dwindler.ini.txt: No such file or directory.");
+    EXPECT_EQ(fileBytes(), std::nullopt);
+}
+
+// A file with mistakes saved elsewhere between a move and its write: the window shows the
+// saved file and writes nothing over it; the move waits, and goes into the saved file next.
+TEST(Session, AnEditElsewhereBeforeTheRepairingWriteIsKept) {
+    Window window(lines(kIssueLines));
+    const std::string notepad = lines({"[SETTINGS]", "PedScaleMale=0,3", "PedScaleFemale=0.4",
+                                       "PedScaleAnimals=1.5", "PlayerScale=1.0"});
+    window.play({move(0, 2, 0.9f), editElsewhere(notepad), closeWindow()});
+    EXPECT_EQ(fileBytes(), notepad);
+    EXPECT_TRUE(window.session().changedElsewhere());
+    EXPECT_TRUE(window.session().pending());
+    EXPECT_EQ(window.session().view().scales[1].text, "0.4");
+    window.play(closeWindow());
+    EXPECT_EQ(fileBytes(), lines({"[SETTINGS]", "PedScaleMale=0.3", "PedScaleFemale=0.4",
+                                  "PedScaleAnimals=0.9", "PlayerScale=1.0"}));
+    EXPECT_EQ(window.session().view().status,
+              "Wrote PedScaleAnimals=0.9, and repaired the file's mistakes as shown. Revert "
+              "undoes both.");
 }
 
 // The banner's sentence, right in count and consequence for each file.

@@ -105,6 +105,26 @@ printf '; my sizes\r\n' >Dwindler.ini
 run --fix --yes Dwindler.ini
 [ "$got" = 0 ] || fail "no section: exit $got"
 bytesAre "no section" '; my sizes\r\n[SETTINGS]\r\nPedScaleMale=0.5\r\nPedScaleFemale=0.5\r\nPedScaleAnimals=0.5\r\nPlayerScale=1.0\r\n'
+# The whole output: the new section said as added at the end (not "above the keys": there are
+# none), each key it gets, then the report.
+missing='is missing, so the plug-in ignores the whole file: it is added with the size the game uses now.'
+printf '%s\n' 'Repairs that make Dwindler.ini read as you meant it:' \
+  '  - line 2: add [SETTINGS]' \
+  '    The file has no [SETTINGS] section, so the plug-in reads nothing from it: the section is added at the end.' \
+  '  - line 3: add PedScaleMale=0.5' "    PedScaleMale $missing" \
+  '  - line 4: add PedScaleFemale=0.5' "    PedScaleFemale $missing" \
+  '  - line 5: add PedScaleAnimals=0.5' "    PedScaleAnimals $missing" \
+  '  - line 6: add PlayerScale=1.0' "    PlayerScale $missing" \
+  'Made the changes in Dwindler.ini.' '' 'Settings file: Dwindler.ini' \
+  'The plug-in uses the values in the file.' \
+  '  Enabled          on            not in the file' \
+  '  PedScaleMale     0.5           read "0.5"' \
+  '  PedScaleFemale   0.5           read "0.5"' \
+  '  PedScaleAnimals  0.5           read "0.5"' \
+  '  PlayerScale      1             read "1.0"' \
+  'No problems found.' >want.txt
+cmp -s want.txt out.txt || { fail "no section: the output"; diff want.txt out.txt; }
+[ ! -s err.txt ] || fail "no section: said on standard error: $(cat err.txt)"
 
 # A choice of two, each with its command; nothing certain, so nothing to ask.
 printf '[SETTINGS]\nPedScaleMale=80%%\nPedScaleFemale=0.7\nPedScaleAnimals=1.5\nPlayerScale=1\n' >Dwindler.ini

@@ -301,6 +301,23 @@ class SettingsWindowTest : public testing::Test {
         EXPECT_GT(footer.size() + scrolled.size(), 30u);
     }
 
+    // After Install: the release's Dwindler.asi (the window's own bytes serve) copied into
+    // `folder`, its Dwindler.ini kept as `settings`, the status saying both, and Remove offered
+    // in Install's place.
+    void expectInstalledIn(const fs::path& folder, const std::string& settings) const {
+        EXPECT_TRUE(bytesOf(folder / "Dwindler.asi") == bytesOf(gProgram))
+            << "Install did not copy Dwindler.asi";
+        EXPECT_EQ(bytesOf(folder / "Dwindler.ini"), settings)
+            << "Install overwrote the game folder's Dwindler.ini";
+        const std::wstring status = textOf(control(kStatus));
+        EXPECT_EQ(status.rfind(L"Dwindler.asi ", 0), 0u) << narrow(status);
+        EXPECT_TRUE(status.ends_with(L" is installed in " + folder.wstring() +
+                                     L". Its Dwindler.ini is kept as it was."))
+            << narrow(status);
+        EXPECT_FALSE(IsWindowVisible(control(kInstall)));
+        EXPECT_TRUE(IsWindowVisible(control(kRemove)));
+    }
+
     // The footer's controls within the client area, below the pane's lowest visible pixel.
     void expectFooterInView() const {
         RECT client{}, rows{};
@@ -883,17 +900,8 @@ TEST_F(SettingsWindowTest, InAGameFolderWithoutThePluginInstallIsOffered) {
     // The worker installs, then the window says how it went.
     EXPECT_TRUE(waitFor([&] { return textOf(control(kStatus)).ends_with(L" as it was."); }))
         << narrow(textOf(control(kStatus)));
-    EXPECT_TRUE(bytesOf(folder_ / "Dwindler.asi") == bytesOf(program))
-        << "Install did not copy Dwindler.asi";
-    EXPECT_EQ(bytesOf(ini_), kOpened) << "Install overwrote the game folder's Dwindler.ini";
-    const std::wstring status = textOf(control(kStatus));
-    EXPECT_EQ(status.rfind(L"Dwindler.asi ", 0), 0u) << narrow(status);
-    EXPECT_TRUE(status.ends_with(L" is installed in " + folder_.wstring() +
-                                 L". Its Dwindler.ini is kept as it was."))
-        << narrow(status);
+    expectInstalledIn(folder_, kOpened);
     EXPECT_EQ(ownedDialog(), nullptr) << "a change made asks nothing more";
-    EXPECT_FALSE(IsWindowVisible(control(kInstall)));
-    EXPECT_TRUE(IsWindowVisible(control(kRemove)));
     EXPECT_EQ(closeWithEscape(), 0u);
 }
 
@@ -1064,17 +1072,9 @@ TEST_F(StartedElsewhere, FindsTheGameAndInstallsThere) {
     // The worker installs, then the window says how it went.
     EXPECT_TRUE(waitFor([&] { return textOf(control(kStatus)).ends_with(L" as it was."); }))
         << narrow(textOf(control(kStatus)));
-    EXPECT_EQ(bytesOf(game / "Dwindler.asi"), bytesOf(program));
-    EXPECT_EQ(bytesOf(ini_), settings) << "Install overwrote the game folder's Dwindler.ini";
-    const std::wstring status = textOf(control(kStatus));
-    EXPECT_EQ(status.rfind(L"Dwindler.asi ", 0), 0u) << narrow(status);
-    EXPECT_TRUE(status.ends_with(L" is installed in " + game.wstring() +
-                                 L". Its Dwindler.ini is kept as it was."))
-        << narrow(status);
+    expectInstalledIn(game, settings);
     const std::wstring sentence = textOf(control(kPluginSentence));
     EXPECT_TRUE(sentence.ends_with(L" is in this game folder.")) << narrow(sentence);
-    EXPECT_FALSE(IsWindowVisible(control(kInstall)));
-    EXPECT_TRUE(IsWindowVisible(control(kRemove)));
     expectControlsFit();
     EXPECT_EQ(closeWithEscape(), 0u);
 }
