@@ -143,8 +143,10 @@ TEST(WorkerOnTwoThreads, ALookAskedForAgainWhileOneWaitsReplacesIt) {
     });
     ASSERT_TRUE(gate.waitEntered());
     std::vector<int> looked;
-    for (int i = 1; i <= 5; ++i) {
-        worker.submit([i]() -> Worker::Reply { return [i] {}; }, kLook);
+    for (int i = 1; i <= 4; ++i) {
+        worker.submit(
+            [i, &looked]() -> Worker::Reply { return [i, &looked] { looked.push_back(i); }; },
+            kLook);
         EXPECT_TRUE(worker.busyWith(kLook));
     }
     // The last one asked for is the one that runs; a job of no kind is not folded into it.

@@ -40,10 +40,6 @@ std::optional<fs::path> DiskFile::lookedAtFolder() const {
     return fs::current_path(error);
 }
 
-companion::SupportFacts DiskFile::supportFacts(const std::string& tool) const {
-    return companion::supportFactsFor(path_, lookedAtFolder(), tool);
-}
-
 std::optional<std::string> DiskFile::read() { return companion::readFileBytes(path_); }
 
 companion::WriteResult DiskFile::write(const std::vector<companion::Setting>& settings) {

@@ -49,9 +49,6 @@ class DiskFile : public FilePort {
     bool lastWriteRefusedForRights() const { return lastRefusedForRights_; }
     // The file, as named on the command line or found.
     const std::filesystem::path& path() const { return path_; }
-    // The facts of a help request about this file, with what is around it as the verdict has
-    // it; said in the language in use, and `tool` names the program.
-    companion::SupportFacts supportFacts(const std::string& tool) const;
 
   private:
     std::filesystem::path path_;

@@ -157,8 +157,9 @@ void SettingsWindow::changePlugin(bool installing) {
 void SettingsWindow::changeMade(bool installing, bool settingsToo, const fs::path& folder,
                                 companion::PluginChange change, companion::Surroundings around) {
     changing_ = false;
-    enableGameRow(true);
-    // Refused for want of rights that the player chose not to give: nothing new to tell.
+    // Refused for want of rights that the player chose not to give: nothing new to tell. The
+    // game folder's buttons stay off while the player is asked, and while the elevated copy
+    // works.
     bool refused = !change.done;
     if (change.needsAdministrator) {
         if (!askAdministrator(change.sentence)) {
@@ -169,6 +170,7 @@ void SettingsWindow::changeMade(bool installing, bool settingsToo, const fs::pat
             return;
         }
     }
+    enableGameRow(true);
     takeSurroundings(std::move(around));
     session_->tick(Clock::now());
     session_->say(change.sentence);
