@@ -48,7 +48,7 @@ std::string placeSettings(const fs::path& from, const fs::path& gameFolder) {
     const FilePlacement placed = placeFileBytes(gameFolder / "Dwindler.ini", *bytes, false);
     if (placed.done) return say(msg::install_settings_copied);
     if (placed.existed) return say(msg::install_settings_kept);
-    return say(msg::install_settings_failed, {{"problem", placed.problem}});
+    return sentences(say(msg::install_settings_not_copied), placed.problem);
 }
 
 }  // namespace

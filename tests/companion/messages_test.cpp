@@ -280,11 +280,17 @@ TEST(NoFragments, TellsSentencesSideBySideFromOneFilledIn) {
                               companion::sayIn(Language::fr, msg::find_host_here) + "\n";
     EXPECT_THAT(companion::fragmentsFilledIn(), ::testing::IsEmpty()) << shown;
     companion::sayIn(Language::fr, msg::window_wrote, {{"values", repair}});
-    companion::sayIn(Language::ko, msg::install_settings_failed,
-                     {{"problem", companion::sayIn(Language::ko, msg::write_is_folder,
-                                                   {{"file", "Dwindler.ini"}})}});
+    companion::sayIn(Language::ko, msg::window_wrote,
+                     {{"values", companion::sayIn(Language::ko, msg::write_is_folder,
+                                                  {{"file", "Dwindler.ini"}})}});
+    // Words between the placeholders tell a message whose text begins and ends with them.
+    companion::sayIn(Language::en, msg::window_wrote,
+                     {{"values", companion::sayIn(Language::en, msg::write_failed,
+                                                  {{"file", "Dwindler.ini"},
+                                                   {"reason", "Disk quota exceeded"}})}});
     EXPECT_THAT(companion::fragmentsFilledIn(),
-                ::testing::ElementsAre(msg::repair_byte_order_mark, msg::write_is_folder));
+                ::testing::ElementsAre(msg::repair_byte_order_mark, msg::write_is_folder,
+                                       msg::write_failed));
     companion::watchForFragments(true);  // as the environment left it, emptied
 }
 
