@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "companion/file_version.h"
+#include "companion/install/file_version.h"
 #include "fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

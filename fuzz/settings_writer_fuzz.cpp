@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "companion/settings_writer.h"
+#include "companion/settings/settings_writer.h"
 #include "fuzz/fuzz_support.h"
 #include "settings.h"
 #include "windows_api.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "companion/store_files.h"
+#include "companion/install/store_files.h"
 #include "fuzz/fuzz_support.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "companion/messages.h"
-#include "companion/plugin_install.h"
+#include "companion/install/plugin_install.h"
+#include "companion/words/messages.h"
 #include "tests/support/command_line_cases.h"
 
 namespace {

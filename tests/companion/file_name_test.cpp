@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "companion/install_check.h"
+#include "companion/install/install_check.h"
 
 namespace {
 

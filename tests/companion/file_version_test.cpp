@@ -1,6 +1,6 @@
 // The version read from a program's bytes: the version resource's file version, the PE header's
 // time stamp where there is none, and nothing from bytes that are not a PE file.
-#include "companion/file_version.h"
+#include "companion/install/file_version.h"
 
 #include <gtest/gtest.h>
 

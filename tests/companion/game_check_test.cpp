@@ -1,5 +1,5 @@
 // The running game's verdict, from plain facts: each situation a player meets, one row.
-#include "companion/game_check.h"
+#include "companion/running/game_check.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // Finding the game: each store's files read as they are written, bad ones passed over, and the
 // installs they name, each once, as a table of stores laid out in a fresh folder.
-#include "companion/game_find.h"
+#include "companion/install/game_find.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "companion/report_output.h"
-#include "companion/store_files.h"
+#include "companion/install/store_files.h"
+#include "companion/words/report_output.h"
 #include "tests/support/case_name.h"
 #include "tests/support/pe_bytes.h"
 #include "tests/support/temp_folder.h"

@@ -1,5 +1,5 @@
 // The checker's look at the game folder: the pieces that make the plug-in run, and where they are.
-#include "companion/install_check.h"
+#include "companion/install/install_check.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The catalogue of what the players' tools say: every language has every message, with the
 // English text's placeholders and the names that are never translated; the language is chosen as
 // a player's system and a support request name it; and the sentences are filled in as written.
-#include "companion/messages.h"
+#include "companion/words/messages.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -19,8 +19,8 @@
 #include <thread>
 #include <vector>
 
-#include "companion/scale_reading.h"
-#include "companion/text_width.h"
+#include "companion/settings/scale_reading.h"
+#include "companion/words/text_width.h"
 #include "tests/support/case_name.h"
 #include "tools/settings/access_keys.h"
 #include "tools/settings/scale_looks.h"
@@ -206,7 +206,12 @@ TEST(AccessKeys, TheTestsListIsTheWindowsControls) {
         listed.insert(msg::kCodes[control.caption]);
         listed.insert(msg::kCodes[control.otherCaption]);
     }
-    EXPECT_EQ(keyedCaptionsIn("window.cpp"), listed);
+    std::set<std::string> given;
+    for (const char* file : {"window.cpp", "controls.cpp", "game_folder_row.cpp",
+                             "plugin_change.cpp", "window_show.cpp", "help_copy.cpp"}) {
+        given.merge(keyedCaptionsIn(file));
+    }
+    EXPECT_EQ(given, listed);
     // The Repair list's OK and Cancel take Enter and Esc: no control of it has an access key.
     EXPECT_EQ(keyedCaptionsIn("repair_dialog.cpp"), std::set<std::string>{});
 }

@@ -1,6 +1,6 @@
 // Installing, updating and removing the plug-in in a game folder: the bytes each folder holds
 // afterwards and the one sentence said, for a release folder and a game folder laid out fresh.
-#include "companion/plugin_install.h"
+#include "companion/install/plugin_install.h"
 
 #include <gtest/gtest.h>
 

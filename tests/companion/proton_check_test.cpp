@@ -1,6 +1,6 @@
 // Will Proton load the game folder's loader: the launch options as players type and paste them,
 // the prefix's registry, and the one sentence each verdict gives, with its exact fix.
-#include "companion/proton_check.h"
+#include "companion/install/proton_check.h"
 
 #include <gtest/gtest.h>
 

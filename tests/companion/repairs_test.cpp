@@ -2,7 +2,7 @@
 // found, the exact bytes after, and what the plug-in's own reading (the stand-in lookup and the
 // conversion, through readSettings) makes of them; in UTF-8, UTF-8 with a byte-order mark,
 // UTF-16 LE, with LF and with CRLF line ends.
-#include "companion/repairs.h"
+#include "companion/settings/repairs.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "companion/messages.h"
+#include "companion/words/messages.h"
 #include "platform/profile/profile_syntax.h"
 #include "settings.h"
 #include "tests/support/case_name.h"

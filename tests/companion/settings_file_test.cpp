@@ -1,6 +1,6 @@
 // Writing the settings file on disk: atomically, without losing an editor's save, and never
 // leaving anything behind when it cannot.
-#include "companion/settings_file.h"
+#include "companion/settings/settings_file.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "companion/messages.h"
+#include "companion/words/messages.h"
 #include "tests/support/case_name.h"
 #include "tests/support/temp_folder.h"
 

@@ -1,6 +1,6 @@
 // The settings checker's report: the values the plug-in would use and the diagnosis of each
 // pitfall a player can fall into.
-#include "companion/settings_report.h"
+#include "companion/settings/settings_report.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "companion/report_output.h"
+#include "companion/words/report_output.h"
 #include "tests/support/case_name.h"
 #include "tests/support/settings_cases.h"
 #include "tests/support/temp_folder.h"

@@ -1,6 +1,6 @@
 // The settings writer: each rule as a file before and the exact bytes after; and what it
 // refuses to write.
-#include "companion/settings_writer.h"
+#include "companion/settings/settings_writer.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Steam for Linux in a laid-out home: native and Flatpak Steam, libraries, the game's prefix in
 // whichever library holds it, the Proton build and the launch options of the most recent account;
 // and the running game as /proc shows it under Proton.
-#include "companion/steam_linux.h"
+#include "companion/install/steam_linux.h"
 
 #include <gtest/gtest.h>
 
@@ -13,9 +13,9 @@
 #include <utility>
 #include <vector>
 
-#include "companion/game_find.h"
-#include "companion/linux_processes.h"
-#include "companion/report_output.h"
+#include "companion/install/game_find.h"
+#include "companion/running/linux_processes.h"
+#include "companion/words/report_output.h"
 #include "tests/support/case_name.h"
 #include "tests/support/temp_folder.h"
 

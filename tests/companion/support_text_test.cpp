@@ -1,6 +1,6 @@
 // The help-request text: the profile folder hidden in every spelling Windows takes for it, and
 // the sentence that names the game folders found when the checker runs outside one.
-#include "companion/support_text.h"
+#include "companion/words/support_text.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "companion/game_find.h"
-#include "companion/scale_reading.h"
+#include "companion/install/game_find.h"
+#include "companion/settings/scale_reading.h"
 #include "tests/support/case_name.h"
 #include "tests/support/temp_folder.h"
 

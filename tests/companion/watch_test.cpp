@@ -1,6 +1,6 @@
 // The checker's watch: which looks at the file count as changes, and what it prints for each,
 // driven through a port of the test's own (no real waits, clock or console).
-#include "companion/watch.h"
+#include "companion/settings/watch.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "companion/messages.h"
+#include "companion/words/messages.h"
 #include "tests/support/case_name.h"
 #include "tools/settings/footer.h"
 

@@ -18,9 +18,9 @@
 #include <utility>
 #include <vector>
 
-#include "companion/messages.h"
-#include "companion/repairs.h"
-#include "companion/settings_file.h"
+#include "companion/settings/repairs.h"
+#include "companion/settings/settings_file.h"
+#include "companion/words/messages.h"
 #include "settings.h"
 #include "tests/support/case_name.h"
 #include "tests/support/temp_folder.h"

@@ -11,8 +11,8 @@
 #include <set>
 #include <string>
 
-#include "companion/messages.h"
-#include "companion/settings_file.h"
+#include "companion/settings/settings_file.h"
+#include "companion/words/messages.h"
 
 namespace {
 

@@ -24,6 +24,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -868,14 +869,20 @@ TEST_F(SettingsWindowTest, InAGameFolderWithoutThePluginInstallIsOffered) {
     ASSERT_TRUE(window_);
     EXPECT_EQ(textOf(window_), L"Dwindler settings - " + folder_.wstring());
     EXPECT_EQ(control(kFolderList), nullptr) << "a drop-down, though the folder is the current one";
-    EXPECT_EQ(textOf(control(kPluginSentence)),
-              L"Dwindler.asi is not in this game folder yet: Install copies it there. The game "
-              L"also needs the script host ScriptHookRDR2 for it to run.");
+    // As soon as the worker has looked at the folder.
+    EXPECT_TRUE(waitFor([&] {
+        return textOf(control(kPluginSentence)) ==
+               L"Dwindler.asi is not in this game folder yet: Install copies it there. The game "
+               L"also needs the script host ScriptHookRDR2 for it to run.";
+    })) << narrow(textOf(control(kPluginSentence)));
     EXPECT_TRUE(IsWindowVisible(control(kInstall)));
     EXPECT_FALSE(IsWindowVisible(control(kRemove)));
     expectFooterInView();
 
     click(kInstall);
+    // The worker installs, then the window says how it went.
+    EXPECT_TRUE(waitFor([&] { return textOf(control(kStatus)).ends_with(L" as it was."); }))
+        << narrow(textOf(control(kStatus)));
     EXPECT_TRUE(bytesOf(folder_ / "Dwindler.asi") == bytesOf(program))
         << "Install did not copy Dwindler.asi";
     EXPECT_EQ(bytesOf(ini_), kOpened) << "Install overwrote the game folder's Dwindler.ini";
@@ -1037,9 +1044,12 @@ TEST_F(StartedElsewhere, FindsTheGameAndInstallsThere) {
     EXPECT_EQ(SendMessageW(control(kFolderList), CB_GETCOUNT, 0, 0), 1);
     // The folder with the store that names it, as --find lists it.
     EXPECT_EQ(textOf(control(kFolderList)), game.wstring() + L" (Steam)");
-    EXPECT_EQ(textOf(control(kPluginSentence)),
-              L"Dwindler.asi is not in this game folder yet: Install copies it there. The game "
-              L"also needs the script host ScriptHookRDR2 for it to run.");
+    // As soon as the worker has looked at the folder.
+    EXPECT_TRUE(waitFor([&] {
+        return textOf(control(kPluginSentence)) ==
+               L"Dwindler.asi is not in this game folder yet: Install copies it there. The game "
+               L"also needs the script host ScriptHookRDR2 for it to run.";
+    })) << narrow(textOf(control(kPluginSentence)));
     EXPECT_TRUE(IsWindowVisible(control(kInstall)));
     EXPECT_FALSE(IsWindowVisible(control(kRemove)));
 
@@ -1051,6 +1061,9 @@ TEST_F(StartedElsewhere, FindsTheGameAndInstallsThere) {
     const std::string settings = bytesOf(ini_);
 
     click(kInstall);
+    // The worker installs, then the window says how it went.
+    EXPECT_TRUE(waitFor([&] { return textOf(control(kStatus)).ends_with(L" as it was."); }))
+        << narrow(textOf(control(kStatus)));
     EXPECT_EQ(bytesOf(game / "Dwindler.asi"), bytesOf(program));
     EXPECT_EQ(bytesOf(ini_), settings) << "Install overwrote the game folder's Dwindler.ini";
     const std::wstring status = textOf(control(kStatus));
@@ -1127,7 +1140,8 @@ class ElevatedChange : public StartedElsewhere {
 
     // Remove pressed and both questions answered Yes: the stand-in runs and waits.
     void removeWithAdministrator() {
-        ASSERT_TRUE(IsWindowVisible(control(kRemove)));
+        // As soon as the worker has looked at the folder.
+        ASSERT_TRUE(waitFor([&] { return IsWindowVisible(control(kRemove)) != FALSE; }));
         PostMessageW(window_, WM_COMMAND, MAKEWPARAM(kRemove, BN_CLICKED),
                      reinterpret_cast<LPARAM>(control(kRemove)));
         ASSERT_TRUE(answer(IDYES)) << "no question whether to remove";
@@ -1190,6 +1204,253 @@ TEST_F(ElevatedChange, ClosingMidwayEndsTheProgram) {
     EXPECT_FALSE(IsWindow(window_));
 }
 
+// Answers the message box or dialog `window` shows with `button`, once it shows; false when
+// none showed, or it stayed.
+template <class Test>
+bool answerDialog(const Test& test, int button, HWND* shown = nullptr) {
+    HWND dialog = nullptr;
+    if (!waitFor([&] { return (dialog = test.dialogOfWindow()) != nullptr; })) return false;
+    if (shown) *shown = dialog;
+    PostMessageW(dialog, WM_COMMAND, button, 0);
+    return waitFor([&] { return !IsWindow(dialog); });
+}
+
+// Remove in the game folder the window was started in, each answer to its two questions: No to
+// the first removes nothing and asks nothing more; Yes, then No, removes Dwindler.asi and keeps
+// the settings; Yes, Yes removes both.
+struct RemoveCase {
+    const char* name;
+    int first, second;  // 0: the question is not asked
+    bool pluginStays, settingsStay;
+    const wchar_t* said;  // the status: this, the folder, then `after`; nothing new for none
+    const wchar_t* after;
+};
+
+void PrintTo(const RemoveCase& c, std::ostream* out) { *out << c.name; }
+
+class RemoveQuestions : public SettingsWindowTest, public testing::WithParamInterface<RemoveCase> {
+  public:
+    HWND dialogOfWindow() const { return ownedDialog(); }
+};
+
+TEST_P(RemoveQuestions, EachAnswerDoesWhatItSays) {
+    const RemoveCase& c = GetParam();
+    // The case's name is in the folder's, after a '/': as Windows names the folder.
+    const std::wstring folder = fs::path(folder_).make_preferred().wstring();
+    writeBytes(folder_ / "Dwindler.asi", "a plug-in");
+    writeBytes(ini_, kOpened);
+    start();
+    ASSERT_TRUE(window_);
+    ASSERT_TRUE(waitFor([&] { return IsWindowVisible(control(kRemove)) != FALSE; }))
+        << "Remove never showed for a game folder with Dwindler.asi";
+    const std::wstring before = textOf(control(kStatus));
+    PostMessageW(window_, WM_COMMAND, MAKEWPARAM(kRemove, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(control(kRemove)));
+    HWND question = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (question = ownedDialog()) != nullptr; }));
+    EXPECT_EQ(textOf(question), L"Remove Dwindler");
+    EXPECT_EQ(messageOf(question), L"Remove Dwindler.asi from " + folder +
+                                       L"?\n\nThe game then starts without Dwindler.");
+    ASSERT_TRUE(answerDialog(*this, c.first));
+    if (c.second != 0) {
+        ASSERT_TRUE(waitFor([&] { return (question = ownedDialog()) != nullptr; }))
+            << "no question whether to delete Dwindler.ini too";
+        EXPECT_EQ(messageOf(question),
+                  L"Delete Dwindler.ini too, with your settings?\n\nNo keeps it, for when you "
+                  L"install Dwindler again.");
+        ASSERT_TRUE(answerDialog(*this, c.second));
+    }
+    if (c.said) {
+        const std::wstring said = c.said + folder + c.after;
+        ASSERT_TRUE(waitFor([&] { return textOf(control(kStatus)) == said; }))
+            << narrow(textOf(control(kStatus)));
+        // Gone from the folder, the plug-in: the row offers no Remove now.
+        EXPECT_TRUE(waitFor([&] { return !IsWindowVisible(control(kRemove)); }));
+    } else {
+        EXPECT_FALSE(
+            waitFor([&] { return ownedDialog() != nullptr; }, nullptr, std::chrono::seconds(2)))
+            << "No to the first question asked another";
+        EXPECT_EQ(textOf(control(kStatus)), before);
+        EXPECT_TRUE(IsWindowVisible(control(kRemove)));
+    }
+    EXPECT_EQ(ownedDialog(), nullptr) << "a removal made asks nothing more";
+    EXPECT_EQ(fs::exists(folder_ / "Dwindler.asi"), c.pluginStays);
+    EXPECT_EQ(fs::exists(ini_), c.settingsStay);
+    if (c.settingsStay) {
+        EXPECT_EQ(bytesOf(ini_), kOpened);
+    }
+    // Closed, the window writes no Dwindler.ini back into the folder.
+    EXPECT_EQ(closeWithEscape(), 0u);
+    EXPECT_EQ(fs::exists(ini_), c.settingsStay);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, RemoveQuestions,
+    testing::Values(RemoveCase{"No", IDNO, 0, true, true, nullptr, nullptr},
+                    RemoveCase{"YesThenNo", IDYES, IDNO, false, true,
+                               L"Dwindler.asi is removed from ", L"; Dwindler.ini is kept."},
+                    RemoveCase{"YesThenYes", IDYES, IDYES, false, false,
+                               L"Dwindler.asi and Dwindler.ini are removed from ", L"."}),
+    [](const testing::TestParamInfo<RemoveCase>& row) { return std::string(row.param.name); });
+
+// Two installs found (two Steam libraries), one with Dwindler.asi and one without: the window
+// switches between them while its worker looks at them, and ends showing the one chosen last,
+// its row, its title and its file, never a look at the other one that came late.
+class TwoInstalls : public StartedElsewhere {
+  protected:
+    void SetUp() override {
+        StartedElsewhere::SetUp();
+        const fs::path steam = folder_ / "Steam";
+        const fs::path library = folder_ / "Library";
+        withPlugin_ = steam / "steamapps" / "common" / "RDR2";
+        without_ = library / "steamapps" / "common" / "RDR2";
+        for (const fs::path& at : {steam, library}) {
+            fs::create_directories(at / "steamapps" / "common" / "RDR2");
+            writeBytes(at / "steamapps" / "common" / "RDR2" / "RDR2.exe", "MZ");
+            writeBytes(
+                at / "steamapps" / "appmanifest_1174180.acf",
+                "\"AppState\"\n{\n\t\"appid\"\t\t\"1174180\"\n\t\"installdir\"\t\t\"RDR2\"\n}"
+                "\n");
+        }
+        std::string libraryText;
+        for (char c : library.string())
+            libraryText += c == '\\' ? std::string("\\\\") : std::string(1, c);
+        writeBytes(steam / "steamapps" / "libraryfolders.vdf",
+                   "\"libraryfolders\"\n{\n\t\"1\"\t\t\"" + libraryText + "\"\n}\n");
+        writeBytes(withPlugin_ / "Dwindler.asi", "an older plug-in");
+        const std::wstring steamPath = steam.wstring();
+        ASSERT_EQ(RegSetKeyValueW(HKEY_CURRENT_USER, L"Software\\Valve\\Steam", L"SteamPath",
+                                  REG_SZ, steamPath.c_str(),
+                                  static_cast<DWORD>((steamPath.size() + 1) * sizeof(wchar_t))),
+                  ERROR_SUCCESS);
+        const fs::path downloads = folder_ / "Downloads";
+        fs::create_directories(downloads);
+        program_ = downloads / "DwindlerSettings.exe";
+        fs::copy_file(gProgram, program_);
+        fs::copy_file(gProgram, downloads / "Dwindler.asi");
+    }
+
+    // Chooses `folder` in the drop-down, as the player does.
+    void choose(const fs::path& folder) {
+        HWND list = control(kFolderList);
+        const LRESULT count = SendMessageW(list, CB_GETCOUNT, 0, 0);
+        for (LRESULT i = 0; i < count; ++i) {
+            const LRESULT length = SendMessageW(list, CB_GETLBTEXTLEN, i, 0);
+            std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+            SendMessageW(list, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text.data()));
+            if (text.rfind(folder.wstring() + L" ", 0) != 0) continue;
+            SendMessageW(list, CB_SETCURSEL, i, 0);
+            SendMessageW(window_, WM_COMMAND, MAKEWPARAM(kFolderList, CBN_SELCHANGE),
+                         reinterpret_cast<LPARAM>(list));
+            return;
+        }
+        ADD_FAILURE() << "not in the drop-down: " << folder.string();
+    }
+
+    fs::path withPlugin_, without_, program_;
+};
+
+TEST_F(TwoInstalls, AFolderSwitchWhileTheWorkerLooksShowsTheFolderChosenLast) {
+    start(program_.wstring(), folder_ / "Downloads");
+    ASSERT_TRUE(window_);
+    ASSERT_EQ(SendMessageW(control(kFolderList), CB_GETCOUNT, 0, 0), 2);
+    const std::wstring install =
+        L"Dwindler.asi is not in this game folder yet: Install copies it there. The game also "
+        L"needs the script host ScriptHookRDR2 for it to run.";
+    // Back and forth, each switch asking the worker for a look while the one before runs.
+    for (int round = 0; round < 4; ++round) {
+        choose(withPlugin_);
+        choose(without_);
+    }
+    EXPECT_EQ(textOf(window_), L"Dwindler settings - " + without_.wstring());
+    ASSERT_TRUE(waitFor([&] { return textOf(control(kPluginSentence)) == install; }))
+        << narrow(textOf(control(kPluginSentence)));
+    EXPECT_TRUE(IsWindowVisible(control(kInstall)));
+    EXPECT_FALSE(IsWindowVisible(control(kRemove)));
+    // The next looks, every two seconds, are of the same folder: the row stays.
+    EXPECT_FALSE(waitFor([&] { return textOf(control(kPluginSentence)) != install; }, nullptr,
+                         std::chrono::seconds(5)))
+        << "a look at the other folder came late: " << narrow(textOf(control(kPluginSentence)));
+    // The other folder, chosen back: its plug-in, whose version cannot be read, is offered an
+    // update and a removal.
+    choose(withPlugin_);
+    ASSERT_TRUE(waitFor([&] { return IsWindowVisible(control(kRemove)) != FALSE; }));
+    EXPECT_EQ(textOf(control(kInstall)), L"&Update");
+    EXPECT_EQ(textOf(window_), L"Dwindler settings - " + withPlugin_.wstring());
+    drag(0, 60);
+    ASSERT_TRUE(waitFor([&] {
+        return bytesOf(withPlugin_ / "Dwindler.ini").find("PedScaleMale=0.6\r\n") !=
+               std::string::npos;
+    }));
+    EXPECT_FALSE(fs::exists(without_ / "Dwindler.ini")) << "the move went to the folder left";
+    EXPECT_EQ(closeWithEscape(), 0u);
+}
+
+// Closed at once, while the worker makes its first look: the program ends, without a crash or
+// a wait, and a look's result that came meanwhile is freed.
+TEST_F(TwoInstalls, ClosedWhileTheWorkerLooksTheProgramEnds) {
+    // A loader of 8 MiB in each folder: a look that takes a while to read.
+    for (const fs::path& game : {withPlugin_, without_}) {
+        std::string loader(8u << 20, 'x');
+        loader.replace(0, 2, "MZ");
+        writeBytes(game / "dinput8.dll", loader);
+    }
+    for (int round = 0; round < 3; ++round) {
+        start(program_.wstring(), folder_ / "Downloads");
+        ASSERT_TRUE(window_);
+        choose(without_);
+        PostMessageW(window_, WM_CLOSE, 0, 0);
+        ASSERT_EQ(WaitForSingleObject(process_.hProcess, 20000), WAIT_OBJECT_0)
+            << "the program lives on after its window closed";
+        DWORD status = 259;
+        GetExitCodeProcess(process_.hProcess, &status);
+        EXPECT_EQ(status, 0u) << "round " << round;
+        CloseHandle(process_.hProcess);
+        CloseHandle(process_.hThread);
+        process_ = {};
+    }
+}
+
+// Browse...: the folder picker, driven through its own dialog. Cancel changes nothing; a folder
+// without RDR2.exe gets a message box that names it, and the window stays on its folder.
+class BrowseFolder : public TwoInstalls {
+  public:
+    HWND dialogOfWindow() const { return ownedDialog(); }
+};
+
+TEST_F(BrowseFolder, CancelChangesNothingAndANonGameFolderIsRefused) {
+    start(program_.wstring(), folder_ / "Downloads");
+    ASSERT_TRUE(window_);
+    const std::wstring title = textOf(window_);
+    PostMessageW(window_, WM_COMMAND, MAKEWPARAM(kBrowse, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(control(kBrowse)));
+    HWND picker = nullptr;
+    ASSERT_TRUE(answerDialog(*this, IDCANCEL, &picker)) << "no folder picker showed";
+    EXPECT_FALSE(
+        waitFor([&] { return ownedDialog() != nullptr; }, nullptr, std::chrono::seconds(2)))
+        << "Cancel was followed by a message";
+    EXPECT_EQ(textOf(window_), title);
+
+    // OK on the folder the picker opens at: no game folder, said in a message box.
+    PostMessageW(window_, WM_COMMAND, MAKEWPARAM(kBrowse, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(control(kBrowse)));
+    ASSERT_TRUE(answerDialog(*this, IDOK, &picker)) << "no folder picker showed";
+    HWND box = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (box = ownedDialog()) != nullptr; }))
+        << "a folder without RDR2.exe was taken without a word";
+    EXPECT_EQ(textOf(box), L"Not a game folder");
+    const std::wstring sentence = messageOf(box);
+    EXPECT_TRUE(sentence.ends_with(
+        L" does not hold RDR2.exe. Choose the game folder, the one that holds RDR2.exe."))
+        << narrow(sentence);
+    EXPECT_NE(sentence.rfind(L"RDR2.exe. Choose"), 0u);
+    ASSERT_TRUE(answerDialog(*this, IDOK));
+    EXPECT_EQ(textOf(window_), title);
+    EXPECT_EQ(SendMessageW(control(kFolderList), CB_GETCOUNT, 0, 0), 2)
+        << "the refused folder went into the drop-down";
+    EXPECT_EQ(closeWithEscape(), 0u);
+}
+
 std::wstring clipboardText() {
     std::wstring text;
     if (!OpenClipboard(nullptr)) return text;
@@ -1237,6 +1498,8 @@ TEST_F(SettingsWindowTest, TheHelpRequestSpeaksOfTheWindowsFileInEnglish) {
 
     emptyClipboard();
     click(kCopyHelp);
+    // The worker gathers the facts; the window then copies them.
+    ASSERT_TRUE(waitFor([&] { return !clipboardText().empty(); })) << "Copy copied nothing";
     const std::wstring english = clipboardText();
     EXPECT_EQ(english.rfind(L"Dwindler help request (DwindlerSettings ", 0), 0u) << narrow(english);
     EXPECT_NE(
@@ -1245,11 +1508,13 @@ TEST_F(SettingsWindowTest, TheHelpRequestSpeaksOfTheWindowsFileInEnglish) {
         << narrow(english);
     EXPECT_NE(english.find(L"  PedScaleMale     0.3 "), std::wstring::npos) << narrow(english);
     EXPECT_EQ(english.find(L"Dwindler.ini"), std::wstring::npos) << narrow(english);
-    EXPECT_EQ(textOf(control(kStatus)),
-              L"Text für eine Hilfeanfrage auf Englisch kopiert, das die meisten Helfer lesen: "
-              L"Füge ihn in deinen Beitrag ein. Dein Kontoname ist weggelassen. Um ihn auf "
-              L"Deutsch zu kopieren, halte die Umschalttaste gedrückt, während du „Für "
-              L"Hilfeanfrage kopieren“ drückst.");
+    const std::wstring copiedInEnglish =
+        L"Text für eine Hilfeanfrage auf Englisch kopiert, das die meisten Helfer lesen: "
+        L"Füge ihn in deinen Beitrag ein. Dein Kontoname ist weggelassen. Um ihn auf "
+        L"Deutsch zu kopieren, halte die Umschalttaste gedrückt, während du „Für "
+        L"Hilfeanfrage kopieren“ drückst.";
+    EXPECT_TRUE(waitFor([&] { return textOf(control(kStatus)) == copiedInEnglish; }))
+        << narrow(textOf(control(kStatus)));
 
     // Shift with the button's access key, Alt+K, as real key presses.
     emptyClipboard();
@@ -1262,9 +1527,11 @@ TEST_F(SettingsWindowTest, TheHelpRequestSpeaksOfTheWindowsFileInEnglish) {
     EXPECT_EQ(german.rfind(L"Dwindler-Hilfeanfrage (DwindlerSettings ", 0), 0u) << narrow(german);
     EXPECT_NE(german.find(L"\r\nEinstellungsdatei: " + shownFile + L"\r\n"), std::wstring::npos)
         << narrow(german);
-    EXPECT_EQ(textOf(control(kStatus)),
-              L"Text für eine Hilfeanfrage kopiert: Füge ihn in deinen "
-              L"Beitrag ein. Dein Kontoname ist weggelassen.");
+    EXPECT_TRUE(waitFor([&] {
+        return textOf(control(kStatus)) ==
+               L"Text für eine Hilfeanfrage kopiert: Füge ihn in deinen "
+               L"Beitrag ein. Dein Kontoname ist weggelassen.";
+    })) << narrow(textOf(control(kStatus)));
     EXPECT_EQ(closeWithEscape(), 0u);
 }
 

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "companion/messages.h"
-#include "companion/scale_reading.h"
-#include "companion/settings_file.h"
-#include "companion/text_width.h"
+#include "companion/settings/scale_reading.h"
+#include "companion/settings/settings_file.h"
+#include "companion/words/messages.h"
+#include "companion/words/text_width.h"
 
 namespace check {
 

@@ -1,5 +1,5 @@
-// dwindler-check --fix: the repairs of what the player meant (companion/repairs.h), listed as
-// "line N: before → after"; the certain ones made after one question on a console, or at once
+// dwindler-check --fix: the repairs of what the player meant (companion/settings/repairs.h), listed
+// as "line N: before → after"; the certain ones made after one question on a console, or at once
 // with --yes. With no console and no --yes, nothing changes.
 #pragma once
 
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "companion/repairs.h"
+#include "companion/settings/repairs.h"
 #include "settings.h"
 
 namespace check {

@@ -4,10 +4,10 @@
 #include <system_error>
 #include <utility>
 
-#include "companion/messages.h"
-#include "companion/report_output.h"
-#include "companion/settings_file.h"
-#include "companion/verdict.h"
+#include "companion/settings/settings_file.h"
+#include "companion/settings/verdict.h"
+#include "companion/words/messages.h"
+#include "companion/words/report_output.h"
 
 namespace settings_window {
 
@@ -25,13 +25,11 @@ DiskFile::DiskFile(fs::path path, bool named) : path_(std::move(path)), named_(n
             lookupName_ = shown_;
         }
     }
-    around_ = companion::lookAround(named_);
 }
 
 DiskFile DiskFile::inGameFolder(const fs::path& gameFolder) {
     DiskFile file(gameFolder / "Dwindler.ini", true);
     file.gameFolder_ = gameFolder;
-    file.around_ = companion::lookAroundFolder(gameFolder);
     return file;
 }
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "companion/support_text.h"
-#include "companion/surroundings.h"
+#include "companion/settings/surroundings.h"
+#include "companion/words/support_text.h"
 #include "tools/settings/session.h"
 
 namespace settings_window {
@@ -16,10 +16,11 @@ namespace settings_window {
 class DiskFile : public FilePort {
   public:
     // The file at `path`; `named` when the player named it, which leaves the folder around it
-    // unchecked, as the checker leaves it for a named FILE.
+    // unchecked, as the checker leaves it for a named FILE. Nothing around it is looked at yet:
+    // takeSurroundings() gives it what the window's worker found.
     DiskFile(std::filesystem::path path, bool named);
     // Dwindler.ini in a game folder the window chose (a store's install, or one browsed to),
-    // with that folder and its running game around it.
+    // with that folder and its running game around it, once they are looked at.
     static DiskFile inGameFolder(const std::filesystem::path& gameFolder);
 
     std::optional<std::string> read() override;

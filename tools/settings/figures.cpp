@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "companion/messages.h"
+#include "companion/words/messages.h"
 #include "tools/settings/picture.h"
 #include "tools/settings/scale_looks.h"
 #include "tools/settings/utf16.h"

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "companion/messages.h"
+#include "companion/words/messages.h"
 
 namespace settings_window {
 

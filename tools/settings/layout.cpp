@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "companion/report_output.h"
+#include "companion/words/report_output.h"
 #include "tools/settings/footer.h"
 
 namespace settings_window {

@@ -26,9 +26,9 @@
 #include <string>
 #include <vector>
 
-#include "companion/messages.h"
-#include "companion/plugin_install.h"
-#include "companion/program_folder.h"
+#include "companion/install/plugin_install.h"
+#include "companion/install/program_folder.h"
+#include "companion/words/messages.h"
 #include "tools/settings/utf16.h"
 #include "tools/settings/window.h"
 

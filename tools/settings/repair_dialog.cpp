@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <string>
 
-#include "companion/messages.h"
+#include "companion/words/messages.h"
 #include "tools/settings/control_ids.h"
 #include "tools/settings/layout.h"
 #include "tools/settings/utf16.h"

@@ -7,7 +7,7 @@
 #include <variant>
 
 #include "companion/ascii.h"
-#include "companion/scale_reading.h"
+#include "companion/settings/scale_reading.h"
 #include "platform/profile/profile_syntax.h"
 #include "scale_text.h"
 

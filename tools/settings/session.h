@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "companion/repairs.h"
-#include "companion/settings_file.h"
-#include "companion/settings_writer.h"
+#include "companion/settings/repairs.h"
+#include "companion/settings/settings_file.h"
+#include "companion/settings/settings_writer.h"
 #include "settings.h"
 
 namespace settings_window {

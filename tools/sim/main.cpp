@@ -18,7 +18,7 @@
 #include <string>
 #include <thread>
 
-#include "companion/settings_file.h"
+#include "companion/settings/settings_file.h"
 #include "dll_main.h"
 #include "settings.h"
 #include "sim_host/sim_host.h"

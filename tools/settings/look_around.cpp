@@ -1,0 +1,78 @@
+// The worker that looks at the disk for the window: the game folder, the running game and the
+// stores (process and module lists and megabytes of loaders are no work for the thread that
+// draws), every two seconds and after each change; it also installs and removes the plug-in and
+// gathers a help request's facts. Its results come back as kWorkDone, each a reply the window
+// thread runs.
+#include <memory>
+#include <utility>
+
+#include "companion/settings/verdict.h"
+#include "tools/settings/window_parts.h"
+
+namespace settings_window {
+
+// Made as the window is: one thread for its whole life.
+void SettingsWindow::startWorker() {
+    const HWND window = window_;
+    worker_ = std::make_unique<Worker>([window](Worker::Reply* reply) {
+        // A window gone, or a queue full: the worker frees the reply, and the next look tries
+        // again.
+        return PostMessageW(window, kWorkDone, 0, reinterpret_cast<LPARAM>(reply)) != FALSE;
+    });
+}
+
+// A look at the folder the file is in, and the running game: one waiting replaces one asked
+// for before it.
+void SettingsWindow::askLookAround() {
+    const std::optional<fs::path> folder = file_->lookedAtFolder();
+    if (!worker_ || !folder) return;
+    const bool current = !gameFolder_;  // the current folder's report also names games elsewhere
+    worker_->submit(
+        [this, folder = *folder, current]() -> Worker::Reply {
+            companion::Surroundings around;
+            try {
+                around =
+                    current ? companion::lookAround(false) : companion::lookAroundFolder(folder);
+            } catch (...) {
+                around = {};
+            }
+            return [this, folder, around = std::move(around)]() mutable {
+                lookedAt(folder, std::move(around));
+            };
+        },
+        kLookKind);
+}
+
+void SettingsWindow::lookedAt(const fs::path& folder, companion::Surroundings around) {
+    // A look at a folder left meanwhile is of no use.
+    if (folder == file_->lookedAtFolder()) takeSurroundings(std::move(around));
+}
+
+// A job's reply, on the window thread; freed after it ran.
+void SettingsWindow::workDone(LPARAM reply) {
+    const std::unique_ptr<Worker::Reply> owned(reinterpret_cast<Worker::Reply*>(reply));
+    if (owned && *owned) (*owned)();
+}
+
+// What is around the file changed: the verdict and the plug-in's row say so. The rest of the
+// controls show the file, which did not change: a slider being moved is left alone.
+void SettingsWindow::takeSurroundings(companion::Surroundings around) {
+    if (!file_->takeSurroundings(std::move(around))) return;
+    session_->reviewVerdict();
+    showPluginRow();
+    showVerdict();
+}
+
+// As the window goes: the worker ends (the job at hand first) before the object its replies
+// speak to. A reply posted meanwhile is freed here, unrun, as nothing will take it now; the
+// elevated copy goes on, unwatched.
+void SettingsWindow::stopThreads() {
+    if (worker_) worker_->stop();
+    MSG done;
+    while (PeekMessageW(&done, window_, kWorkDone, kWorkDone, PM_REMOVE)) {
+        delete reinterpret_cast<Worker::Reply*>(done.lParam);
+    }
+    elevatedCopy_.stopWatching();
+}
+
+}  // namespace settings_window
