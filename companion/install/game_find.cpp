@@ -134,7 +134,7 @@ std::string storeName(Store store) {
         case Store::Running:
             break;
     }
-    return say(msg::store_running_now);
+    return "";
 }
 
 std::optional<std::size_t> preferredInstall(const std::vector<GameInstall>& installs) {
@@ -146,20 +146,52 @@ std::optional<std::size_t> preferredInstall(const std::vector<GameInstall>& inst
     return 0;
 }
 
+namespace {
+
+bool runsFrom(const GameInstall& install) {
+    return std::find(install.stores.begin(), install.stores.end(), Store::Running) !=
+           install.stores.end();
+}
+
+// "D:\Games\RDR2 (Steam)": the folder with the stores that name it, values alone.
+std::string namedFolder(const GameInstall& install) {
+    const std::string folder = pathText(install.folder);
+    const std::string stores = storeNames(install);
+    return stores.empty() ? folder : folder + " (" + stores + ")";
+}
+
+// A finding under `code`, said in the words of `id`: the JSON's code stays the same whichever
+// sentence tells the case.
+Finding findingAs(msg::Id code, msg::Id id, std::initializer_list<Placeholder> values) {
+    return Finding{msg::kCodes[code], say(id, values)};
+}
+
+}  // namespace
+
 std::optional<Finding> gameElsewhereSentence(const std::vector<GameInstall>& installs) {
     if (installs.empty()) return std::nullopt;
     const std::string first = pathText(installs.front().folder);
+    const std::string argument = quotedArgument(first);
     if (installs.size() == 1) {
-        return finding(msg::game_elsewhere, {{"folder", first},
-                                             {"stores", storeNames(installs[0])},
-                                             {"argument", quotedArgument(first)}});
+        const std::string stores = storeNames(installs[0]);
+        const msg::Id id = !runsFrom(installs[0]) ? msg::game_elsewhere
+                           : stores.empty()       ? msg::game_elsewhere_running
+                                                  : msg::game_elsewhere_running_stores;
+        return findingAs(msg::game_elsewhere, id,
+                         {{"folder", first}, {"stores", stores}, {"argument", argument}});
     }
     std::string folders;
+    const GameInstall* running = nullptr;
     for (const GameInstall& install : installs) {
-        folders += (folders.empty() ? "" : "; ") + installText(install);
+        folders += (folders.empty() ? "" : "; ") + namedFolder(install);
+        if (!running && runsFrom(install)) running = &install;
     }
-    return finding(msg::game_elsewhere_several,
-                   {{"folders", folders}, {"argument", quotedArgument(first)}});
+    if (!running) {
+        return finding(msg::game_elsewhere_several, {{"folders", folders}, {"argument", argument}});
+    }
+    return findingAs(
+        msg::game_elsewhere_several, msg::game_elsewhere_several_running,
+        {{"folders", folders}, {"running", pathText(running->folder)}, {"argument", argument}});
 }
 
 std::vector<FoundInstall> withPieces(const std::vector<GameInstall>& installs) {
@@ -174,14 +206,19 @@ std::vector<FoundInstall> withPieces(const std::vector<GameInstall>& installs) {
 std::string storeNames(const GameInstall& install) {
     std::string out;
     for (Store store : install.stores) {
+        if (store == Store::Running) continue;  // told by whole sentences (installText)
         out += (out.empty() ? "" : say(msg::list_separator)) + storeName(store);
     }
     return out;
 }
 
 std::string installText(const GameInstall& install) {
+    if (!runsFrom(install)) return namedFolder(install);
     const std::string folder = pathText(install.folder);
-    return install.stores.empty() ? folder : folder + " (" + storeNames(install) + ")";
+    const std::string stores = storeNames(install);
+    return stores.empty()
+               ? say(msg::install_running, {{"folder", folder}})
+               : say(msg::install_running_stores, {{"folder", folder}, {"stores", stores}});
 }
 
 std::vector<GameInstall> findInstalls(const FindPlaces& places) {

@@ -19,8 +19,8 @@ enum class Store { Steam, SteamLinux, Rockstar, Epic, Running };
 
 // "steam", "steam-linux", "rockstar", "epic", "running": the names the JSON gives.
 const char* storeKey(Store store);
-// "Steam", "Steam for Linux", "Rockstar Games Launcher", "Epic Games Store", "running now": for a
-// person.
+// "Steam", "Steam for Linux", "Rockstar Games Launcher", "Epic Games Store": for a person. A
+// running game is no store's name ("" for Running): whole sentences tell it.
 std::string storeName(Store store);
 
 struct GameInstall {
@@ -81,11 +81,13 @@ std::optional<Finding> gameElsewhereSentence(const std::vector<GameInstall>& ins
 // A store file's text, or nothing when it is not a regular file or too large to be one.
 std::optional<std::string> readStoreFile(const std::filesystem::path& path);
 
-// "Steam, running now": the stores that name the install, for a person.
+// "Steam, Epic Games Store": the stores that name the install, for a person; a running game is
+// not among them.
 std::string storeNames(const GameInstall& install);
 
-// "D:\Games\RDR2 (Steam, running now)": the folder with the stores that name it, as --find lists
-// it and the window's drop-down shows it.
+// "D:\Games\RDR2 (Steam, running now)": the folder with the stores that name it, and whether the
+// game runs from it, as --find lists it and the window's drop-down shows it. A line of its own,
+// never put into another sentence.
 std::string installText(const GameInstall& install);
 
 }  // namespace companion

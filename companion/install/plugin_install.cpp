@@ -49,7 +49,7 @@ std::string placeSettings(const fs::path& from, const fs::path& gameFolder) {
     const FilePlacement placed = placeFileBytes(gameFolder / "Dwindler.ini", *bytes, false);
     if (placed.done) return say(msg::install_settings_copied);
     if (placed.existed) return say(msg::install_settings_kept);
-    return say(msg::install_settings_failed, {{"problem", placed.problem}});
+    return sentences(say(msg::install_settings_not_copied), placed.problem);
 }
 
 }  // namespace
@@ -188,18 +188,20 @@ PluginChange removePlugin(const fs::path& gameFolder, bool settingsToo, const Ga
                              error == std::errc::read_only_file_system;
         change.needsAdministrator = refused;
         change.refusal = refused ? ChangeRefusal::Administrator : ChangeRefusal::Other;
-        const std::string why = refused ? say(msg::reason_administrator) : error.message();
         const std::string folder = pathText(gameFolder);
         // Dwindler.asi goes first: when only Dwindler.ini stays, the sentence says both.
         if (!removed.empty()) {
             change.sentence =
-                say(msg::remove_settings_stayed, {{"folder", folder}, {"reason", why}});
+                refused ? say(msg::remove_settings_stayed_administrator, {{"folder", folder}})
+                        : say(msg::remove_settings_stayed,
+                              {{"folder", folder}, {"reason", error.message()}});
         } else if (refused) {
             change.sentence = administratorSentence(gameFolder, kNothing);
         } else {
-            change.sentence = refusal(
-                say(msg::remove_failed, {{"file", name}, {"folder", folder}, {"reason", why}}),
-                kNothing);
+            change.sentence =
+                refusal(say(msg::remove_failed,
+                            {{"file", name}, {"folder", folder}, {"reason", error.message()}}),
+                        kNothing);
         }
         return change;
     }

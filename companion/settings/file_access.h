@@ -1,5 +1,5 @@
-// Whether the checker can read a file, and in plain words why not, without ever blocking: a
-// FIFO, a device or a socket is never opened.
+// Whether the checker can read a file, and why not, without ever blocking: a FIFO, a device or a
+// socket is never opened.
 #pragma once
 
 #include <optional>
@@ -7,9 +7,16 @@
 
 namespace companion {
 
+// Why a file cannot be read as a settings file. Each kind has whole sentences of its own in the
+// catalogue; only the system's refusal comes with words, the system's own.
+enum class Unreadable { NoSuchFile, Folder, NotRegularFile, Refused };
+struct UnreadableFile {
+    Unreadable kind;
+    std::string systemWords;  // the system's reason, for Refused: "Permission denied"
+};
+
 // Why the file at `path` (a path of this system, with links followed) cannot be read as a
-// settings file, or nothing when it can: "there is no such file", "it is a folder", "it is not a
-// regular file (...)", or the system's reason for refusing to open it.
-std::optional<std::string> unreadableReason(const std::string& path);
+// settings file, or nothing when it can.
+std::optional<UnreadableFile> unreadableFile(const std::string& path);
 
 }  // namespace companion

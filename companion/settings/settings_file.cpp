@@ -367,8 +367,14 @@ std::string writeProblem(WriteFailure failure, const fs::path& path, const std::
             return say(msg::write_read_only, {{"file", name}});
         case WriteFailure::FolderNotWritable:
             return say(msg::write_folder_protected, {{"file", name}, {"folder", folderOf(path)}});
+        case WriteFailure::IsFolder:
+            return say(msg::write_is_folder, {{"file", name}});
+        case WriteFailure::NotRegularFile:
+            return say(msg::write_not_regular, {{"file", name}});
         case WriteFailure::NotAFile:
             return say(msg::write_not_a_file, {{"file", name}, {"reason", detail}});
+        case WriteFailure::Unreadable:
+            return say(msg::write_unreadable, {{"file", name}});
         case WriteFailure::Raced:
         case WriteFailure::KeptChanging:
             return say(msg::write_kept_changing, {{"file", name}});
@@ -392,13 +398,23 @@ WriteResult writeSettings(const fs::path& path, const std::vector<Setting>& sett
         const fs::file_status status = fs::status(path, error);
         const bool exists = status.type() != fs::file_type::not_found;
         if (exists) {
-            if (const auto reason = unreadableReason(path.string())) {
-                return fail(WriteFailure::NotAFile, *reason);
+            if (const auto unreadable = unreadableFile(path.string())) {
+                switch (unreadable->kind) {
+                    case Unreadable::NoSuchFile:
+                        continue;  // removed since: made anew at the next attempt
+                    case Unreadable::Folder:
+                        return fail(WriteFailure::IsFolder, "");
+                    case Unreadable::NotRegularFile:
+                        return fail(WriteFailure::NotRegularFile, "");
+                    case Unreadable::Refused:
+                        break;
+                }
+                return fail(WriteFailure::NotAFile, unreadable->systemWords);
             }
             if (isReadOnly(path)) return fail(WriteFailure::ReadOnlyFile, "");
         }
         const std::optional<std::string> read = exists ? readFileBytes(path) : std::string();
-        if (!read) return fail(WriteFailure::Other, say(msg::reason_unreadable));
+        if (!read) return fail(WriteFailure::Unreadable, "");
 
         result = WriteResult{};
         result.created = !exists;

@@ -13,8 +13,19 @@
 namespace companion {
 
 // Why a write failed, and its sentence.
-// (Raced: a new file was made by another program just before ours; it is read and edited.)
-enum class WriteFailure { ReadOnlyFile, FolderNotWritable, NotAFile, KeptChanging, Raced, Other };
+// (Raced: a new file was made by another program just before ours; it is read and edited.
+// NotAFile and Other come with the system's words as the detail.)
+enum class WriteFailure {
+    ReadOnlyFile,
+    FolderNotWritable,
+    IsFolder,
+    NotRegularFile,
+    NotAFile,
+    Unreadable,
+    KeptChanging,
+    Raced,
+    Other
+};
 
 std::string writeProblem(WriteFailure failure, const std::filesystem::path& path,
                          const std::string& detail);

@@ -4,6 +4,8 @@
 #include <array>
 #include <atomic>
 #include <cstdlib>
+#include <string_view>
+#include <vector>
 
 #include "companion/ascii.h"
 #include "companion/record_lock.h"
@@ -33,17 +35,35 @@ RecordLock fragmentsLock;
 std::vector<msg::Id> fragmentsSeen;
 
 // Whether `value` is the message `id` as said in `language`: its text, or with its own
-// placeholders filled (the words before the first and after the last match).
+// placeholders filled: every run of words between them found in order, the first at the start
+// and the last at the end. Marks alone (a message of fewer than three letters besides its
+// placeholders) are not told apart from values.
 bool isSaid(std::string_view value, Language language, msg::Id id) {
     const char* raw = msg::kTexts[static_cast<std::size_t>(language)][id];
     const std::string_view text = raw ? raw : msg::kTexts[0][id];
-    const std::size_t open = text.find('{');
-    if (open == std::string_view::npos) return value == text;
-    const std::size_t close = text.rfind('}');
-    const std::string_view before = text.substr(0, open);
-    const std::string_view after = text.substr(close + 1);
-    return before.size() + after.size() >= 3 && value.size() > before.size() + after.size() &&
-           value.starts_with(before) && value.ends_with(after);
+    if (text.find('{') == std::string_view::npos) return value == text;
+    std::vector<std::string_view> words;  // the runs between placeholders, "" at either end too
+    std::size_t wordsLength = 0;
+    for (std::size_t at = 0;;) {
+        const std::size_t open = text.find('{', at);
+        const std::size_t close = open == std::string_view::npos ? open : text.find('}', open);
+        words.push_back(text.substr(at, open == std::string_view::npos ? open : open - at));
+        wordsLength += words.back().size();
+        if (close == std::string_view::npos) break;
+        at = close + 1;
+    }
+    if (wordsLength < 3 || value.size() <= wordsLength || !value.starts_with(words.front()) ||
+        !value.ends_with(words.back())) {
+        return false;
+    }
+    std::size_t at = words.front().size();
+    const std::size_t end = value.size() - words.back().size();
+    for (std::size_t i = 1; i + 1 < words.size(); ++i) {
+        const std::size_t found = value.substr(0, end).find(words[i], at);
+        if (found == std::string_view::npos) return false;
+        at = found + words[i].size();
+    }
+    return at <= end;
 }
 
 void noteFragments(Language language, std::initializer_list<Placeholder> values) {

@@ -134,14 +134,23 @@ std::string versionJson(bool present, const FileVersion& version) {
     return text.empty() ? "null" : jsonString(text);
 }
 
-// "Wine prefix: ...; Proton build: ...", for an install that Steam for Linux runs; else "".
-std::string protonLine(const GameInstall& install) {
+// "Wine prefix: ..." and "Proton build: ...", for an install that Steam for Linux runs; else
+// none.
+std::vector<std::string> protonLines(const GameInstall& install) {
     const auto& stores = install.stores;
-    if (std::find(stores.begin(), stores.end(), Store::SteamLinux) == stores.end()) return "";
-    return say(
-        msg::find_proton,
-        {{"prefix", install.prefix.empty() ? say(msg::find_prefix_none) : pathText(install.prefix)},
-         {"proton", install.proton.value_or(say(msg::find_proton_default))}});
+    if (std::find(stores.begin(), stores.end(), Store::SteamLinux) == stores.end()) return {};
+    return {install.prefix.empty() ? say(msg::find_no_prefix_yet)
+                                   : say(msg::find_prefix, {{"prefix", pathText(install.prefix)}}),
+            install.proton ? say(msg::find_proton_build, {{"proton", *install.proton}})
+                           : say(msg::find_proton_steam_default)};
+}
+
+// "script host: here", ".asi loader: dinput8.dll", "Dwindler.asi: missing": a line each.
+std::vector<std::string> pieceLines(const InstallReport& pieces) {
+    return {say(pieces.scriptHost ? msg::find_host_here : msg::find_host_missing),
+            pieces.loaders.empty() ? say(msg::find_loader_missing)
+                                   : say(msg::find_loader, {{"loader", joined(pieces.loaders)}}),
+            say(pieces.plugin ? msg::find_plugin_here : msg::find_plugin_missing)};
 }
 
 std::string readText(const KeyReading& reading) {
@@ -378,21 +387,12 @@ std::string installsAsText(const std::vector<FoundInstall>& installs,
     for (const FoundInstall& found : installs) {
         const InstallReport& pieces = found.pieces;
         out += "  - " + installText(found.install) + "\n";
-        const std::string here = say(msg::find_here);
-        const std::string missing = say(msg::find_missing);
-        out += "    " +
-               say(msg::find_pieces,
-                   {{"host", pieces.scriptHost ? here : missing},
-                    {"loader", pieces.loaders.empty() ? missing : joined(pieces.loaders)},
-                    {"plugin", pieces.plugin ? here : missing}}) +
-               "\n";
+        for (const std::string& line : pieceLines(pieces)) out += "    " + line + "\n";
         const std::string versions = versionsShown(found, elsewhere);
         if (!versions.empty()) {
             out += "    " + say(msg::find_versions, {{"versions", versions}}) + "\n";
         }
-        if (const std::string proton = protonLine(found.install); !proton.empty()) {
-            out += "    " + proton + "\n";
-        }
+        for (const std::string& line : protonLines(found.install)) out += "    " + line + "\n";
     }
     const bool hostVersionShown =
         std::any_of(installs.begin(), installs.end(), [&](const FoundInstall& found) {

@@ -381,15 +381,16 @@ TEST(FindOutput, TextAndJsonSayTheSame) {
     const std::vector<companion::FoundInstall> found = companion::withPieces(
         {{disk.path("Game"), {companion::Store::Steam, companion::Store::Running}},
          {disk.path("Bare"), {companion::Store::Epic}}});
-    EXPECT_EQ(companion::installsAsText(found),
-              "Red Dead Redemption 2 is installed in:\n  - " + disk.path("Game").string() +
-                  " (Steam, running now)\n    script host: here; .asi loader: dinput8.dll; "
-                  "Dwindler.asi: missing\n    versions: RDR2.exe 1.0.1491.50, "
-                  "ScriptHookRDR2.dll built 2019-11-06, dinput8.dll (version unknown)\n  - " +
-                  disk.path("Bare").string() +
-                  " (Epic Games Store)\n    script host: missing; .asi loader: missing; "
-                  "Dwindler.asi: missing\nA game update stops ScriptHookRDR2 from working until "
-                  "the script host is updated itself: after one, get its newest version.\n");
+    EXPECT_EQ(
+        companion::installsAsText(found),
+        "Red Dead Redemption 2 is installed in:\n  - " + disk.path("Game").string() +
+            " (Steam, running now)\n    script host: here\n    .asi loader: "
+            "dinput8.dll\n    Dwindler.asi: missing\n    versions: RDR2.exe 1.0.1491.50, "
+            "ScriptHookRDR2.dll built 2019-11-06, dinput8.dll (version unknown)\n  - " +
+            disk.path("Bare").string() +
+            " (Epic Games Store)\n    script host: missing\n    .asi loader: missing\n"
+            "    Dwindler.asi: missing\nA game update stops ScriptHookRDR2 from working until "
+            "the script host is updated itself: after one, get its newest version.\n");
     EXPECT_EQ(
         companion::installsAsJson(found),
         "{\"installs\":[{\"folder\":\"" + disk.path("Game").string() +
@@ -407,6 +408,44 @@ TEST(FindOutput, TextAndJsonSayTheSame) {
               "Launcher nor the Epic Games Store names a folder that holds RDR2.exe, and the game "
               "is not running.\n");
 }
+
+// An install as --find lists it and the window's drop-down shows it: the stores are names, and
+// a game running from the folder is said by the whole line, in the language in use.
+struct InstallTextCase {
+    const char* name;
+    companion::Language language;
+    std::vector<companion::Store> stores;
+    std::string text;
+};
+
+void PrintTo(const InstallTextCase& c, std::ostream* out) { *out << c.name; }
+
+using companion::Language;
+using companion::Store;
+const InstallTextCase kInstallTexts[] = {
+    {"NoStore", Language::en, {}, "D:/RDR2"},
+    {"Stores", Language::en, {Store::Steam, Store::Epic}, "D:/RDR2 (Steam, Epic Games Store)"},
+    {"RunningAlone", Language::en, {Store::Running}, "D:/RDR2 (running now)"},
+    {"RunningWithStores",
+     Language::en,
+     {Store::Steam, Store::Rockstar, Store::Running},
+     "D:/RDR2 (Steam, Rockstar Games Launcher, running now)"},
+    {"RunningInJapanese",
+     Language::ja,
+     {Store::Steam, Store::Epic, Store::Running},
+     "D:/RDR2（Steam、Epic Games Store、実行中）"},
+    {"RunningInPolish", Language::pl, {Store::Running}, "D:/RDR2 (gra jest teraz uruchomiona)"},
+};
+
+class InstallText : public ::testing::TestWithParam<InstallTextCase> {};
+
+TEST_P(InstallText, NamesTheStoresAndTheRunningGame) {
+    const companion::LanguageOfThisThread language(GetParam().language);
+    EXPECT_EQ(companion::installText({"D:/RDR2", GetParam().stores}), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Installs, InstallText, testing::ValuesIn(kInstallTexts),
+                         test_support::CaseName{});
 
 struct PreferredCase {
     const char* name;

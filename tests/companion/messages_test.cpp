@@ -246,39 +246,13 @@ TEST(Catalogue, FrenchHasNoOrdinarySpaceBeforeItsDoubleMarks) {
 
 // No sentence is built from pieces of others: a placeholder takes a value (a name, a number, a
 // path, a key), never a catalogue message, which a translation could not inflect or move. The
-// watch runs through every test of this program. These messages are still put into others, each
-// where no word around it inflects it (their translator notes say so): a clause of its own after
-// a colon, a word after a label's colon, an item of a list in brackets, or whole sentences one
-// after another.
-const std::set<std::string_view> kClausesStillFilledIn = {
-    // Why a file could not be written or removed, after the colon where the system's own words
-    // stand too.
-    "reason-unreadable",
-    "reason-no-such-file",
-    "reason-folder",
-    "reason-not-regular",
-    "reason-administrator",
-    // Beside the store names in brackets after a game folder.
-    "store-running-now",
-    // After a label's colon: "script host: here", "Proton build: Steam's default".
-    "find-here",
-    "find-missing",
-    "find-prefix-none",
-    "find-proton-default",
-    // Whole sentences, one after another in the window's list of what the first write repairs.
-    "repair-byte-order-mark",
-    "repair-scale-replaced",
-    "repair-scale-added",
-    "repair-enabled-off",
-};
-
+// watch runs through every test of this program, and any message filled into another fails it.
 class NoFragments : public ::testing::Environment {
   public:
     void SetUp() override { companion::watchForFragments(true); }
     void TearDown() override {
         for (const msg::Id id : companion::fragmentsFilledIn()) {
-            EXPECT_TRUE(kClausesStillFilledIn.count(msg::kCodes[id]))
-                << msg::kCodes[id] << " was filled into another message";
+            ADD_FAILURE() << msg::kCodes[id] << " was filled into another message";
         }
         companion::watchForFragments(false);
     }
@@ -297,6 +271,31 @@ TEST(NoFragments, SeesAMessageFilledIntoAnother) {
     companion::sayIn(Language::en, msg::heading_settings_file, {{"file", "C:\\Dwindler.ini"}});
     EXPECT_THAT(companion::fragmentsFilledIn(),
                 ::testing::ElementsAre(msg::game_not_running, msg::version_built));
+    companion::watchForFragments(true);  // as the environment left it, emptied
+}
+
+// Whole messages shown one after another, or a line each, are not fragments: each is a sentence
+// of its own. The same message put into another's placeholder is one.
+TEST(NoFragments, TellsSentencesSideBySideFromOneFilledIn) {
+    companion::watchForFragments(true);
+    const std::string repair = companion::sayIn(Language::fr, msg::repair_byte_order_mark);
+    const std::string written =
+        companion::sayIn(Language::fr, msg::window_wrote, {{"values", "PlayerScale=1.0"}});
+    const std::string shown = companion::sentences(written, repair) + "\n" +
+                              companion::sayIn(Language::fr, msg::find_host_here) + "\n";
+    EXPECT_THAT(companion::fragmentsFilledIn(), ::testing::IsEmpty()) << shown;
+    companion::sayIn(Language::fr, msg::window_wrote, {{"values", repair}});
+    companion::sayIn(Language::ko, msg::window_wrote,
+                     {{"values", companion::sayIn(Language::ko, msg::write_is_folder,
+                                                  {{"file", "Dwindler.ini"}})}});
+    // Words between the placeholders tell a message whose text begins and ends with them.
+    companion::sayIn(Language::en, msg::window_wrote,
+                     {{"values", companion::sayIn(Language::en, msg::write_failed,
+                                                  {{"file", "Dwindler.ini"},
+                                                   {"reason", "Disk quota exceeded"}})}});
+    EXPECT_THAT(companion::fragmentsFilledIn(),
+                ::testing::ElementsAre(msg::repair_byte_order_mark, msg::write_is_folder,
+                                       msg::write_failed));
     companion::watchForFragments(true);  // as the environment left it, emptied
 }
 

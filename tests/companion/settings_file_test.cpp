@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "companion/words/messages.h"
 #include "tests/support/case_name.h"
 #include "tests/support/temp_folder.h"
 
@@ -216,6 +217,9 @@ const RefusalCase kRefusals[] = {
      "file, Properties) and try again."},
     {"Folder", [](const TempFolder&) { fs::create_directory(kIniName); }, kIniName,
      "Dwindler.ini cannot be written, so nothing was changed: it is a folder."},
+    {"Fifo", [](const TempFolder&) { ASSERT_EQ(::mkfifo(kIniName, 0644), 0); }, kIniName,
+     "Dwindler.ini cannot be written, so nothing was changed: it is not a regular file (a FIFO, "
+     "a device or a socket), which the plug-in reads as a missing file."},
     {"MissingFolder", [](const TempFolder&) {}, "missing/Dwindler.ini",
      "Dwindler.ini could not be written, so nothing was changed: No such file or directory."},
 };
@@ -239,6 +243,21 @@ TEST_P(SettingsFileRefusal, ChangesNothingAndSaysWhy) {
 
 INSTANTIATE_TEST_SUITE_P(Files, SettingsFileRefusal, ::testing::ValuesIn(kRefusals),
                          test_support::CaseName{});
+
+// Each reason has a whole sentence of its own; only the system's words are put into one.
+TEST(SettingsFileProblem, SaysEachReasonInASentenceOfItsOwn) {
+    using companion::WriteFailure;
+    const fs::path file = "/games/RDR2/Dwindler.ini";
+    EXPECT_EQ(companion::writeProblem(WriteFailure::Unreadable, file, ""),
+              "Dwindler.ini could not be written, so nothing was changed: it could not be read.");
+    EXPECT_EQ(companion::writeProblem(WriteFailure::NotAFile, file, "Permission denied"),
+              "Dwindler.ini cannot be written, so nothing was changed: Permission denied.");
+    EXPECT_EQ(companion::writeProblem(WriteFailure::Other, file, "Disk quota exceeded"),
+              "Dwindler.ini could not be written, so nothing was changed: Disk quota exceeded.");
+    const companion::LanguageOfThisThread japanese(companion::Language::ja);
+    EXPECT_EQ(companion::writeProblem(WriteFailure::IsFolder, file, ""),
+              "Dwindler.ini はフォルダーのため書き込めず、何も変更していません。");
+}
 
 // A game under C:\Program Files: the folder refuses the temporary file.
 TEST(SettingsFileProblem, AProtectedFolderNamesTheRightsItNeeds) {

@@ -224,12 +224,14 @@ TEST(SteamLinuxInstalls, AreAStoreWithPrefixAndProton) {
                                                               companion::Store::Running}));
     EXPECT_EQ(found[0].prefix, fs::path("/home/deck/pfx"));
     EXPECT_EQ(found[0].proton, "proton_9");
-    EXPECT_EQ(companion::storeNames(found[0]), "Steam for Linux, running now");
+    EXPECT_EQ(companion::storeNames(found[0]), "Steam for Linux");
+    EXPECT_EQ(companion::installText(found[0]),
+              (disk.path() / "Game").string() + " (Steam for Linux, running now)");
     EXPECT_STREQ(companion::storeKey(companion::Store::SteamLinux), "steam-linux");
 }
 
-// --find's line for an install Steam for Linux runs: the prefix and the build, or what stands for
-// each before Steam made the one and when none is chosen.
+// --find's lines for an install Steam for Linux runs: the prefix and the build, or what stands
+// for each before Steam made the one and when none is chosen.
 TEST(SteamLinuxInstalls, FindLineNamesPrefixAndBuild) {
     const test_support::TempFolder disk;
     fs::create_directories(disk.path() / "Game");
@@ -239,13 +241,13 @@ TEST(SteamLinuxInstalls, FindLineNamesPrefixAndBuild) {
     companion::GameInstall fresh(disk.path() / "Game", {companion::Store::SteamLinux});
     const std::string head = "Red Dead Redemption 2 is installed in:\n  - " +
                              (disk.path() / "Game").string() +
-                             " (Steam for Linux)\n    script host: missing; .asi loader: missing; "
-                             "Dwindler.asi: missing\n    ";
+                             " (Steam for Linux)\n    script host: missing\n    .asi loader: "
+                             "missing\n    Dwindler.asi: missing\n    ";
     EXPECT_EQ(companion::installsAsText(companion::withPieces({chosen})),
-              head + "Wine prefix: /home/deck/pfx; Proton build: GE-Proton9-20\n");
+              head + "Wine prefix: /home/deck/pfx\n    Proton build: GE-Proton9-20\n");
     EXPECT_EQ(companion::installsAsText(companion::withPieces({fresh})),
               head +
-                  "Wine prefix: none yet (Steam makes it when the game first starts); Proton "
+                  "Wine prefix: none yet (Steam makes it when the game first starts)\n    Proton "
                   "build: Steam's default\n");
 }
 

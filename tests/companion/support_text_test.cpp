@@ -199,12 +199,11 @@ TEST(GameElsewhere, NamesEachFolderAndItsStores) {
                   "RDR2.exe is not here: the game is in D:/Games/RDR2 (Steam). Run dwindler-check "
                   "there, or put the plug-in there with dwindler-check --install "
                   "\"D:/Games/RDR2\"."}));
-    EXPECT_EQ(companion::gameElsewhereSentence({{"D:/A", {Store::Steam, Store::Running}},
-                                                {"E:/B", {Store::Epic}},
-                                                {"F:/C", {Store::Rockstar}}}),
+    EXPECT_EQ(companion::gameElsewhereSentence(
+                  {{"D:/A", {Store::Steam}}, {"E:/B", {Store::Epic}}, {"F:/C", {Store::Rockstar}}}),
               (companion::Finding{
                   "game-elsewhere-several",
-                  "RDR2.exe is not here: the game is in these folders: D:/A (Steam, running now); "
+                  "RDR2.exe is not here: the game is in these folders: D:/A (Steam); "
                   "E:/B (Epic Games Store); F:/C (Rockstar Games Launcher). Run dwindler-check in "
                   "one of them, or put the plug-in there with dwindler-check --install "
                   "\"D:/A\"."}));
@@ -218,6 +217,39 @@ TEST(GameElsewhere, NamesEachFolderAndItsStores) {
         companion::gameElsewhereSentence({{"E:\\Игры\\", {Store::Epic}}, {"F:\\", {Store::Steam}}})
             ->text.ends_with("dwindler-check --install \"E:\\Игры\\\\\"."),
         true);
+}
+
+// A game running from a folder is told by a sentence of its own, under the same code: no word
+// for it goes into another sentence.
+TEST(GameElsewhere, SaysWhereTheGameRunsInWholeSentences) {
+    using companion::Store;
+    EXPECT_EQ(companion::gameElsewhereSentence({{"D:/Games/RDR2", {Store::Running}}}),
+              (companion::Finding{
+                  "game-elsewhere",
+                  "RDR2.exe is not here: the game is running from D:/Games/RDR2. Run "
+                  "dwindler-check there, or put the plug-in there with dwindler-check --install "
+                  "\"D:/Games/RDR2\"."}));
+    EXPECT_EQ(companion::gameElsewhereSentence({{"D:/Games/RDR2", {Store::Steam, Store::Running}}}),
+              (companion::Finding{
+                  "game-elsewhere",
+                  "RDR2.exe is not here: the game is in D:/Games/RDR2 (Steam) and is running from "
+                  "there. Run dwindler-check there, or put the plug-in there with dwindler-check "
+                  "--install \"D:/Games/RDR2\"."}));
+    EXPECT_EQ(companion::gameElsewhereSentence({{"D:/A", {Store::Steam}},
+                                                {"E:/B", {Store::Epic, Store::Running}},
+                                                {"F:/C", {Store::Running}}}),
+              (companion::Finding{
+                  "game-elsewhere-several",
+                  "RDR2.exe is not here: the game is in these folders: D:/A (Steam); E:/B (Epic "
+                  "Games Store); F:/C. It is running from E:/B. Run dwindler-check in one of "
+                  "them, or put the plug-in there with dwindler-check --install \"D:/A\"."}));
+    const companion::LanguageOfThisThread german(companion::Language::de);
+    EXPECT_EQ(companion::gameElsewhereSentence({{"D:/Spiele", {Store::Epic, Store::Running}}}),
+              (companion::Finding{
+                  "game-elsewhere",
+                  "RDR2.exe ist nicht hier: Das Spiel liegt in D:/Spiele (Epic Games Store) und "
+                  "läuft gerade von dort. Starte dwindler-check dort oder installiere das Plug-in "
+                  "dort mit dwindler-check --install \"D:/Spiele\"."}));
 }
 
 }  // namespace
@@ -321,9 +353,13 @@ TEST(SupportText, ListsOtherInstallsInFull) {
               "Wine or Proton: no\n"
               "Red Dead Redemption 2 is installed in:\n"
               "  - D:\\Games\\RDR2 (Steam)\n"
-              "    script host: here; .asi loader: dinput8.dll; Dwindler.asi: here\n"
+              "    script host: here\n"
+              "    .asi loader: dinput8.dll\n"
+              "    Dwindler.asi: here\n"
               "  - E:\\Old\\RDR2 (Rockstar Games Launcher)\n"
-              "    script host: here; .asi loader: dinput8.dll; Dwindler.asi: here\n"
+              "    script host: here\n"
+              "    .asi loader: dinput8.dll\n"
+              "    Dwindler.asi: here\n"
               "    versions: RDR2.exe 1.0.1311.23, ScriptHookRDR2.dll 1.0.1491.17, dinput8.dll "
               "1.0.1491.17, Dwindler.asi 0.9.0.0\n"
               "Game folder: D:\\Games\\RDR2\n" +

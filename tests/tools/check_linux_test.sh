@@ -78,8 +78,11 @@ for row in ".local/share/Steam|proton_9|proton_9" \
   got=$(cd "$home" && HOME=$home "$check" --find)
   want="Red Dead Redemption 2 is installed in:
   - $library_folder/$game_dir (Steam for Linux)
-    script host: here; .asi loader: dinput8.dll; Dwindler.asi: here
-    Wine prefix: $steam_folder/steamapps/compatdata/1174180/pfx; Proton build: $shown"
+    script host: here
+    .asi loader: dinput8.dll
+    Dwindler.asi: here
+    Wine prefix: $steam_folder/steamapps/compatdata/1174180/pfx
+    Proton build: $shown"
   [ "$got" = "$want" ] || fail "--find with $steam:
 $got
 not

@@ -279,6 +279,22 @@ bool fixSettings(const Options& options, const std::string& shown, const check::
     return true;
 }
 
+// "cannot read other.ini: it is a folder", a whole sentence for each kind of reason.
+std::string cannotReadSentence(const std::string& file, const companion::UnreadableFile& why) {
+    namespace msg = companion::msg;
+    switch (why.kind) {
+        case companion::Unreadable::NoSuchFile:
+            return companion::say(msg::check_cannot_read_no_such_file, {{"file", file}});
+        case companion::Unreadable::Folder:
+            return companion::say(msg::check_cannot_read_folder, {{"file", file}});
+        case companion::Unreadable::NotRegularFile:
+            return companion::say(msg::check_cannot_read_not_regular, {{"file", file}});
+        case companion::Unreadable::Refused:
+            break;
+    }
+    return companion::say(msg::check_cannot_read, {{"file", file}, {"reason", why.systemWords}});
+}
+
 int runCheck(const Options& options, const check::ConsoleFacts& facts) {
     const std::string shown = options.file ? options.file : "Dwindler.ini";
     std::optional<companion::EditSummary> edit;
@@ -289,11 +305,10 @@ int runCheck(const Options& options, const check::ConsoleFacts& facts) {
     if (options.fix && !fixSettings(options, shown, facts, edit)) return kRefused;
     // A missing Dwindler.ini in the current folder is a finding of the report; anything else
     // that cannot be read is an error.
-    if (const auto reason = companion::unreadableReason(shown);
-        reason &&
+    if (const auto unreadable = companion::unreadableFile(shown);
+        unreadable &&
         (options.file || std::filesystem::exists(std::filesystem::symlink_status(shown)))) {
-        showError(companion::say(companion::msg::check_cannot_read,
-                                 {{"file", companion::printable(shown)}, {"reason", *reason}}));
+        showError(cannotReadSentence(companion::printable(shown), *unreadable));
         if (check::shouldWaitBeforeExit(facts, options.json)) check::waitForEnter(stdin, stdout);
         return kRefused;
     }

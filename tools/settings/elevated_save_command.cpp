@@ -94,7 +94,10 @@ int saveStatus(const companion::WriteResult& result) {
         case companion::WriteFailure::KeptChanging:
         case companion::WriteFailure::Raced:
             return kSaveKeptChanging;
+        case companion::WriteFailure::IsFolder:
+        case companion::WriteFailure::NotRegularFile:
         case companion::WriteFailure::NotAFile:
+        case companion::WriteFailure::Unreadable:
         case companion::WriteFailure::Other:
             break;
     }
