@@ -1762,9 +1762,9 @@ TEST_F(SettingsWindowTest, TheHelpRequestSpeaksOfTheWindowsFileInEnglish) {
     EXPECT_EQ(english.find(L"Dwindler.ini"), std::wstring::npos) << narrow(english);
     const std::wstring copiedInEnglish =
         L"Text für eine Hilfeanfrage auf Englisch kopiert, das die meisten Helfer lesen: "
-        L"Füge ihn in deinen Beitrag ein. Dein Kontoname ist weggelassen. Um ihn auf "
-        L"Deutsch zu kopieren, halte die Umschalttaste gedrückt, während du „Für "
-        L"Hilfeanfrage kopieren“ drückst.";
+        L"Füge ihn in deinen Beitrag ein. Dein Kontoname ist nicht enthalten. Um ihn auf "
+        L"Deutsch zu kopieren, halte die Umschalttaste gedrückt, während du auf „Für "
+        L"Hilfeanfrage kopieren“ klickst.";
     EXPECT_TRUE(waitFor([&] { return textOf(control(kStatus)) == copiedInEnglish; }))
         << narrow(textOf(control(kStatus)));
 
@@ -1782,7 +1782,7 @@ TEST_F(SettingsWindowTest, TheHelpRequestSpeaksOfTheWindowsFileInEnglish) {
     EXPECT_TRUE(waitFor([&] {
         return textOf(control(kStatus)) ==
                L"Text für eine Hilfeanfrage kopiert: Füge ihn in deinen "
-               L"Beitrag ein. Dein Kontoname ist weggelassen.";
+               L"Beitrag ein. Dein Kontoname ist nicht enthalten.";
     })) << narrow(textOf(control(kStatus)));
     EXPECT_EQ(closeWithEscape(), 0u);
 }
