@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,9 @@ struct SameFileCase {
     bool same;
 };
 
+// A row's name, not its bytes: gtest's fallback prints a string's unused buffer.
+void PrintTo(const SameFileCase& c, std::ostream* out) { *out << c.name; }
+
 const SameFileCase kSameFileCases[] = {
     {"SameSpelling", "game/RDR2.exe", "game/RDR2.exe", true},
     {"ThroughDotDot", "game/../game/RDR2.exe", "game/RDR2.exe", true},
@@ -98,6 +102,9 @@ struct EntryCase {
     std::vector<std::string> entries;
     std::string found;  // "" for nothing
 };
+
+// A row's name, not its bytes: gtest's fallback prints a string's unused buffer.
+void PrintTo(const EntryCase& c, std::ostream* out) { *out << c.name; }
 
 const EntryCase kEntryCases[] = {
     {"ExactName", {"rdr2.exe"}, "rdr2.exe"},

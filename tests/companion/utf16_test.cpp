@@ -4,17 +4,26 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
+#include <vector>
 
 #include "tests/support/case_name.h"
 
 namespace {
+
+// A text's code units, for comparing: valgrind's memcheck takes the vector instructions of the C
+// library's wide-string compare for reads past the end.
+std::vector<unsigned> units(const std::wstring& text) { return {text.begin(), text.end()}; }
 
 struct Utf16Case {
     const char* name;
     std::string utf8;
     std::wstring wide;
 };
+
+// A row's name, not its bytes: gtest's fallback prints a string's unused buffer.
+void PrintTo(const Utf16Case& c, std::ostream* out) { *out << c.name; }
 
 // Each row both ways: the UTF-8 reads as the units, and the units write back as the UTF-8.
 const Utf16Case kBothWays[] = {
@@ -33,7 +42,7 @@ const Utf16Case kBothWays[] = {
 class Utf16BothWays : public testing::TestWithParam<Utf16Case> {};
 
 TEST_P(Utf16BothWays, ReadsAndWritesBack) {
-    EXPECT_EQ(companion::wideFromUtf8(GetParam().utf8), GetParam().wide);
+    EXPECT_EQ(units(companion::wideFromUtf8(GetParam().utf8)), units(GetParam().wide));
     EXPECT_EQ(companion::utf8FromWide(GetParam().wide), GetParam().utf8);
 }
 INSTANTIATE_TEST_SUITE_P(Texts, Utf16BothWays, testing::ValuesIn(kBothWays),
@@ -49,6 +58,9 @@ struct BadUtf8Case {
     std::wstring before;
     std::wstring after;
 };
+
+// A row's name, not its bytes: gtest's fallback prints a string's unused buffer.
+void PrintTo(const BadUtf8Case& c, std::ostream* out) { *out << c.name; }
 
 const BadUtf8Case kBadUtf8[] = {
     {"StrayContinuation", "a\x80z", L"a", L"z"},
@@ -66,8 +78,8 @@ TEST_P(Utf16FromBadUtf8, MarksTheBadBytesAndKeepsTheRest) {
     const BadUtf8Case& c = GetParam();
     const std::wstring wide = companion::wideFromUtf8(c.utf8);
     ASSERT_GT(wide.size(), c.before.size() + c.after.size()) << "no mark where the bytes were";
-    EXPECT_EQ(wide.substr(0, c.before.size()), c.before);
-    EXPECT_EQ(wide.substr(wide.size() - c.after.size()), c.after);
+    EXPECT_EQ(units(wide.substr(0, c.before.size())), units(c.before));
+    EXPECT_EQ(units(wide.substr(wide.size() - c.after.size())), units(c.after));
     const std::wstring marks =
         wide.substr(c.before.size(), wide.size() - c.before.size() - c.after.size());
     EXPECT_EQ(marks.find_first_not_of(L'\xFFFD'), std::wstring::npos)
