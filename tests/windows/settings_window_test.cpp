@@ -1510,12 +1510,18 @@ class ElevatedSave : public SettingsWindowTest {
         WaitForSingleObject(chattr.hProcess, 60000);
         CloseHandle(chattr.hProcess);
         CloseHandle(chattr.hThread);
+        // start /wait may return before the program of this system has ended: the folder is
+        // looked at until it is as asked, or for long enough to say it never will be.
+        return waitFor([&] { return writable() != on; });
+    }
+
+    bool writable() const {
         const fs::path probe = game_ / "probe";
         HANDLE made = CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                   FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
-        const bool writable = made != INVALID_HANDLE_VALUE;
-        if (writable) CloseHandle(made);
-        return writable != on;
+        if (made == INVALID_HANDLE_VALUE) return false;
+        CloseHandle(made);
+        return true;
     }
 
     static std::wstring utf16(const char* text) {
