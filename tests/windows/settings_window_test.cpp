@@ -1512,11 +1512,22 @@ class ElevatedSave : public SettingsWindowTest {
         CloseHandle(chattr.hThread);
         // start /wait may return before the program of this system has ended: the folder is
         // looked at until it is as asked, or for long enough to say it never will be.
-        return waitFor([&] { return writable() != on; });
+        if (!waitFor([&] { return writable() != on; })) return false;
+        // A probe made just as the folder turned immutable could not be deleted on close.
+        if (!on) {
+            for (const auto& entry : fs::directory_iterator(game_)) {
+                if (entry.path().filename().wstring().starts_with(L"probe-")) {
+                    fs::remove(entry.path());
+                }
+            }
+        }
+        return true;
     }
 
-    bool writable() const {
-        const fs::path probe = game_ / "probe";
+    // Whether a new file can be made in the game folder: each probe has a name of its own, as
+    // one may be left behind (above).
+    bool writable() {
+        const fs::path probe = game_ / ("probe-" + std::to_string(++probes_));
         HANDLE made = CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                   FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
         if (made == INVALID_HANDLE_VALUE) return false;
@@ -1587,6 +1598,7 @@ class ElevatedSave : public SettingsWindowTest {
         L"administrator rights.";
 
     fs::path game_, log_;
+    unsigned probes_ = 0;
 };
 
 // Yes: the copy writes the value chosen, the player's comments kept; a move made while it works

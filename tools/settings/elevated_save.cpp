@@ -1,7 +1,5 @@
 #include "tools/settings/elevated_save.h"
 
-#include <shellapi.h>
-
 #include <algorithm>
 #include <initializer_list>
 #include <string>
@@ -20,10 +18,6 @@ namespace fs = std::filesystem;
 namespace msg = companion::msg;
 using companion::say;
 using companion::sentences;
-
-// For the tests, which cannot elevate under Wine: a program started in place of the elevated
-// copy of this one, with the same arguments.
-constexpr wchar_t kElevatedStandIn[] = L"DWINDLER_ELEVATED_STAND_IN";
 
 // How long closing waits for a copy still at work before it starts the next, so that the later
 // values land last. The copy asked Windows for its rights before the player could close.
@@ -62,7 +56,7 @@ void ElevatedSave::afterWrites(Session& session, DiskFile& file) {
             sentences(refused, say(msg::save_not_game_file, {{"file", utf8(target.wstring())}})));
         return;
     }
-    if (thread_ || asked_ == target) {
+    if (copy_.watching() || asked_ == target) {
         session.say(keptUnsaved(refused));
         return;
     }
@@ -83,7 +77,7 @@ void ElevatedSave::afterWrites(Session& session, DiskFile& file) {
 }
 
 void ElevatedSave::ended(DWORD status, Session& session, DiskFile& file) {
-    if (!thread_) return;
+    if (!copy_.watching()) return;
     stop();
     const int code = static_cast<int>(status);
     std::string sentence = elevatedSaveSentence(code, saving_, sent_);
@@ -107,7 +101,7 @@ bool ElevatedSave::mayClose(Session& session, DiskFile& file) {
                 return w.isFor(s.key) && w.text() == s.text();
             });
         });
-    if (thread_ && inFlight) return true;
+    if (copy_.watching() && inFlight) return true;
     const fs::path target = wholePath(file);
     if (!savableAsAdministrator(target)) return true;
     const std::wstring question =
@@ -117,66 +111,27 @@ bool ElevatedSave::mayClose(Session& session, DiskFile& file) {
                     MB_YESNOCANCEL | MB_ICONQUESTION);
     if (answer == IDNO) return true;
     if (answer != IDYES) return false;
-    if (process_) WaitForSingleObject(process_, kCloseWait);
+    copy_.waitForCopy(kCloseWait);
     stop();
     if (start(target, session.waiting())) return true;
     session.say(keptUnsaved(say(msg::administrator_not_allowed)));
     return false;
 }
 
-void ElevatedSave::stop() {
-    if (thread_) {
-        SetEvent(stop_);
-        WaitForSingleObject(thread_, INFINITE);
-    }
-    for (HANDLE* handle : {&thread_, &stop_, &process_}) {
-        if (*handle) CloseHandle(*handle);
-        *handle = nullptr;
-    }
-}
+void ElevatedSave::stop() { copy_.stopWatching(); }
 
-// Starts this program elevated with the arguments that write `settings` into `file`, and a
-// thread that waits for it and posts its exit status. False when Windows did not start it (the
-// player said no to Windows' own question).
+// Starts this program elevated with the arguments that write `settings` into `file`, watched by
+// a thread that posts its exit status. False when Windows did not start it (the player said no
+// to Windows' own question), or no thread could watch it.
 bool ElevatedSave::start(const fs::path& file, const std::vector<companion::Setting>& settings) {
-    wchar_t program[MAX_PATH * 4];
-    const DWORD length = GetModuleFileNameW(nullptr, program, MAX_PATH * 4);
-    if (length == 0 || length >= MAX_PATH * 4) return false;
-    wchar_t standIn[MAX_PATH * 4];
-    const DWORD standInLength = GetEnvironmentVariableW(kElevatedStandIn, standIn, MAX_PATH * 4);
     const std::wstring arguments = wide(elevatedSaveArguments(file, settings));
-    SHELLEXECUTEINFOW run{};
-    run.cbSize = sizeof(run);
-    run.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_NOASYNC;
-    run.hwnd = window_;
-    run.lpVerb = L"runas";
-    run.lpFile = standInLength > 0 && standInLength < MAX_PATH * 4 ? standIn : program;
-    run.lpParameters = arguments.c_str();
-    run.nShow = SW_HIDE;
-    if (!ShellExecuteExW(&run) || !run.hProcess) return false;
-    process_ = run.hProcess;
-    stop_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    thread_ = stop_ ? CreateThread(nullptr, 0, wait, this, 0, nullptr) : nullptr;
-    saving_ = file;
-    sent_ = settings;
-    if (!thread_) {
+    if (copy_.start(window_, kElevatedSaveEnded, arguments) != ElevatedCopy::Start::Started) {
         // Unwatched, the copy still saves; the window only cannot say how it went.
-        stop();
         return false;
     }
+    saving_ = file;
+    sent_ = settings;
     return true;
-}
-
-DWORD WINAPI ElevatedSave::wait(void* parameter) {
-    const auto* save = static_cast<const ElevatedSave*>(parameter);
-    const HANDLE either[] = {save->process_, save->stop_};
-    if (WaitForMultipleObjects(2, either, FALSE, INFINITE) == WAIT_OBJECT_0) {
-        DWORD status = 1;
-        GetExitCodeProcess(save->process_, &status);
-        // A window closed meanwhile takes no message: nothing is lost with it.
-        PostMessageW(save->window_, kElevatedSaveEnded, status, 0);
-    }
-    return 0;
 }
 
 }  // namespace settings_window

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "companion/settings/settings_writer.h"
+#include "tools/settings/plugin_change.h"
 
 namespace settings_window {
 
@@ -50,12 +51,11 @@ class ElevatedSave {
 
   private:
     bool start(const std::filesystem::path& file, const std::vector<companion::Setting>& settings);
-    static DWORD WINAPI wait(void* parameter);
 
     HWND window_ = nullptr;
-    HANDLE process_ = nullptr, thread_ = nullptr, stop_ = nullptr;  // while a copy works
-    std::filesystem::path saving_;                                  // ... the file it writes
-    std::vector<companion::Setting> sent_;                          // ... and the values
+    ElevatedCopy copy_;                           // while a copy works
+    std::filesystem::path saving_;                // ... the file it writes
+    std::vector<companion::Setting> sent_;        // ... and the values
     std::optional<std::filesystem::path> asked_;  // the file whose save was offered
     std::filesystem::path seenFile_;
     unsigned seenRefusals_ = 0;  // of seenFile_'s writes, those already answered

@@ -27,8 +27,8 @@ namespace {
 struct ElevatedWait {
     HWND window;
     UINT ended;
-    HANDLE process;  // the thread's to close
-    HANDLE stop;     // the window's
+    HANDLE process;  // the window's, as the stop event: closed once the thread is joined
+    HANDLE stop;
 };
 
 DWORD WINAPI waitForElevated(void* parameter) {
@@ -40,7 +40,6 @@ DWORD WINAPI waitForElevated(void* parameter) {
         // A window closed meanwhile takes no message: nothing is lost with it.
         PostMessageW(wait->window, wait->ended, status, 0);
     }
-    CloseHandle(wait->process);
     return 0;
 }
 
@@ -72,6 +71,7 @@ ElevatedCopy::Start ElevatedCopy::start(HWND window, UINT ended, const std::wstr
     }
     thread_ = thread;
     stop_ = stop;
+    process_ = run.hProcess;
     return Start::Started;
 }
 
@@ -81,7 +81,8 @@ void ElevatedCopy::stopWatching() {
     WaitForSingleObject(thread_, INFINITE);
     CloseHandle(thread_);
     CloseHandle(stop_);
-    thread_ = stop_ = nullptr;
+    CloseHandle(process_);
+    thread_ = stop_ = process_ = nullptr;
 }
 
 // The game folder whose plug-in the footer speaks of: the chosen one, or the current folder

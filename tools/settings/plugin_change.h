@@ -31,9 +31,15 @@ class ElevatedCopy {
     void ended() { stopWatching(); }
     // As the window goes: the thread ends without posting; the copy goes on, unwatched.
     void stopWatching();
+    // Whether a copy started here is still watched (its end not yet taken).
+    bool watching() const { return thread_ != nullptr; }
+    // Waits up to `milliseconds` for the watched copy to end.
+    void waitForCopy(DWORD milliseconds) const {
+        if (process_) WaitForSingleObject(process_, milliseconds);
+    }
 
   private:
-    HANDLE thread_ = nullptr, stop_ = nullptr;
+    HANDLE thread_ = nullptr, stop_ = nullptr, process_ = nullptr;
 };
 
 }  // namespace settings_window
