@@ -1015,6 +1015,26 @@ TEST_F(SettingsWindowTest, ItsMinimumShowsEveryControl) {
     EXPECT_EQ(closeWithEscape(), 0u);
 }
 
+// Steam's folder as its registry value names it, for the window's search. The tests that set it
+// remove it in their TearDown.
+bool nameSteamFolder(const fs::path& steam) {
+    const std::wstring steamPath = steam.wstring();
+    return RegSetKeyValueW(HKEY_CURRENT_USER, L"Software\\Valve\\Steam", L"SteamPath", REG_SZ,
+                           steamPath.c_str(),
+                           static_cast<DWORD>((steamPath.size() + 1) * sizeof(wchar_t))) ==
+           ERROR_SUCCESS;
+}
+
+// The release, unpacked in `downloads`: the window and a Dwindler.asi with a version resource
+// beside it (the window's own bytes serve). Returns the window's path.
+fs::path unpackRelease(const fs::path& downloads) {
+    fs::create_directories(downloads);
+    const fs::path program = downloads / "DwindlerSettings.exe";
+    fs::copy_file(gProgram, program);
+    fs::copy_file(gProgram, downloads / "Dwindler.asi");
+    return program;
+}
+
 // Unpacked in Downloads and double-clicked there: the window finds the game through Steam's
 // registry value and app manifest, names the game folder in its title, writes that folder's
 // Dwindler.ini, and installs the Dwindler.asi beside it there.
@@ -1033,18 +1053,9 @@ TEST_F(StartedElsewhere, FindsTheGameAndInstallsThere) {
     writeBytes(game / "RDR2.exe", "MZ");
     writeBytes(steam / "steamapps" / "appmanifest_1174180.acf",
                "\"AppState\"\n{\n\t\"appid\"\t\t\"1174180\"\n\t\"installdir\"\t\t\"RDR2\"\n}\n");
-    const std::wstring steamPath = steam.wstring();
-    ASSERT_EQ(RegSetKeyValueW(HKEY_CURRENT_USER, L"Software\\Valve\\Steam", L"SteamPath", REG_SZ,
-                              steamPath.c_str(),
-                              static_cast<DWORD>((steamPath.size() + 1) * sizeof(wchar_t))),
-              ERROR_SUCCESS);
-    // The release, unpacked: the window and a Dwindler.asi with a version resource beside it
-    // (the window's own bytes serve).
+    ASSERT_TRUE(nameSteamFolder(steam));
     const fs::path downloads = folder_ / "Downloads";
-    fs::create_directories(downloads);
-    const fs::path program = downloads / "DwindlerSettings.exe";
-    fs::copy_file(gProgram, program);
-    fs::copy_file(gProgram, downloads / "Dwindler.asi");
+    const fs::path program = unpackRelease(downloads);
     start(program.wstring(), downloads);
     ASSERT_TRUE(window_);
 
@@ -1094,16 +1105,9 @@ class ElevatedChange : public StartedElsewhere {
         writeBytes(steam_ / "steamapps" / "appmanifest_1174180.acf",
                    "\"AppState\"\n{\n\t\"appid\"\t\t\"1174180\"\n\t\"installdir\"\t\t"
                    "\"Red Dead Redemption 2\"\n}\n");
-        const std::wstring steamPath = steam_.wstring();
-        ASSERT_EQ(RegSetKeyValueW(HKEY_CURRENT_USER, L"Software\\Valve\\Steam", L"SteamPath",
-                                  REG_SZ, steamPath.c_str(),
-                                  static_cast<DWORD>((steamPath.size() + 1) * sizeof(wchar_t))),
-                  ERROR_SUCCESS);
+        ASSERT_TRUE(nameSteamFolder(steam_));
         const fs::path downloads = folder_ / "Downloads";
-        fs::create_directories(downloads);
-        program_ = downloads / "DwindlerSettings.exe";
-        fs::copy_file(gProgram, program_);
-        fs::copy_file(gProgram, downloads / "Dwindler.asi");
+        program_ = unpackRelease(downloads);
         // A plug-in the player may not delete: Remove needs administrator rights.
         writeBytes(game_ / "Dwindler.asi", "old plug-in");
         SetFileAttributesW((game_ / "Dwindler.asi").c_str(), FILE_ATTRIBUTE_READONLY);
@@ -1318,16 +1322,9 @@ class TwoInstalls : public StartedElsewhere {
         writeBytes(steam / "steamapps" / "libraryfolders.vdf",
                    "\"libraryfolders\"\n{\n\t\"1\"\t\t\"" + libraryText + "\"\n}\n");
         writeBytes(withPlugin_ / "Dwindler.asi", "an older plug-in");
-        const std::wstring steamPath = steam.wstring();
-        ASSERT_EQ(RegSetKeyValueW(HKEY_CURRENT_USER, L"Software\\Valve\\Steam", L"SteamPath",
-                                  REG_SZ, steamPath.c_str(),
-                                  static_cast<DWORD>((steamPath.size() + 1) * sizeof(wchar_t))),
-                  ERROR_SUCCESS);
+        ASSERT_TRUE(nameSteamFolder(steam));
         const fs::path downloads = folder_ / "Downloads";
-        fs::create_directories(downloads);
-        program_ = downloads / "DwindlerSettings.exe";
-        fs::copy_file(gProgram, program_);
-        fs::copy_file(gProgram, downloads / "Dwindler.asi");
+        program_ = unpackRelease(downloads);
     }
 
     // Chooses `folder` in the drop-down, as the player does.
