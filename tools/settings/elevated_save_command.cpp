@@ -7,6 +7,7 @@
 #include "companion/command_line.h"
 #include "companion/install/game_find.h"
 #include "companion/install/install_check.h"
+#include "companion/paths.h"
 #include "companion/words/messages.h"
 #include "settings.h"
 
@@ -16,15 +17,6 @@ namespace fs = std::filesystem;
 namespace msg = companion::msg;
 
 namespace {
-
-std::string utf8Of(const fs::path& path) {
-    const std::u8string text = path.u8string();
-    return {text.begin(), text.end()};
-}
-
-fs::path pathOf(const std::string& utf8) {
-    return fs::path(std::u8string(utf8.begin(), utf8.end()));
-}
 
 // KEY=VALUE as the plug-in reads it; a scale keeps the text given ("1.0"), which reads back as
 // the same value.
@@ -51,7 +43,7 @@ bool savableAsAdministrator(const fs::path& file) {
 std::string elevatedSaveArguments(const fs::path& file,
                                   const std::vector<companion::Setting>& settings) {
     std::string arguments =
-        std::string(kSaveSettingsMode) + " " + companion::quotedArgument(utf8Of(file));
+        std::string(kSaveSettingsMode) + " " + companion::quotedArgument(companion::pathText(file));
     for (const companion::Setting& setting : settings) {
         arguments +=
             " " + companion::quotedArgument(std::string(setting.key) + "=" + setting.text());
@@ -69,7 +61,7 @@ std::optional<SaveRequest> parseElevatedSave(const std::vector<std::string>& arg
         arguments.size() > 2 + kMostSettings) {
         return std::nullopt;
     }
-    SaveRequest request{pathOf(arguments[1]), {}};
+    SaveRequest request{companion::pathFromUtf8(arguments[1]), {}};
     if (!request.file.is_absolute()) return std::nullopt;
     for (std::size_t i = 2; i < arguments.size(); ++i) {
         const std::optional<companion::Setting> setting = settingOf(arguments[i]);
@@ -128,7 +120,7 @@ std::string elevatedSaveSentence(int status, const fs::path& file,
         case kSaved:
             return companion::say(msg::administrator_saved, {{"values", settingsText(settings)}});
         case kNotGameFile:
-            return companion::say(msg::save_not_game_file, {{"file", utf8Of(file)}});
+            return companion::say(msg::save_not_game_file, {{"file", companion::pathText(file)}});
         case kStillProtected:
             return companion::writeProblem(companion::WriteFailure::FolderNotWritable, file, "");
         case kSaveReadOnly:
