@@ -147,7 +147,6 @@ TEST(WorkerOnTwoThreads, ALookAskedForAgainWhileOneWaitsReplacesIt) {
         worker.submit(
             [i, &looked]() -> Worker::Reply { return [i, &looked] { looked.push_back(i); }; },
             kLook);
-        EXPECT_TRUE(worker.busyWith(kLook));
     }
     // The last one asked for is the one that runs; a job of no kind is not folded into it.
     worker.submit([&looked]() -> Worker::Reply { return [&looked] { looked.push_back(99); }; });
@@ -160,7 +159,6 @@ TEST(WorkerOnTwoThreads, ALookAskedForAgainWhileOneWaitsReplacesIt) {
     EXPECT_EQ(replies, 2u);
     EXPECT_EQ(window.runReplies(1, 200ms), 0u) << "a look replaced meanwhile ran all the same";
     EXPECT_EQ(looked, (std::vector<int>{5, 99}));
-    EXPECT_FALSE(worker.busyWith(kLook));
 }
 
 // A reply the window does not take (it is gone, its queue is full) is freed, and the worker goes

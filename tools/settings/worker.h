@@ -50,16 +50,6 @@ class BasicWorker {
         wake_.notifyAll();
     }
 
-    // Whether a job of `kind` waits or runs.
-    bool busyWith(Kind kind) const {
-        Guard guard(mutex_);
-        if (running_ == kind && kind != kAnyKind) return true;
-        for (const Entry& waiting : queue_) {
-            if (waiting.kind == kind) return true;
-        }
-        return false;
-    }
-
     // Drops the jobs still waiting, lets the one at hand end (its reply is still posted, which
     // fails once the window is gone) and joins the thread. Idempotent.
     void stop() {
@@ -101,11 +91,8 @@ class BasicWorker {
                 if (stopping_) return;
                 entry = std::move(queue_.front());
                 queue_.pop_front();
-                running_ = entry.kind;
             }
             deliver(entry.job);
-            Guard guard(mutex_);
-            running_ = kAnyKind;
         }
     }
 
@@ -122,10 +109,9 @@ class BasicWorker {
     }
 
     Post post_;
-    mutable typename Threads::Mutex mutex_;
+    typename Threads::Mutex mutex_;
     typename Threads::Condition wake_;
     std::deque<Entry> queue_;
-    Kind running_ = kAnyKind;
     bool stopping_ = false;
     bool joined_ = false;
     typename Threads::Thread thread_;  // last: it starts once the rest is made
