@@ -2,6 +2,7 @@
 // socket is never opened.
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -17,6 +18,6 @@ struct UnreadableFile {
 
 // Why the file at `path` (a path of this system, with links followed) cannot be read as a
 // settings file, or nothing when it can.
-std::optional<UnreadableFile> unreadableFile(const std::string& path);
+std::optional<UnreadableFile> unreadableFile(const std::filesystem::path& path);
 
 }  // namespace companion

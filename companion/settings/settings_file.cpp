@@ -8,6 +8,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "companion/paths.h"
 #include "companion/running/wine.h"
 #include "companion/settings/file_access.h"
 #include "companion/words/messages.h"
@@ -305,7 +306,7 @@ Replacement replaceAtomically(const fs::path& path, const std::string& bytes, bo
     return replacement;
 }
 
-std::string nameOf(const fs::path& path) { return path.filename().string(); }
+std::string nameOf(const fs::path& path) { return pathText(path.filename()); }
 
 std::string folderOf(const fs::path& path) {
     const fs::path folder = path.parent_path();
@@ -314,7 +315,7 @@ std::string folderOf(const fs::path& path) {
     fs::path shown = error ? folder : absolute.lexically_normal();
     // The current folder made absolute ends in a separator, which the sentence's stop follows.
     if (!shown.has_filename() && shown.has_relative_path()) shown = shown.parent_path();
-    return shown.string();
+    return pathText(shown);
 }
 
 }  // namespace
@@ -398,7 +399,7 @@ WriteResult writeSettings(const fs::path& path, const std::vector<Setting>& sett
         const fs::file_status status = fs::status(path, error);
         const bool exists = status.type() != fs::file_type::not_found;
         if (exists) {
-            if (const auto unreadable = unreadableFile(path.string())) {
+            if (const auto unreadable = unreadableFile(path)) {
                 switch (unreadable->kind) {
                     case Unreadable::NoSuchFile:
                         continue;  // removed since: made anew at the next attempt

@@ -98,12 +98,7 @@ int saveStatus(const companion::WriteResult& result) {
 
 int saveAsAsked(const SaveRequest& request) {
     if (!savableAsAdministrator(request.file)) return kNotGameFile;
-    // Written from within its folder, by its name alone, as the window writes it: the lookup
-    // takes a name in the system's code page, which may lack some letters of the folder's.
-    std::error_code error;
-    fs::current_path(request.file.parent_path(), error);
-    if (error) return kSaveFailed;
-    return saveStatus(companion::writeSettings(request.file.filename(), request.settings));
+    return saveStatus(companion::writeSettings(request.file, request.settings));
 }
 
 std::string settingsText(const std::vector<companion::Setting>& settings) {
