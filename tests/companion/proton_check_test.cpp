@@ -69,6 +69,9 @@ INSTANTIATE_TEST_SUITE_P(
                    "dinput8.dll", LaunchOverride::CurlyQuotes, kPlain, ""},
         LaunchCase{"NoCommand", "WINEDLLOVERRIDES=\"dinput8=n,b\"", "dinput8.dll",
                    LaunchOverride::NoCommand, kPlain, ""},
+        // The quote left open and no %command%: the fix closes it.
+        LaunchCase{"NoCommandQuoteLeftOpen", "WINEDLLOVERRIDES=\"dinput8=n,b", "dinput8.dll",
+                   LaunchOverride::NoCommand, kPlain, ""},
         LaunchCase{"NoCommandBeforeArguments", "WINEDLLOVERRIDES=\"dinput8=n,b\" -vulkan",
                    "dinput8.dll", LaunchOverride::NoCommand,
                    "WINEDLLOVERRIDES=\"dinput8=n,b\" %command% -vulkan", ""},
@@ -138,6 +141,11 @@ INSTANTIATE_TEST_SUITE_P(
         RegistryCase{"AnotherValueStartingSo",
                      kRegistryHead + "[Software\\\\Wine\\\\DllOverrides] 1\n"
                                      "\"dinput8x\"=\"native\"\n",
+                     false},
+        // A value whose quote is never closed (a file cut short) is no override.
+        RegistryCase{"ValueCutShort",
+                     kRegistryHead + "[Software\\\\Wine\\\\DllOverrides] 1\n"
+                                     "\"dinput8\"=\"native",
                      false},
         RegistryCase{"Empty", "", false}),
     test_support::CaseName());

@@ -296,6 +296,10 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"LocalConfigCurlyQuotes",
                  localConfig("WINEDLLOVERRIDES=\u201Cdinput8=n,b\u201D %command%"), std::nullopt,
                  std::nullopt, "WINEDLLOVERRIDES=\u201Cdinput8=n,b\u201D %command%"},
+        // The keys sought, with fewer scopes around them than Steam writes: none is taken.
+        TextCase{"KeysWithoutTheirScopes",
+                 R"("1174180" { "name" "proton_9" "LaunchOptions" "-x" } "MostRecent" "1")",
+                 std::nullopt, std::nullopt, std::nullopt},
         TextCase{"LocalConfigOtherGame",
                  R"("UserLocalConfigStore" { "Software" { "Valve" { "Steam" { "apps"
                     { "228980" { "LaunchOptions" "-x" } } } } } })",
@@ -342,7 +346,8 @@ TEST(ProcMaps, PlaceEachModule) {
                              "4-5 r--p 0 0:0 4 " + (disk.path() / "other").string() +
                              "/version.dll\n" + "5-6 r--p 0 0:0 5 " + game + "/Dwindler.asi\n" +
                              "6-7 r--p 0 0:0 6 /opt/Proton 9.0/files/lib/wine/x86_64-unix/"
-                             "ntdll.so\n";
+                             "ntdll.so\n" +
+                             "7-8 r--p 0 0:0 7 " + game + "/ab\n";
     const auto facts = companion::gameProcessFacts(42, maps, disk.path() / "game");
     ASSERT_TRUE(facts);
     EXPECT_EQ(facts->pid, 42u);
