@@ -471,6 +471,11 @@ TEST(ProcWalk, NoGameIsNotLookedAt) {
         companion::lookAtRunningGameIn(proc.root(), proc.folder("game"));
     EXPECT_FALSE(facts.checked);
     EXPECT_TRUE(facts.processes.empty());
+    // A system without /proc (a sandbox) has nothing to say either.
+    const companion::GameFacts none =
+        companion::lookAtRunningGameIn(proc.root() / "missing", proc.folder("game"));
+    EXPECT_FALSE(none.checked);
+    EXPECT_TRUE(none.processes.empty());
 }
 
 // Another user's game: its command line can be read, its maps cannot. Root reads every file,
