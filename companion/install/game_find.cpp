@@ -317,13 +317,16 @@ fs::path programDataFolder() {
 }  // namespace
 
 std::vector<GameInstall> findInstallsHere() {
+    std::error_code error;
+    return findInstallsHere(lookAtRunningGame(fs::current_path(error)));
+}
+
+std::vector<GameInstall> findInstallsHere(const GameFacts& running) {
     const SystemRegistry registry;
     FindPlaces places;
     places.registry = &registry;
     places.programData = programDataFolder();
     places.steamLinux = findSteamLinuxInstalls(steamLinuxPlacesHere());
-    std::error_code error;
-    const GameFacts running = lookAtRunningGame(fs::current_path(error));
     for (const GameProcessFacts& process : running.processes) {
         if (!process.folder.empty()) places.runningFolders.push_back(pathFromUtf8(process.folder));
     }

@@ -11,6 +11,7 @@
 #include "companion/install/install_check.h"
 #include "companion/install/steam_linux.h"
 #include "companion/paths.h"
+#include "companion/running/game_check.h"
 #include "companion/words/messages.h"
 
 namespace companion {
@@ -63,6 +64,8 @@ std::optional<std::size_t> preferredInstall(const std::vector<GameInstall>& inst
 // The places of this system: its registry and %PROGRAMDATA% on Windows, Steam for Linux in the
 // Linux home (natively, and through Z: under Wine), and the folders of the games running now.
 std::vector<GameInstall> findInstallsHere();
+// The same with the running games given: those `running` names a folder of.
+std::vector<GameInstall> findInstallsHere(const GameFacts& running);
 
 // An install of the game found, with what of ours and the script host's is there.
 struct FoundInstall {

@@ -74,11 +74,11 @@ std::optional<std::string> readAll(const fs::path& path, bool& denied) {
 // When the process started: its start time in clock ticks after boot, against the seconds since
 // boot now (/proc/uptime, to the hundredth), taken back from the time now. Boot's own time
 // (/proc/stat's btime) is only to the second, too coarse for a file copied just before the start.
-std::optional<fs::file_time_type> startTime(const fs::path& proc) {
+std::optional<fs::file_time_type> startTime(const fs::path& procRoot, const fs::path& proc) {
     bool denied = false;
     const auto now = std::chrono::system_clock::now();
     const std::optional<std::string> stat = readAll(proc / "stat", denied);
-    const std::optional<std::string> uptime = readAll("/proc/uptime", denied);
+    const std::optional<std::string> uptime = readAll(procRoot / "uptime", denied);
     if (!stat || !uptime) return std::nullopt;
     // Field 22; the fields after the command name's closing parenthesis start at 3.
     const std::size_t close = stat->rfind(')');
@@ -155,10 +155,14 @@ std::optional<GameProcessFacts> gameProcessFacts(unsigned long pid, std::string_
 }
 
 GameFacts lookAtRunningGame(const fs::path& checkedFolder) {
+    return lookAtRunningGameIn("/proc", checkedFolder);
+}
+
+GameFacts lookAtRunningGameIn(const fs::path& procRoot, const fs::path& checkedFolder) {
     GameFacts facts;
     facts.wine = true;  // RDR2.exe runs on Linux only under Wine or Proton
     std::error_code error;
-    for (fs::directory_iterator entry("/proc", error), end; !error && entry != end;
+    for (fs::directory_iterator entry(procRoot, error), end; !error && entry != end;
          entry.increment(error)) {
         const std::string name = entry->path().filename().string();
         if (name.empty() ||
@@ -181,7 +185,7 @@ GameFacts lookAtRunningGame(const fs::path& checkedFolder) {
         }
         std::optional<GameProcessFacts> game = gameProcessFacts(pid, *maps, checkedFolder);
         if (!game) continue;
-        const std::optional<fs::file_time_type> started = startTime(entry->path());
+        const std::optional<fs::file_time_type> started = startTime(procRoot, entry->path());
         const fs::path plugin = checkedFolder / "Dwindler.asi";
         std::error_code timeError;
         const fs::file_time_type written = fs::last_write_time(plugin, timeError);

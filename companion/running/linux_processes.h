@@ -24,4 +24,9 @@ bool commandLineNamesGame(std::string_view commandLine);
 std::optional<GameProcessFacts> gameProcessFacts(unsigned long pid, std::string_view maps,
                                                  const std::filesystem::path& checkedFolder);
 
+// lookAtRunningGame over a tree laid out as /proc (its pid folders with cmdline, maps and stat,
+// and uptime): the system's own is "/proc".
+GameFacts lookAtRunningGameIn(const std::filesystem::path& procRoot,
+                              const std::filesystem::path& checkedFolder);
+
 }  // namespace companion

@@ -37,6 +37,19 @@ PeShape with(void (*change)(PeShape&)) {
     return shape;
 }
 
+// The bytes of the usual file with one number changed, at a place pe_bytes.h lays out: the
+// resource table's address in the optional header, the data entry of the version (its address
+// and size) and the fixed part's length in VS_VERSIONINFO.
+constexpr std::size_t kResourceTableAddress = 0x44 + 20 + 112 + 16;
+constexpr std::size_t kVersionDataAddress = 0x200 + 0x48, kVersionDataSize = 0x200 + 0x4C;
+constexpr std::size_t kFixedPartLength = 0x200 + 0x58 + 2;
+
+std::string patched(std::size_t at, std::uint32_t value, std::size_t size = 4) {
+    std::string pe = testing_pe::peBytes({});
+    testing_pe::put(pe, at, value, size);
+    return pe;
+}
+
 const VersionCase kVersionCases[] = {
     {"VersionResource", testing_pe::peBytes({}), "1.0.1491.50"},
     {"ThirtyTwoBitHeader", testing_pe::peBytes(with([](PeShape& s) { s.is64 = false; })),
@@ -94,6 +107,12 @@ const VersionCase kVersionCases[] = {
          s.resourceRawSize = 0x100;
      })),
      "1.0.1491.50"},
+    // Addresses that no section holds, and a version block too short for its fixed part: no
+    // version is made up, and the link date stands in.
+    {"ResourceTableInNoSection", patched(kResourceTableAddress, 0x9000), "built 2019-11-06"},
+    {"VersionDataInNoSection", patched(kVersionDataAddress, 0x9000), "built 2019-11-06"},
+    {"VersionDataShorterThanTheFixedPart", patched(kVersionDataSize, 40 + 51), "built 2019-11-06"},
+    {"FixedPartLengthTooShort", patched(kFixedPartLength, 51, 2), "built 2019-11-06"},
     {"TruncatedInTheResources", testing_pe::peBytes({}).substr(0, 0x230), "built 2019-11-06"},
     {"TruncatedInTheHeader", testing_pe::peBytes({}).substr(0, 0x50), ""},
     {"NotAProgram", "[SETTINGS]\r\nEnabled=TRUE\r\n", ""},

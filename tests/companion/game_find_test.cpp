@@ -16,6 +16,7 @@
 #include "companion/install/store_files.h"
 #include "companion/words/report_output.h"
 #include "tests/support/case_name.h"
+#include "tests/support/home_folder.h"
 #include "tests/support/pe_bytes.h"
 #include "tests/support/temp_folder.h"
 
@@ -361,6 +362,24 @@ TEST_P(NamedInstall, IsFoundOnceWithEachStore) {
 
 INSTANTIATE_TEST_SUITE_P(Stores, NamedInstall, testing::ValuesIn(kNamedCases),
                          test_support::CaseName{});
+
+// The running games of this system are places looked at too: a game's folder is an install
+// that runs, one whose folder could not be read (closed to us) adds none.
+TEST(FindInstallsHere, TakeTheRunningGamesFolder) {
+    Disk disk;
+    disk.game("Games/RDR2");
+    disk.write("home/.keep", "");
+    const test_support::HomeFolder home(disk.path("home"));
+    companion::GameFacts running;
+    running.checked = running.wine = true;
+    running.processes.resize(2);
+    running.processes[0].accessDenied = true;
+    running.processes[1].folder = companion::pathText(disk.path("Games/RDR2"));
+    running.processes[1].readable = true;
+    EXPECT_THAT(describe(companion::findInstallsHere(running), disk.root()),
+                ElementsAre("Games/RDR2: running"));
+    EXPECT_THAT(companion::findInstallsHere(companion::GameFacts{}), IsEmpty());
+}
 
 TEST(FindInstalls, NothingAnywhere) {
     TableRegistry registry;

@@ -3,12 +3,16 @@
 #include "companion/install/plugin_install.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <ostream>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -142,6 +146,16 @@ const InstallCase kInstallCases[] = {
      notRunning, true,
      "Dwindler.asi 0.9.0.0 is installed in GAME. There was no Dwindler.ini to copy, so the plug-in "
      "uses its fallback set until one is made.",
+     pluginOf(9), std::nullopt},
+    // Dwindler.asi goes in, Dwindler.ini fails for a reason that is no refusal of rights (here
+    // the name its temporary copy needs is taken by a folder; a full disk says so the same way).
+    {"TheSettingsCannotBeCopied",
+     [](const Folders& f) {
+         f.put("game/Dwindler.ini." + std::to_string(getpid()) + ".dwindler-tmp/taken", "");
+     },
+     notRunning, true,
+     "Dwindler.asi 0.9.0.0 is installed in GAME. Dwindler.ini is not copied. Dwindler.ini could "
+     "not be written, so nothing was changed: File exists.",
      pluginOf(9), std::nullopt},
     {"RefusedWhileTheGameHasItLoaded",
      [](const Folders& f) { f.put("game/Dwindler.asi", pluginOf(8)); }, loadedHere, false,
@@ -326,6 +340,86 @@ TEST_P(Remove, LeavesTheFolderAsSaid) {
 
 INSTANTIATE_TEST_SUITE_P(Folders, Remove, testing::ValuesIn(kRemoveCases),
                          test_support::CaseName{});
+
+// A file the system will not delete for a reason other than rights, as a file another program
+// holds open is on Windows: here a mount point ("Device or resource busy"), the file bound over
+// itself in a mount namespace of this test process's own, which goes with the process.
+bool mountedOverItself(const fs::path& file) {
+    static const bool ownNamespace =
+        unshare(CLONE_NEWNS) == 0 && mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+    return ownNamespace && mount(file.c_str(), file.c_str(), nullptr, MS_BIND, nullptr) == 0;
+}
+
+struct RemoveFailureCase {
+    const char* name;
+    const char* busy;
+    std::string sentence;
+    bool pluginStays;
+};
+
+void PrintTo(const RemoveFailureCase& c, std::ostream* out) { *out << c.name; }
+
+// The system's words, and no call for an administrator, who could do no better.
+const RemoveFailureCase kRemoveFailureCases[] = {
+    {"TheSettingsStay", "game/Dwindler.ini",
+     "Dwindler.asi is removed from GAME, but Dwindler.ini is not: Device or resource busy.", false},
+    {"ThePluginStays", "game/Dwindler.asi",
+     "Dwindler.asi could not be removed from GAME: Device or resource busy. Nothing was removed.",
+     true},
+};
+
+class RemoveFailure : public testing::TestWithParam<RemoveFailureCase> {};
+
+TEST_P(RemoveFailure, SaysTheSystemsReason) {
+    const RemoveFailureCase& c = GetParam();
+    Folders folders;
+    folders.put("game/Dwindler.asi", pluginOf(9));
+    folders.put("game/Dwindler.ini", kPlayersIni);
+    if (!mountedOverItself(folders.path(c.busy))) {
+        GTEST_SKIP() << "this test may not mount a file over another";
+    }
+    const companion::PluginChange change = companion::removePlugin(folders.path("game"), true, {});
+    ASSERT_EQ(umount(folders.path(c.busy).c_str()), 0);
+    EXPECT_FALSE(change.done);
+    EXPECT_FALSE(change.needsAdministrator);
+    EXPECT_EQ(change.refusal, companion::ChangeRefusal::Other);
+    EXPECT_EQ(change.sentence, withFolders(c.sentence, folders));
+    EXPECT_EQ(folders.bytesOf("game/Dwindler.asi").has_value(), c.pluginStays);
+    EXPECT_EQ(folders.bytesOf("game/Dwindler.ini"), kPlayersIni);
+    EXPECT_EQ(
+        companion::elevatedSentence(companion::elevatedStatus(change), false, folders.path("game")),
+        "Nothing was changed: the change with administrator rights failed.");
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, RemoveFailure, testing::ValuesIn(kRemoveFailureCases),
+                         test_support::CaseName{});
+
+// The elevated copy tells the window its reason by exit status alone: each reason its own
+// status, none of them 0 (done), 1 (the runtime's for a crash) or the usage status, and each
+// read back as the same reason; any other status is a failure without a reason.
+TEST(ElevatedStatus, CarriesEachReasonThere) {
+    using companion::ChangeRefusal;
+    std::set<int> statuses;
+    for (ChangeRefusal why :
+         {ChangeRefusal::GameRunning, ChangeRefusal::NotGameFolder, ChangeRefusal::Administrator,
+          ChangeRefusal::NoRelease, ChangeRefusal::Other}) {
+        companion::PluginChange change;
+        change.refusal = why;
+        const int status = companion::elevatedStatus(change);
+        EXPECT_TRUE(statuses.insert(status).second) << status;
+        EXPECT_NE(status, 0);
+        EXPECT_NE(status, 1);
+        EXPECT_NE(status, companion::kElevatedUsageStatus);
+        EXPECT_EQ(companion::refusalOfStatus(status), why) << status;
+    }
+    companion::PluginChange done;
+    done.done = true;
+    EXPECT_EQ(companion::elevatedStatus(done), 0);
+    EXPECT_EQ(companion::refusalOfStatus(0), ChangeRefusal::None);
+    for (int status : {1, 7, companion::kElevatedUsageStatus, -1073741819}) {
+        EXPECT_EQ(companion::refusalOfStatus(status), ChangeRefusal::Other) << status;
+    }
+}
 
 TEST(Remove, RefusedOutsideAGameFolder) {
     Folders folders;

@@ -4,10 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tests/support/case_name.h"
+#include "tests/support/home_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -68,6 +74,9 @@ INSTANTIATE_TEST_SUITE_P(
         LaunchCase{"CurlyQuotesAndNoCommand", "WINEDLLOVERRIDES=\u201Cdinput8=n,b\u201D",
                    "dinput8.dll", LaunchOverride::CurlyQuotes, kPlain, ""},
         LaunchCase{"NoCommand", "WINEDLLOVERRIDES=\"dinput8=n,b\"", "dinput8.dll",
+                   LaunchOverride::NoCommand, kPlain, ""},
+        // The quote left open and no %command%: the fix closes it.
+        LaunchCase{"NoCommandQuoteLeftOpen", "WINEDLLOVERRIDES=\"dinput8=n,b", "dinput8.dll",
                    LaunchOverride::NoCommand, kPlain, ""},
         LaunchCase{"NoCommandBeforeArguments", "WINEDLLOVERRIDES=\"dinput8=n,b\" -vulkan",
                    "dinput8.dll", LaunchOverride::NoCommand,
@@ -138,6 +147,11 @@ INSTANTIATE_TEST_SUITE_P(
         RegistryCase{"AnotherValueStartingSo",
                      kRegistryHead + "[Software\\\\Wine\\\\DllOverrides] 1\n"
                                      "\"dinput8x\"=\"native\"\n",
+                     false},
+        // A value whose quote is never closed (a file cut short) is no override.
+        RegistryCase{"ValueCutShort",
+                     kRegistryHead + "[Software\\\\Wine\\\\DllOverrides] 1\n"
+                                     "\"dinput8\"=\"native",
                      false},
         RegistryCase{"Empty", "", false}),
     test_support::CaseName());
@@ -229,5 +243,56 @@ INSTANTIATE_TEST_SUITE_P(
                     "the game folder's dinput8.dll." +
                         kFix + kPlain}),
     test_support::CaseName());
+
+// The verdict on the install Steam for Linux runs, found in the home: before the game first
+// started there is no prefix to read, and only the launch options count; the prefix's registry
+// is read once Steam made it.
+TEST(ProtonVerdictHere, ReadsThePrefixOnlyWhenThereIsOne) {
+    namespace fs = std::filesystem;
+    const test_support::TempFolder home;
+    const fs::path steam = home.path() / ".local/share/Steam/steamapps";
+    const fs::path game = steam / "common/Red Dead Redemption 2";
+    fs::create_directories(game);
+    std::ofstream(steam / "appmanifest_1174180.acf")
+        << "\"AppState\"\n{\n\t\"appid\"\t\t\"1174180\"\n\t\"installdir\"\t\t\"Red Dead "
+           "Redemption 2\"\n}\n";
+    std::ofstream(game / "RDR2.exe") << "MZ";
+    std::ofstream(game / "dinput8.dll") << "MZ";
+    const test_support::HomeFolder homeFolder(home.path());
+    auto verdict = [&] {
+        companion::InstallReport install = companion::checkInstall(game);
+        install.problems.clear();  // the script host and the plug-in, missing here
+        install.notes.clear();
+        companion::addProtonVerdict(install, game);
+        return std::pair{install.problems, install.notes};
+    };
+    // Another prefix's registry in the folder the checker runs from is not the game's.
+    std::ofstream(fs::current_path() / "user.reg")
+        << kRegistryHead
+        << "[Software\\\\Wine\\\\DllOverrides] 1\n\"dinput8\"=\"native,builtin\"\n";
+    const auto [problems, notes] = verdict();
+    EXPECT_EQ(problems,
+              (std::vector<companion::Finding>{
+                  {"proton-not-set",
+                   "Proton may load its own dinput8.dll instead of the game folder's, and "
+                   "then neither the script host nor Dwindler.asi starts: nothing makes "
+                   "it native. In Steam, right-click the game in the Library, choose "
+                   "Properties, and under General set Launch Options to: "
+                   "WINEDLLOVERRIDES=\"dinput8=n,b\" %command%"}}));
+    EXPECT_TRUE(notes.empty());
+
+    const fs::path prefix = steam / "compatdata/1174180/pfx";
+    fs::create_directories(prefix);
+    std::ofstream(prefix / "user.reg") << kRegistryHead
+                                       << "[Software\\\\Wine\\\\DllOverrides] 1\n"
+                                          "\"dinput8\"=\"native,builtin\"\n";
+    const auto [problemsWithPrefix, notesWithPrefix] = verdict();
+    EXPECT_TRUE(problemsWithPrefix.empty());
+    EXPECT_EQ(notesWithPrefix, (std::vector<companion::Finding>{
+                                   {"proton-loaded-prefix",
+                                    "Proton loads the game folder's dinput8.dll: the game's Wine "
+                                    "prefix makes it native (" +
+                                        (prefix / "user.reg").string() + ")."}}));
+}
 
 }  // namespace

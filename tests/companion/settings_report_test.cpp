@@ -373,6 +373,48 @@ INSTANTIATE_TEST_SUITE_P(
                       GameSummaryCase{"CannotLookIn", true, false, true, false, false, false}),
     CaseName{});
 
+// The running game in the JSON: each process with every member, null where a loader or the
+// plug-in is not loaded, and its verdict's code and text; the report's end follows.
+TEST(CheckReport, JsonNamesEachRunningGame) {
+    TempFolder folder;
+    folder.write(kIniName, iniWith("Enabled=TRUE"));
+    companion::SettingsReport report = companion::checkSettings(kSettingsPath, "Dwindler.ini");
+    companion::GameFacts facts;
+    facts.checked = facts.wine = true;
+    companion::GameProcessFacts loaded;
+    loaded.pid = 4242;
+    loaded.folder = "/games/Ré D";
+    loaded.thisFolder = loaded.readable = loaded.pluginNewerThanGame = true;
+    loaded.modules = {
+        {"dinput8.dll", "/games/Ré D/dinput8.dll", companion::ModuleFolder::Game},
+        {"ScriptHookRDR2.dll", "/games/Ré D/ScriptHookRDR2.dll", companion::ModuleFolder::Game},
+        {"Dwindler.asi", "/games/Ré D/Dwindler.asi", companion::ModuleFolder::Game}};
+    companion::GameProcessFacts closed;
+    closed.pid = 7;
+    closed.accessDenied = true;
+    facts.processes = {loaded, closed};
+    report.around.game = companion::judgeGame(facts, {"dinput8.dll"});
+    const std::string json = companion::reportAsJson(report);
+    const std::string game =
+        R"(,"game":{"checked":true,"running":true,"processes":[)"
+        R"({"pid":4242,"folder":"/games/R\u00E9 D","thisFolder":true,"readable":true,)"
+        R"("scriptHost":true,"loader":"dinput8.dll","loaderFolder":"game","plugin":true,)"
+        R"("pluginPath":"/games/R\u00E9 D/Dwindler.asi","pluginNewerThanGame":true,)"
+        R"("verdict":{"code":"game-plugin-older","text":"Dwindler.asi is loaded in the running )"
+        R"(game (process 4242), but the Dwindler.asi here is newer than the game: it was copied )"
+        R"(after the game started, so the game still runs the one it loaded. Restart the )"
+        R"(game."}},)"
+        R"({"pid":7,"folder":"","thisFolder":false,"readable":false,"scriptHost":false,)"
+        R"("loader":null,"loaderFolder":null,"plugin":false,"pluginPath":null,)"
+        R"("pluginNewerThanGame":false,)"
+        R"("verdict":{"code":"game-closed-to-us","text":"RDR2.exe is running (process 7), but )"
+        R"(Windows does not let this program look into it, probably because the game runs as )"
+        R"(administrator: run dwindler-check as administrator too to see whether Dwindler.asi )"
+        R"(is loaded."}}]}})"
+        "\n";
+    EXPECT_EQ(json.substr(json.find(",\"game\":")), game);
+}
+
 TEST(CheckReport, JsonEscapesEveryControlByte) {
     TempFolder folder;
     folder.write(kIniName, iniWith("Enabled=a\x1F\x7F\x01"

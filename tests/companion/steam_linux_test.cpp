@@ -4,7 +4,11 @@
 #include "companion/install/steam_linux.h"
 
 #include <gtest/gtest.h>
+#include <sys/fsuid.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -292,6 +296,10 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"LocalConfigCurlyQuotes",
                  localConfig("WINEDLLOVERRIDES=\u201Cdinput8=n,b\u201D %command%"), std::nullopt,
                  std::nullopt, "WINEDLLOVERRIDES=\u201Cdinput8=n,b\u201D %command%"},
+        // The keys sought, with fewer scopes around them than Steam writes: none is taken.
+        TextCase{"KeysWithoutTheirScopes",
+                 R"("1174180" { "name" "proton_9" "LaunchOptions" "-x" } "MostRecent" "1")",
+                 std::nullopt, std::nullopt, std::nullopt},
         TextCase{"LocalConfigOtherGame",
                  R"("UserLocalConfigStore" { "Software" { "Valve" { "Steam" { "apps"
                     { "228980" { "LaunchOptions" "-x" } } } } } })",
@@ -338,7 +346,8 @@ TEST(ProcMaps, PlaceEachModule) {
                              "4-5 r--p 0 0:0 4 " + (disk.path() / "other").string() +
                              "/version.dll\n" + "5-6 r--p 0 0:0 5 " + game + "/Dwindler.asi\n" +
                              "6-7 r--p 0 0:0 6 /opt/Proton 9.0/files/lib/wine/x86_64-unix/"
-                             "ntdll.so\n";
+                             "ntdll.so\n" +
+                             "7-8 r--p 0 0:0 7 " + game + "/ab\n";
     const auto facts = companion::gameProcessFacts(42, maps, disk.path() / "game");
     ASSERT_TRUE(facts);
     EXPECT_EQ(facts->pid, 42u);
@@ -361,5 +370,166 @@ TEST(ProcMaps, PlaceEachModule) {
     ASSERT_TRUE(elsewhere);
     EXPECT_FALSE(elsewhere->thisFolder);
 }
+
+// A tree laid out as /proc shows Proton's game: pid folders with cmdline, maps and stat, and
+// uptime. The game started kStartedAgo seconds before "now" (uptime less its start time).
+class ProcTree {
+  public:
+    static constexpr double kUptime = 5000.0;
+    ProcTree() {
+        fs::create_directories(root());
+        std::ofstream(root() / "uptime") << kUptime << " 9000.00\n";
+        fs::create_directories(disk_.path() / "game");
+        fs::create_directories(disk_.path() / "other");
+    }
+    fs::path root() const { return disk_.path() / "proc"; }
+    fs::path folder(const std::string& name) const { return disk_.path() / name; }
+
+    // A process whose command line and maps name RDR2.exe in `gameFolder`, with `loaded`
+    // mapped beside it, started `startedAgo` seconds ago; `comm` is its command name in stat.
+    void game(const std::string& pid, const std::string& gameFolder,
+              const std::vector<std::string>& loaded, double startedAgo,
+              const std::string& comm = "RDR2.exe") const {
+        const std::string game = folder(gameFolder).string();
+        std::string maps = "140000000-140001000 r--p 00000000 08:01 7 " + game + "/RDR2.exe\n";
+        for (const std::string& name : loaded) {
+            maps += "7f00-7f01 r--p 00000000 08:01 8 " + game + "/" + name + "\n";
+        }
+        const double ticks = (kUptime - startedAgo) * static_cast<double>(sysconf(_SC_CLK_TCK));
+        std::string stat = pid + " (" + comm + ") S";
+        for (int field = 4; field <= 21; ++field) stat += " 0";
+        stat += " " + std::to_string(static_cast<unsigned long long>(ticks)) + " 0 0\n";
+        process(pid, "Z:\\game\\RDR2.exe", maps, stat);
+    }
+    void process(const std::string& pid, const std::string& commandLine,
+                 const std::optional<std::string>& maps, const std::string& stat = "") const {
+        fs::create_directories(root() / pid);
+        std::ofstream(root() / pid / "cmdline", std::ios::binary) << commandLine << '\0';
+        if (maps) std::ofstream(root() / pid / "maps", std::ios::binary) << *maps;
+        if (!stat.empty()) std::ofstream(root() / pid / "stat", std::ios::binary) << stat;
+    }
+    // Dwindler.asi in `gameFolder`, written `ago` seconds ago.
+    void plugin(const std::string& gameFolder, double ago) const {
+        const fs::path path = folder(gameFolder) / "Dwindler.asi";
+        std::ofstream(path) << "asi";
+        fs::last_write_time(path, fs::file_time_type::clock::now() -
+                                      std::chrono::duration_cast<fs::file_time_type::duration>(
+                                          std::chrono::duration<double>(ago)));
+    }
+
+  private:
+    test_support::TempFolder disk_;
+};
+
+// One line per process, in pid order: what the walk made of it.
+std::vector<std::string> processLines(const companion::GameFacts& facts) {
+    std::vector<std::string> lines;
+    for (const companion::GameProcessFacts& p : facts.processes) {
+        std::string line = std::to_string(p.pid) + " " + fs::path(p.folder).filename().string();
+        line += p.thisFolder ? " here" : "";
+        line += p.readable ? " readable" : "";
+        line += p.accessDenied ? " denied" : "";
+        line += p.pluginNewerThanGame ? " copied-after-start" : "";
+        for (const companion::LoadedModule& m : p.modules) line += " " + m.name;
+        lines.push_back(line);
+    }
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
+// The game found by its command line and its maps, in this folder or another; a process that
+// only names it (Proton's script), one that ended (empty maps) and a folder that is no pid are
+// passed over.
+TEST(ProcWalk, FindsTheGameAndWhatItLoaded) {
+    using namespace std::string_literals;
+    const ProcTree proc;
+    proc.game("1200", "game", {"ScriptHookRDR2.dll", "dinput8.dll", "Dwindler.asi"}, 100,
+              "RDR2.exe (x) y");
+    proc.game("1300", "other", {"dinput8.dll"}, 100);
+    proc.game("self", "game", {"Dwindler.asi"}, 100);
+    proc.process("1400", "python3\0/opt/proton\0Z:\\game\\RDR2.exe"s,
+                 "7f-80 r--p 0 0:0 1 /usr/bin/python3\n");
+    proc.process("1500", "Z:\\game\\RDR2.exe", "");
+    proc.process("1600", "/usr/bin/bash", "140000000-140001000 r--p 0 0:0 1 /x/RDR2.exe\n");
+    proc.plugin("game", 10);
+    proc.plugin("other", 10);
+    const companion::GameFacts facts =
+        companion::lookAtRunningGameIn(proc.root(), proc.folder("game"));
+    EXPECT_TRUE(facts.checked);
+    EXPECT_TRUE(facts.wine);
+    EXPECT_EQ(processLines(facts),
+              (std::vector<std::string>{
+                  "1200 game here readable copied-after-start ScriptHookRDR2.dll dinput8.dll "
+                  "Dwindler.asi",
+                  "1300 other readable dinput8.dll"}));
+}
+
+TEST(ProcWalk, NoGameIsNotLookedAt) {
+    const ProcTree proc;
+    proc.process("1400", "/usr/bin/bash", "7f-80 r--p 0 0:0 1 /usr/bin/bash\n");
+    const companion::GameFacts facts =
+        companion::lookAtRunningGameIn(proc.root(), proc.folder("game"));
+    EXPECT_FALSE(facts.checked);
+    EXPECT_TRUE(facts.processes.empty());
+    // A system without /proc (a sandbox) has nothing to say either.
+    const companion::GameFacts none =
+        companion::lookAtRunningGameIn(proc.root() / "missing", proc.folder("game"));
+    EXPECT_FALSE(none.checked);
+    EXPECT_TRUE(none.processes.empty());
+}
+
+// Another user's game: its command line can be read, its maps cannot. Root reads every file,
+// so the walk runs with another user's file-system rights (setfsuid, this thread only).
+TEST(ProcWalk, AGameClosedToUsIsNamed) {
+    const ProcTree proc;
+    proc.game("1700", "game", {"Dwindler.asi"}, 100);
+    fs::permissions(proc.root() / "1700" / "maps", fs::perms::none);
+    const bool root = geteuid() == 0;
+    if (root) setfsuid(65534);
+    const bool closed = !std::ifstream(proc.root() / "1700" / "maps");
+    const companion::GameFacts facts =
+        closed ? companion::lookAtRunningGameIn(proc.root(), proc.folder("game"))
+               : companion::GameFacts{};
+    if (root) setfsuid(0);
+    if (!closed) GTEST_SKIP() << "this system lets the test read a file of mode 000";
+    EXPECT_TRUE(facts.checked);
+    EXPECT_EQ(processLines(facts), (std::vector<std::string>{"1700  denied"}));
+}
+
+struct StartCase {
+    const char* name;
+    double startedAgo;
+    std::optional<double> pluginWrittenAgo;  // none: no Dwindler.asi
+    const char* comm;
+    bool copiedAfterStart;
+};
+
+void PrintTo(const StartCase& c, std::ostream* out) { *out << c.name; }
+
+class ProcStart : public testing::TestWithParam<StartCase> {};
+
+// Dwindler.asi written after the game started (so not the one it loaded) against its start
+// time, which is stat's field 22 in ticks after boot, however the command name is spelt.
+TEST_P(ProcStart, TellsAPluginCopiedAfterTheGameStarted) {
+    const StartCase& c = GetParam();
+    const ProcTree proc;
+    proc.game("1800", "game", {"dinput8.dll", "ScriptHookRDR2.dll"}, c.startedAgo, c.comm);
+    if (c.pluginWrittenAgo) proc.plugin("game", *c.pluginWrittenAgo);
+    const companion::GameFacts facts =
+        companion::lookAtRunningGameIn(proc.root(), proc.folder("game"));
+    ASSERT_EQ(facts.processes.size(), 1u);
+    EXPECT_EQ(facts.processes[0].pluginNewerThanGame, c.copiedAfterStart);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Times, ProcStart,
+    testing::Values(StartCase{"CopiedAfter", 100, 10, "RDR2.exe", true},
+                    StartCase{"CopiedJustAfter", 100, 98, "RDR2.exe", true},
+                    StartCase{"CopiedBefore", 100, 200, "RDR2.exe", false},
+                    StartCase{"CopiedJustBefore", 100, 102, "RDR2.exe", false},
+                    StartCase{"NoPlugin", 100, std::nullopt, "RDR2.exe", false},
+                    StartCase{"ParenthesesInTheName", 100, 200, "a) 1 2 3 (b", false},
+                    StartCase{"ParenthesesInTheNameCopiedAfter", 100, 10, "a) 1 2 3 (b", true}),
+    test_support::CaseName());
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "companion/install/game_find.h"
 #include "companion/settings/scale_reading.h"
 #include "tests/support/case_name.h"
+#include "tests/support/home_folder.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -341,6 +342,26 @@ TEST(SupportText, SaysEachThingOnce) {
     }
 }
 
+// The game folder named otherwise than the list names it (through a link, or with a separator
+// at its end) is the listed install all the same: its loaders and versions said once.
+TEST(SupportText, KnowsTheListedFolderHoweverItIsNamed) {
+    namespace fs = std::filesystem;
+    const test_support::TempFolder disk;
+    const fs::path real = disk.path() / "RDR2";
+    fs::create_directory(real);
+    fs::create_directory_symlink(real, disk.path() / "Link");
+    for (const std::string& named :
+         {companion::pathText(disk.path() / "Link"), companion::pathText(real) + "/"}) {
+        companion::SupportFacts facts = factsWith(true, true);
+        facts.installs[0].install.folder = real;
+        facts.gameFolder = named;
+        const std::string text = companion::supportText(facts);
+        EXPECT_EQ(timesIn(text, kVersions), 1u) << named << "\n" << text;
+        EXPECT_EQ(timesIn(text, ".asi loaders:"), 0u) << named << "\n" << text;
+        EXPECT_EQ(timesIn(text, kAfterUpdate), 1u) << named << "\n" << text;
+    }
+}
+
 // The whole block for the folder Steam lists, another install beside it: the other's versions
 // stay in the list, the game folder's are said in the report, the sentence on updates once.
 TEST(SupportText, ListsOtherInstallsInFull) {
@@ -404,6 +425,42 @@ TEST(SupportFactsFor, SpeaksOfTheFileTheWindowShows) {
     // A folder looked at that does not hold the game is no game folder.
     fs::remove(game / "RDR2.exe");
     EXPECT_EQ(companion::supportFactsFor(game / "Dwindler.ini", game, "x").gameFolder, "");
+}
+
+// Run outside a game folder, the checker speaks of the first install found (here Steam for
+// Linux's, in the home), and of no game folder when none is found.
+TEST(SupportFactsHere, TakesTheFirstInstallFoundOutsideAGameFolder) {
+    namespace fs = std::filesystem;
+    const test_support::TempFolder home;
+    const fs::path steam = home.path() / ".local/share/Steam/steamapps";
+    const fs::path game = steam / "common/Red Dead Redemption 2";
+    fs::create_directories(game);
+    std::ofstream(steam / "appmanifest_1174180.acf")
+        << "\"AppState\"\n{\n\t\"appid\"\t\t\"1174180\"\n\t\"installdir\"\t\t\"Red Dead "
+           "Redemption 2\"\n}\n";
+    std::ofstream(game / "RDR2.exe") << "MZ";
+    std::ofstream(game / "Dwindler.ini") << "[SETTINGS]\nPedScaleMale=0.8\n";
+    const test_support::HomeFolder homeFolder(home.path());
+    const test_support::TempFolder elsewhere;
+
+    const companion::SupportFacts found =
+        companion::supportFactsHere(elsewhere.path(), "dwindler-check 1.2.3");
+    ASSERT_EQ(found.installs.size(), 1u);
+    EXPECT_EQ(found.gameFolder, companion::pathText(game));
+    EXPECT_EQ(found.report.shownPath, companion::pathText(game / "Dwindler.ini"));
+    EXPECT_TRUE(found.report.around.install.game);
+
+    fs::remove(steam / "appmanifest_1174180.acf");
+    const companion::SupportFacts none =
+        companion::supportFactsHere(elsewhere.path(), "dwindler-check 1.2.3");
+    EXPECT_TRUE(none.installs.empty());
+    EXPECT_EQ(none.gameFolder, "");
+    EXPECT_EQ(none.report.shownPath, "Dwindler.ini");
+    EXPECT_FALSE(none.report.around.install.game);
+    EXPECT_NE(companion::supportText(none).find("\nNo game folder to look into.\nSettings file: "
+                                                "Dwindler.ini\n"),
+              std::string::npos)
+        << companion::supportText(none);
 }
 
 }  // namespace
