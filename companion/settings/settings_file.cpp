@@ -433,7 +433,10 @@ WriteResult writeSettings(const fs::path& path, const std::vector<Setting>& sett
             return exists ? readFileBytes(path) == read
                           : fs::status(path, error).type() == fs::file_type::not_found;
         };
-        const Replacement replacement = replaceAtomically(path, bytes, exists, unchanged);
+        // A link to no file holds the name, which a new file could never take: it is replaced,
+        // as a link to a file is.
+        const bool named = exists || fs::is_symlink(fs::symlink_status(path, error));
+        const Replacement replacement = replaceAtomically(path, bytes, named, unchanged);
         if (replacement.failure)
             return fail(replacement.failure->kind, replacement.failure->detail);
         if (!replacement.done) continue;

@@ -132,6 +132,22 @@ TEST(SettingsFile, ANewFileGetsTheUsualPermissions) {
     }
 }
 
+// A link whose file is gone (on a drive not plugged in, say), which the plug-in reads as no file:
+// it is written as a link to a file is, the link replaced by the new file with every key, never
+// taken for a file another program keeps making.
+TEST(SettingsFile, ALinkToNoFileIsReplacedByTheNewFile) {
+    TempFolder folder;
+    fs::create_symlink("elsewhere/Dwindler.ini", kIniName);
+    const companion::WriteResult result = companion::writeSettings(kIniName, {kMale06});
+    EXPECT_TRUE(result.written) << result.problem;
+    EXPECT_TRUE(result.created);
+    EXPECT_FALSE(fs::is_symlink(fs::symlink_status(kIniName)));
+    EXPECT_EQ(contentOf(kIniName),
+              "[SETTINGS]\r\nEnabled=TRUE\r\nPedScaleMale=0.6\r\nPedScaleFemale=0.5\r\n"
+              "PedScaleAnimals=0.5\r\nPlayerScale=1\r\n");
+    EXPECT_THAT(namesIn(folder.path()), ElementsAre(kIniName));
+}
+
 // A run that crashed with the same process id left its temporary file: it never ends up in the
 // settings file, and it does not keep the write from happening.
 TEST(SettingsFile, ATemporaryFileLeftByACrashIsNeverUsed) {
@@ -222,6 +238,10 @@ const RefusalCase kRefusals[] = {
      "a device or a socket), which the plug-in reads as a missing file."},
     {"MissingFolder", [](const TempFolder&) {}, "missing/Dwindler.ini",
      "Dwindler.ini could not be written, so nothing was changed: No such file or directory."},
+    // A name the system itself refuses to open, with its own words: a link that names itself.
+    {"LinkThatLoops", [](const TempFolder&) { fs::create_symlink(kIniName, kIniName); }, kIniName,
+     "Dwindler.ini cannot be written, so nothing was changed: Too many levels of symbolic "
+     "links."},
 };
 
 class SettingsFileRefusal : public ::testing::TestWithParam<RefusalCase> {};
@@ -230,13 +250,14 @@ TEST_P(SettingsFileRefusal, ChangesNothingAndSaysWhy) {
     TempFolder folder;
     GetParam().prepare(folder);
     const std::vector<std::string> before = namesIn(folder.path());
-    const std::string bytes =
-        fs::is_regular_file(GetParam().path) ? contentOf(GetParam().path) : "";
+    std::error_code error;  // a link that loops has no type
+    const bool file = fs::is_regular_file(GetParam().path, error);
+    const std::string bytes = file ? contentOf(GetParam().path) : "";
     const companion::WriteResult result = companion::writeSettings(GetParam().path, {kMale06});
     EXPECT_FALSE(result.written);
     EXPECT_EQ(result.problem, GetParam().problem);
     EXPECT_EQ(namesIn(folder.path()), before);
-    if (fs::is_regular_file(GetParam().path)) {
+    if (file) {
         EXPECT_EQ(contentOf(GetParam().path), bytes);
     }
 }
