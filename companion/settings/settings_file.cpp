@@ -321,6 +321,9 @@ std::string folderOf(const fs::path& path) {
 }  // namespace
 
 std::optional<std::string> readFileBytes(const fs::path& path) {
+    // Only a regular file is opened: a FIFO would block the open, and a folder read as empty.
+    std::error_code error;
+    if (!fs::is_regular_file(fs::status(path, error))) return std::nullopt;
     std::ifstream file(path, std::ios::binary);
     if (!file) return std::nullopt;
     std::ostringstream bytes;
