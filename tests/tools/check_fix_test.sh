@@ -135,6 +135,17 @@ has "percent" '    This one is your choice. To make it, run one of: dwindler-che
 has "percent" 'Nothing was changed: the choices are yours to make.'
 cmp -s before.ini Dwindler.ini || fail "percent: the file changed"
 
+# A key given twice to the same effect: the second line goes, said as a removal, with its text.
+printf '[SETTINGS]\nPedScaleMale=0.8\nPedScaleMale=0.80 ; again\nPedScaleFemale=0.7\nPedScaleAnimals=1.5\nPlayerScale=1\n' >Dwindler.ini
+run --fix --yes Dwindler.ini
+[ "$got" = 0 ] || fail "twice: exit $got"
+printf '%s\n' 'Repairs that make Dwindler.ini read as you meant it:' \
+  '  - line 3: remove PedScaleMale=0.80 ; again' \
+  '    PedScaleMale is given twice, and the plug-in reads only the first: keep one.' \
+  'Made the changes in Dwindler.ini.' >want.txt
+head -4 out.txt | cmp -s want.txt - || { fail "twice: the output"; diff want.txt <(head -4 out.txt); }
+bytesAre "twice" '[SETTINGS]\nPedScaleMale=0.8\nPedScaleFemale=0.7\nPedScaleAnimals=1.5\nPlayerScale=1\n'
+
 # A file this program may not write (made immutable, which even root cannot write): exit 2, the
 # one sentence, and not a byte changed. Natively only: the sentence names the folder as the
 # system it runs on writes it.
