@@ -246,6 +246,16 @@ has "notepad" '  - Dwindler.ini.txt → Dwindler.ini'
 [ ! -e Dwindler.ini.txt ] || fail "notepad: Dwindler.ini.txt is still there"
 bytesAre "notepad" "$repaired"
 
+# One too large to repair (over 1 MiB): renamed with every byte as it was, its lines untouched.
+rm -f Dwindler.ini
+{ printf '[SETTINGS]\r\nPedScaleMale=0,8\r\n;'; head -c 1100000 /dev/zero | tr '\0' x; printf '\r\n'; } >Dwindler.ini.txt
+cp Dwindler.ini.txt large.ini
+run --fix --yes
+has "large" '  - Dwindler.ini.txt → Dwindler.ini'
+has "large" 'Made the changes in Dwindler.ini.'
+[ ! -e Dwindler.ini.txt ] && cmp -s large.ini Dwindler.ini || fail "large: not moved as it was"
+rm large.ini
+
 # On a console (a pseudo-terminal): one question, default No; only y changes the file.
 if [ ${#runner[@]} -eq 0 ] && command -v script >/dev/null; then
   for answer in n '' y; do
