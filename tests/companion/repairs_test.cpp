@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -23,6 +22,7 @@
 #include "platform/profile/profile_syntax.h"
 #include "settings.h"
 #include "tests/support/case_name.h"
+#include "tests/support/immutable_folder.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -613,26 +613,6 @@ INSTANTIATE_TEST_SUITE_P(Places, FileRepairs, ::testing::ValuesIn(kPlaceCases),
 
 // ---- Moving the file, when the disk changes between the look and the move ----
 
-// Makes a folder immutable (which even root cannot write in) for the life of the object.
-class Immutable {
-  public:
-    explicit Immutable(const std::filesystem::path& folder) : folder_(folder) {
-        made_ = std::system(("chattr +i '" + folder_.string() + "' 2>/dev/null").c_str()) == 0;
-    }
-    ~Immutable() {
-        if (!made_) return;
-        const int undone = std::system(("chattr -i '" + folder_.string() + "'").c_str());
-        EXPECT_EQ(undone, 0) << folder_;
-    }
-    Immutable(const Immutable&) = delete;
-    Immutable& operator=(const Immutable&) = delete;
-    bool made() const { return made_; }
-
-  private:
-    std::filesystem::path folder_;
-    bool made_ = false;
-};
-
 struct MoveCase {
     const char* name;
     const char* misplaced;  // the file found, relative, with '/'
@@ -707,7 +687,7 @@ TEST_P(FileRepairsMeanwhile, SayWhatStoppedThem) {
     row.meanwhile(folder);
     std::string said;
     {
-        std::optional<Immutable> locked;
+        std::optional<test_support::ImmutableFolder> locked;
         if (row.immutable) {
             locked.emplace(folder.path() / row.immutable);
             if (!locked->made()) GTEST_SKIP() << "this file system cannot make a folder immutable";
