@@ -351,6 +351,13 @@ const RepairCase kCases[] = {
      {},
      "; sizes\n[SETTINGS] ; mine\n" + kAll,
      reads(true, 0.8f)},
+    // Another program's section before it is no near miss: it stays, and only ours is renamed.
+    {"SectionMisspeltAfterAnother",
+     "[Display]\nWidth=1920\n[Setings]\n" + kAll,
+     {{"fix-section-name", 3, true, "[Setings]", "[SETTINGS]"}},
+     {},
+     "[Display]\nWidth=1920\n[SETTINGS]\n" + kAll,
+     reads(true, 0.8f)},
     {"SectionFullWidthBrackets",
      "\uFF3BSETTINGS\uFF3D\n" + kAll,
      {{"fix-section-name", 1, true, "\uFF3BSETTINGS\uFF3D", "[SETTINGS]"}},
