@@ -513,6 +513,17 @@ TEST_P(RepairTable, GivesExactlyTheRepairedBytesThatThePluginReadsAsMeant) {
 INSTANTIATE_TEST_SUITE_P(EveryRowInEveryForm, RepairTable, ::testing::ValuesIn(everyForm()),
                          formCaseName);
 
+// A Notepad "Unicode" file cut short by a byte, which the lookup ignores: the repaired text goes
+// before it, and the stray byte stays last.
+TEST(Repairs, KeepAUtf16FilesOddLastByteLast) {
+    const std::string before = utf16(kHeader + "PedScaleMale=0,8\n" + kRest) + "X";
+    const Settings inUse = pluginReads(before);
+    ASSERT_TRUE(same(inUse, reads(true, 0.0f)));
+    const std::string repaired = companion::applyRepairs(before, inUse);
+    EXPECT_EQ(repaired, utf16(kHeader + kAll) + "X");
+    EXPECT_TRUE(same(pluginReads(repaired), reads(true, 0.8f)));
+}
+
 // The values the player meant: every certain repair made, each choice by its first option.
 TEST(MeantSettings, AreWhatThePluginReadsOnceEveryRepairIsMadeTheFirstWay) {
     const std::string mistakes =
