@@ -213,6 +213,46 @@ TEST(SettingsFile, AFolderThatRefusesWritesGetsTheProtectedFolderSentence) {
     EXPECT_EQ(contentOf("game/Dwindler.ini"), kFile);
 }
 
+// A small disk of its own (a tmpfs), unmounted before its folder goes.
+class SmallDisk {
+  public:
+    explicit SmallDisk(const char* folder) : folder_(folder) {
+        fs::create_directory(folder_);
+        mounted_ =
+            std::system(("mount -t tmpfs -o size=8k tmpfs " + folder_ + " 2>/dev/null").c_str()) ==
+            0;
+    }
+    ~SmallDisk() {
+        if (!mounted_) return;
+        const int unmounted = std::system(("umount " + folder_).c_str());
+        EXPECT_EQ(unmounted, 0);
+    }
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+    bool mounted() const { return mounted_; }
+
+  private:
+    std::string folder_;
+    bool mounted_ = false;
+};
+
+// A full disk: the temporary file cannot be written whole, so the file stays as it was, the
+// temporary one goes, and the sentence gives the system's reason.
+TEST(SettingsFile, AFullDiskChangesNothingAndSaysSo) {
+    TempFolder folder;
+    const SmallDisk disk("disk");
+    if (!disk.mounted()) GTEST_SKIP() << "no tmpfs can be mounted here";
+    const std::string full = std::string(5000, ';') + "\r\n" + kFile;  // two of its two pages
+    folder.write("disk/Dwindler.ini", full);
+    const companion::WriteResult result = companion::writeSettings("disk/Dwindler.ini", {kMale06});
+    EXPECT_FALSE(result.written);
+    EXPECT_EQ(result.problem,
+              "Dwindler.ini could not be written, so nothing was changed: No space left on "
+              "device.");
+    EXPECT_EQ(contentOf("disk/Dwindler.ini"), full);
+    EXPECT_THAT(namesIn("disk"), ElementsAre(kIniName));
+}
+
 struct RefusalCase {
     const char* name;
     void (*prepare)(const TempFolder& folder);
