@@ -775,6 +775,10 @@ TEST(Session, TheBannerSaysHowManyMistakesAndWhatTheyDo) {
                 "PedScaleAnimals=1.5", "PlayerScale=1.0"}),
          "Dwindler.ini has a mistake that does not change what the game reads now: Repair tidies "
          "it."},
+        {lines({"[SETTINGS]", "PedScaleMale=0.8", "PedScaleMales=0.9", "PedScaleFemale=0.6",
+                "PedScaleAnimals=1.5", "PlayerScale=1.0", "PlayerScale=1.0"}),
+         "Dwindler.ini has 2 mistakes that do not change what the game reads now: Repair tidies "
+         "them."},
         {"\xEF\xBB\xBF" + lines({"[SETTINGS]", "PedScaleMale=0.8", "PedScaleFemale=0.6",
                                  "PedScaleAnimals=1.5", "PlayerScale=1.0"}),
          "Dwindler.ini has a mistake: the game uses the fallback sizes until it is repaired. On "
