@@ -321,6 +321,9 @@ std::string folderOf(const fs::path& path) {
 }  // namespace
 
 std::optional<std::string> readFileBytes(const fs::path& path) {
+    // Only a regular file is opened: a FIFO would block the open, and a folder read as empty.
+    std::error_code error;
+    if (!fs::is_regular_file(fs::status(path, error))) return std::nullopt;
     std::ifstream file(path, std::ios::binary);
     if (!file) return std::nullopt;
     std::ostringstream bytes;
@@ -433,7 +436,10 @@ WriteResult writeSettings(const fs::path& path, const std::vector<Setting>& sett
             return exists ? readFileBytes(path) == read
                           : fs::status(path, error).type() == fs::file_type::not_found;
         };
-        const Replacement replacement = replaceAtomically(path, bytes, exists, unchanged);
+        // A link to no file holds the name, which a new file could never take: it is replaced,
+        // as a link to a file is.
+        const bool named = exists || fs::is_symlink(fs::symlink_status(path, error));
+        const Replacement replacement = replaceAtomically(path, bytes, named, unchanged);
         if (replacement.failure)
             return fail(replacement.failure->kind, replacement.failure->detail);
         if (!replacement.done) continue;

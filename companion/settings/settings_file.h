@@ -54,7 +54,8 @@ struct WriteResult {
 WriteResult writeSettings(const std::filesystem::path& path, const std::vector<Setting>& settings,
                           const std::function<void()>& beforeReplace = {});
 
-// The whole file's bytes, or nothing when it cannot be read.
+// The whole file's bytes, or nothing when it cannot be read or is no regular file (a folder, a
+// FIFO, which is never opened).
 std::optional<std::string> readFileBytes(const std::filesystem::path& path);
 
 // Puts exactly `bytes` in the file at `path`, in the same one step as writeSettings (a flushed

@@ -12,14 +12,17 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "companion/settings/settings_file.h"
 #include "companion/words/messages.h"
 #include "platform/profile/profile_syntax.h"
 #include "settings.h"
 #include "tests/support/case_name.h"
+#include "tests/support/immutable_folder.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -270,6 +273,14 @@ const RepairCase kCases[] = {
      {{0, 1}},
      kHeader + kRest + "PedScaleMale=0.6\n",
      reads(true, 0.6f)},
+    // Misspelt twice: the first is renamed; taking the second's value instead removes the first.
+    {"NearMissKeyTwiceTakenSecond",
+     kHeader + "PedScaleMales=0.8\n" + kRest + "Pedscalemale s=0.6\n",
+     {{"fix-key-name", 2, true, "PedScaleMales=0.8", "PedScaleMale=0.8"},
+      {"fix-key-name", 6, false, "Pedscalemale s=0.6", ""}},
+     {{1, 1}},
+     kHeader + kRest + "PedScaleMale=0.6\n",
+     reads(true, 0.6f)},
     {"KeyTwiceSameValue",
      kHeader + kAll + "PedScaleMale = 0.80\n",
      {{"fix-key-twice", 6, true, "PedScaleMale = 0.80", ""}},
@@ -347,6 +358,13 @@ const RepairCase kCases[] = {
      {{"fix-section-name", 2, true, "[Setings] ; mine", "[SETTINGS] ; mine"}},
      {},
      "; sizes\n[SETTINGS] ; mine\n" + kAll,
+     reads(true, 0.8f)},
+    // Another program's section before it is no near miss: it stays, and only ours is renamed.
+    {"SectionMisspeltAfterAnother",
+     "[Display]\nWidth=1920\n[Setings]\n" + kAll,
+     {{"fix-section-name", 3, true, "[Setings]", "[SETTINGS]"}},
+     {},
+     "[Display]\nWidth=1920\n[SETTINGS]\n" + kAll,
      reads(true, 0.8f)},
     {"SectionFullWidthBrackets",
      "\uFF3BSETTINGS\uFF3D\n" + kAll,
@@ -495,6 +513,17 @@ TEST_P(RepairTable, GivesExactlyTheRepairedBytesThatThePluginReadsAsMeant) {
 INSTANTIATE_TEST_SUITE_P(EveryRowInEveryForm, RepairTable, ::testing::ValuesIn(everyForm()),
                          formCaseName);
 
+// A Notepad "Unicode" file cut short by a byte, which the lookup ignores: the repaired text goes
+// before it, and the stray byte stays last.
+TEST(Repairs, KeepAUtf16FilesOddLastByteLast) {
+    const std::string before = utf16(kHeader + "PedScaleMale=0,8\n" + kRest) + "X";
+    const Settings inUse = pluginReads(before);
+    ASSERT_TRUE(same(inUse, reads(true, 0.0f)));
+    const std::string repaired = companion::applyRepairs(before, inUse);
+    EXPECT_EQ(repaired, utf16(kHeader + kAll) + "X");
+    EXPECT_TRUE(same(pluginReads(repaired), reads(true, 0.8f)));
+}
+
 // The values the player meant: every certain repair made, each choice by its first option.
 TEST(MeantSettings, AreWhatThePluginReadsOnceEveryRepairIsMadeTheFirstWay) {
     const std::string mistakes =
@@ -606,6 +635,113 @@ TEST_P(FileRepairs, PutTheFileWhereThePluginReadsIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Places, FileRepairs, ::testing::ValuesIn(kPlaceCases),
+                         test_support::CaseName());
+
+// ---- Moving the file, when the disk changes between the look and the move ----
+
+struct MoveCase {
+    const char* name;
+    const char* misplaced;  // the file found, relative, with '/'
+    // What happens after the look; "" for the immutable folder: none.
+    void (*meanwhile)(const test_support::TempFolder& folder);
+    const char* immutable;  // a folder made immutable before the move, or nullptr
+    std::string said;
+    std::vector<std::string> filesAfter;
+    const char* settingsAfter;  // what Dwindler.ini holds: the moved bytes, or another's
+};
+
+void PrintTo(const MoveCase& c, std::ostream* out) { *out << c.name; }
+
+constexpr char kMoved[] = "[SETTINGS]\nPedScaleMale=0.8 ; the player's\n";
+constexpr char kTheirs[] = "[SETTINGS]\nPedScaleMale=2 ; another program's\n";
+
+const MoveCase kMoveCases[] = {
+    // Removed in Explorer while the window was open: the reason is the system's.
+    {"RemovedMeanwhile",
+     "Dwindler.ini.txt",
+     [](const test_support::TempFolder& folder) { folder.remove("Dwindler.ini.txt"); },
+     nullptr,
+     "Could not remove Dwindler.ini.txt: No such file or directory.",
+     {},
+     nullptr},
+    // Another program made Dwindler.ini meanwhile: theirs stays, and nothing is said.
+    {"MadeInPlaceMeanwhile",
+     "Dwindler.ini.txt",
+     [](const test_support::TempFolder& folder) { folder.write("Dwindler.ini", kTheirs); },
+     nullptr,
+     "",
+     {"Dwindler.ini", "Dwindler.ini.txt"},
+     kTheirs},
+    // Made a folder of the same name meanwhile: nothing moves, and the reason is the system's.
+    {"ReplacedByAFolder",
+     "Dwindler.ini.txt",
+     [](const test_support::TempFolder& folder) {
+         folder.remove("Dwindler.ini.txt");
+         std::filesystem::create_directory(folder.path() / "Dwindler.ini.txt");
+     },
+     nullptr,
+     "Could not remove Dwindler.ini.txt: Is a directory.",
+     {},
+     nullptr},
+    // The game folder refuses the new file: nothing moves, and the sentence says where.
+    {"GameFolderRefuses",
+     "scripts/Dwindler.ini",
+     [](const test_support::TempFolder&) {},
+     ".",
+     "",
+     {"scripts/Dwindler.ini"},
+     nullptr},
+    // The old place refuses the removal: the file is in place, and the old copy said to stay.
+    {"OldPlaceRefusesRemoval",
+     "scripts/Dwindler.ini",
+     [](const test_support::TempFolder&) {},
+     "scripts",
+     "Could not remove scripts\\Dwindler.ini: Operation not permitted.",
+     {"Dwindler.ini", "scripts/Dwindler.ini"},
+     kMoved},
+};
+
+class FileRepairsMeanwhile : public ::testing::TestWithParam<MoveCase> {};
+
+TEST_P(FileRepairsMeanwhile, SayWhatStoppedThem) {
+    const MoveCase& row = GetParam();
+    test_support::TempFolder folder;
+    std::filesystem::create_directories((folder.path() / row.misplaced).parent_path());
+    folder.write(row.misplaced, kMoved);
+    const std::vector<companion::Repair> repairs = companion::findFileRepairs(folder.path());
+    ASSERT_EQ(repairs.size(), 1u);
+    row.meanwhile(folder);
+    std::string said;
+    {
+        std::optional<test_support::ImmutableFolder> locked;
+        if (row.immutable) {
+            locked.emplace(folder.path() / row.immutable);
+            if (!locked->made()) GTEST_SKIP() << "this file system cannot make a folder immutable";
+        }
+        said = companion::applyFileRepairs(folder.path(), repairs);
+    }
+    // The protected folder's sentence names the folder, which differs from run to run.
+    const std::string expected =
+        row.immutable && std::string(row.immutable) == "."
+            ? companion::writeProblem(companion::WriteFailure::FolderNotWritable,
+                                      folder.path() / "Dwindler.ini", "")
+            : row.said;
+    EXPECT_EQ(said, expected);
+    std::vector<std::string> after;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.path())) {
+        if (entry.is_regular_file()) {
+            after.push_back(entry.path().lexically_relative(folder.path()).generic_string());
+        }
+    }
+    std::sort(after.begin(), after.end());
+    EXPECT_EQ(after, row.filesAfter);
+    if (row.settingsAfter) {
+        std::ifstream in(folder.path() / "Dwindler.ini", std::ios::binary);
+        EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), row.settingsAfter);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Moves, FileRepairsMeanwhile, ::testing::ValuesIn(kMoveCases),
                          test_support::CaseName());
 
 }  // namespace

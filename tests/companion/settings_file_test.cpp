@@ -132,6 +132,22 @@ TEST(SettingsFile, ANewFileGetsTheUsualPermissions) {
     }
 }
 
+// A link whose file is gone (on a drive not plugged in, say), which the plug-in reads as no file:
+// it is written as a link to a file is, the link replaced by the new file with every key, never
+// taken for a file another program keeps making.
+TEST(SettingsFile, ALinkToNoFileIsReplacedByTheNewFile) {
+    TempFolder folder;
+    fs::create_symlink("elsewhere/Dwindler.ini", kIniName);
+    const companion::WriteResult result = companion::writeSettings(kIniName, {kMale06});
+    EXPECT_TRUE(result.written) << result.problem;
+    EXPECT_TRUE(result.created);
+    EXPECT_FALSE(fs::is_symlink(fs::symlink_status(kIniName)));
+    EXPECT_EQ(contentOf(kIniName),
+              "[SETTINGS]\r\nEnabled=TRUE\r\nPedScaleMale=0.6\r\nPedScaleFemale=0.5\r\n"
+              "PedScaleAnimals=0.5\r\nPlayerScale=1\r\n");
+    EXPECT_THAT(namesIn(folder.path()), ElementsAre(kIniName));
+}
+
 // A run that crashed with the same process id left its temporary file: it never ends up in the
 // settings file, and it does not keep the write from happening.
 TEST(SettingsFile, ATemporaryFileLeftByACrashIsNeverUsed) {
@@ -197,6 +213,46 @@ TEST(SettingsFile, AFolderThatRefusesWritesGetsTheProtectedFolderSentence) {
     EXPECT_EQ(contentOf("game/Dwindler.ini"), kFile);
 }
 
+// A small disk of its own (a tmpfs), unmounted before its folder goes.
+class SmallDisk {
+  public:
+    explicit SmallDisk(const char* folder) : folder_(folder) {
+        fs::create_directory(folder_);
+        mounted_ =
+            std::system(("mount -t tmpfs -o size=8k tmpfs " + folder_ + " 2>/dev/null").c_str()) ==
+            0;
+    }
+    ~SmallDisk() {
+        if (!mounted_) return;
+        const int unmounted = std::system(("umount " + folder_).c_str());
+        EXPECT_EQ(unmounted, 0);
+    }
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+    bool mounted() const { return mounted_; }
+
+  private:
+    std::string folder_;
+    bool mounted_ = false;
+};
+
+// A full disk: the temporary file cannot be written whole, so the file stays as it was, the
+// temporary one goes, and the sentence gives the system's reason.
+TEST(SettingsFile, AFullDiskChangesNothingAndSaysSo) {
+    TempFolder folder;
+    const SmallDisk disk("disk");
+    if (!disk.mounted()) GTEST_SKIP() << "no tmpfs can be mounted here";
+    const std::string full = std::string(5000, ';') + "\r\n" + kFile;  // two of its two pages
+    folder.write("disk/Dwindler.ini", full);
+    const companion::WriteResult result = companion::writeSettings("disk/Dwindler.ini", {kMale06});
+    EXPECT_FALSE(result.written);
+    EXPECT_EQ(result.problem,
+              "Dwindler.ini could not be written, so nothing was changed: No space left on "
+              "device.");
+    EXPECT_EQ(contentOf("disk/Dwindler.ini"), full);
+    EXPECT_THAT(namesIn("disk"), ElementsAre(kIniName));
+}
+
 struct RefusalCase {
     const char* name;
     void (*prepare)(const TempFolder& folder);
@@ -222,6 +278,10 @@ const RefusalCase kRefusals[] = {
      "a device or a socket), which the plug-in reads as a missing file."},
     {"MissingFolder", [](const TempFolder&) {}, "missing/Dwindler.ini",
      "Dwindler.ini could not be written, so nothing was changed: No such file or directory."},
+    // A name the system itself refuses to open, with its own words: a link that names itself.
+    {"LinkThatLoops", [](const TempFolder&) { fs::create_symlink(kIniName, kIniName); }, kIniName,
+     "Dwindler.ini cannot be written, so nothing was changed: Too many levels of symbolic "
+     "links."},
 };
 
 class SettingsFileRefusal : public ::testing::TestWithParam<RefusalCase> {};
@@ -230,13 +290,14 @@ TEST_P(SettingsFileRefusal, ChangesNothingAndSaysWhy) {
     TempFolder folder;
     GetParam().prepare(folder);
     const std::vector<std::string> before = namesIn(folder.path());
-    const std::string bytes =
-        fs::is_regular_file(GetParam().path) ? contentOf(GetParam().path) : "";
+    std::error_code error;  // a link that loops has no type
+    const bool file = fs::is_regular_file(GetParam().path, error);
+    const std::string bytes = file ? contentOf(GetParam().path) : "";
     const companion::WriteResult result = companion::writeSettings(GetParam().path, {kMale06});
     EXPECT_FALSE(result.written);
     EXPECT_EQ(result.problem, GetParam().problem);
     EXPECT_EQ(namesIn(folder.path()), before);
-    if (fs::is_regular_file(GetParam().path)) {
+    if (file) {
         EXPECT_EQ(contentOf(GetParam().path), bytes);
     }
 }

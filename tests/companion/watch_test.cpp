@@ -186,6 +186,13 @@ companion::Surroundings withRenameProblem() {
     return around;
 }
 
+// The game with the plug-in, started again between two looks: another process.
+companion::Surroundings restartedGame() {
+    companion::Surroundings around = withGame(true);
+    around.game.processes.front().pid = 8;
+    return around;
+}
+
 const ChangeCase kChanges[] = {
     {"GameStartsWithPlugin", withoutGame(), withGame(true),
      "the game started; Dwindler.asi is loaded in it"},
@@ -193,6 +200,9 @@ const ChangeCase kChanges[] = {
      "the game started; Dwindler.asi is not loaded in it"},
     {"GameExits", withGame(true), withoutGame(), "the game has exited"},
     {"PluginArrives", withGame(false), withGame(true), "Dwindler.asi is loaded in the game"},
+    // Any other change of the running game: its own words, not the ones of a start or an arrival.
+    {"PluginGone", withGame(true), withGame(false), "the running game changed"},
+    {"RestartedBetweenLooks", withGame(true), restartedGame(), "the running game changed"},
     {"NotepadFileAppears", withoutGame(), withNotepadFile(),
      "Dwindler.ini.txt appeared: Notepad saved your edit under that name"},
     {"NotepadFileGoes", withNotepadFile(), withoutGame(), "Dwindler.ini.txt is gone"},

@@ -23,6 +23,7 @@
 #include "companion/words/messages.h"
 #include "settings.h"
 #include "tests/support/case_name.h"
+#include "tests/support/immutable_folder.h"
 #include "tests/support/temp_folder.h"
 #include "tools/settings/disk_file.h"
 
@@ -774,6 +775,10 @@ TEST(Session, TheBannerSaysHowManyMistakesAndWhatTheyDo) {
                 "PedScaleAnimals=1.5", "PlayerScale=1.0"}),
          "Dwindler.ini has a mistake that does not change what the game reads now: Repair tidies "
          "it."},
+        {lines({"[SETTINGS]", "PedScaleMale=0.8", "PedScaleMales=0.9", "PedScaleFemale=0.6",
+                "PedScaleAnimals=1.5", "PlayerScale=1.0", "PlayerScale=1.0"}),
+         "Dwindler.ini has 2 mistakes that do not change what the game reads now: Repair tidies "
+         "them."},
         {"\xEF\xBB\xBF" + lines({"[SETTINGS]", "PedScaleMale=0.8", "PedScaleFemale=0.6",
                                  "PedScaleAnimals=1.5", "PlayerScale=1.0"}),
          "Dwindler.ini has a mistake: the game uses the fallback sizes until it is repaired. On "
@@ -946,6 +951,71 @@ TEST(Session, NoFileAtOpenIsMadeByTheFirstChangeAndRevertRemovesIt) {
     EXPECT_EQ(fileBytes(), std::nullopt);
     EXPECT_EQ(view.status,
               "Removed the settings file, which was not there when this window opened.");
+}
+
+// ---- The file on disk ----
+
+// The worker's look at the game folder and the running game reaches the verdict of Dwindler.ini
+// in the current folder or in a game folder the window chose; a file named on the command line
+// stands alone, as the checker's FILE does.
+TEST(DiskFile, TakesALookAroundOnlyWhereItLooks) {
+    TempFolder folder;
+    std::filesystem::create_directory("game");
+    companion::Surroundings running;
+    running.game.checked = true;
+    running.game.running = true;
+    struct Row {
+        const char* name;
+        DiskFile file;
+        std::string shown;
+        std::optional<std::filesystem::path> lookedAt;
+        bool taken;
+    };
+    const Row rows[] = {
+        {"current folder", DiskFile(kIniName, false), "Dwindler.ini", folder.path(), true},
+        {"game folder", DiskFile::inGameFolder(folder.path() / "game"),
+         (folder.path() / "game" / kIniName).string(), folder.path() / "game", true},
+        {"named", DiskFile("other.ini", true), "other.ini", std::nullopt, false},
+    };
+    for (Row row : rows) {
+        EXPECT_EQ(row.file.name(), row.shown) << row.name;
+        EXPECT_EQ(row.file.lookedAtFolder(), row.lookedAt) << row.name;
+        EXPECT_EQ(row.file.takeSurroundings(running), row.taken) << row.name;
+        EXPECT_EQ(row.file.surroundings(), row.taken ? running : companion::Surroundings{})
+            << row.name;
+        EXPECT_FALSE(row.file.takeSurroundings(running)) << row.name << ": the same look again";
+    }
+}
+
+// Repair moves the Dwindler.ini.txt of the game folder the window chose, wherever it runs.
+TEST(DiskFile, RepairsTheChosenGameFoldersFile) {
+    TempFolder folder;
+    std::filesystem::create_directory("game");
+    folder.write("game/Dwindler.ini.txt", kFile);
+    DiskFile file = DiskFile::inGameFolder(folder.path() / "game");
+    const std::vector<companion::Repair> repairs = file.folderRepairs();
+    ASSERT_EQ(repairs.size(), 1u);
+    EXPECT_EQ(repairs.front().before, "Dwindler.ini.txt");
+    EXPECT_EQ(file.repairFolder(repairs), "");
+    EXPECT_EQ(companion::readFileBytes("game/Dwindler.ini"), kFile);
+    EXPECT_FALSE(std::filesystem::exists("game/Dwindler.ini.txt"));
+    EXPECT_FALSE(std::filesystem::exists(kIniName));
+}
+
+// Revert of a file the window made: it goes again, or the sentence says why it stays.
+TEST(DiskFile, RevertRemovesTheFileItMadeOrSaysWhyNot) {
+    TempFolder folder;
+    folder.write(kIniName, kFile);
+    DiskFile file(kIniName, false);
+    {
+        test_support::ImmutableFolder locked(folder.path());
+        if (!locked.made()) GTEST_SKIP() << "this file system cannot make a folder immutable";
+        EXPECT_EQ(file.restore(std::nullopt),
+                  "Could not remove Dwindler.ini: Operation not permitted.");
+    }
+    EXPECT_EQ(companion::readFileBytes(kIniName), kFile);
+    EXPECT_EQ(file.restore(std::nullopt), "");
+    EXPECT_FALSE(std::filesystem::exists(kIniName));
 }
 
 }  // namespace

@@ -88,6 +88,9 @@ row none    2 "cannot read /dev/zero: it is not a regular file"        /dev/zero
 row fifo    2 "cannot read Dwindler.ini: it is not a regular file"
 row zero    2 "cannot read Dwindler.ini: it is not a regular file"     --json
 row folder  2 "cannot read Dwindler.ini: it is a folder"
+# --fix reads the file to repair it: never one that would block the read.
+row fifo    2 "cannot read Dwindler.ini: it is not a regular file"     --fix
+row fifo    2 "cannot read Dwindler.ini: it is not a regular file"     --fix --yes
 row none    2 "usage: dwindler-check"                  --verbose
 row none    2 "dwindler-check: unknown option --verbose"  --verbose
 row none    2 "dwindler-check: one FILE at most, not a.ini and b.ini"  a.ini b.ini
@@ -98,6 +101,17 @@ row none    1 'PedScaleFemale is "x"'                  "$work/sub/other.ini"
 row none    2 "usage: dwindler-check"                  a.ini b.ini
 row none    0 "Exit status:"                           --help
 row none    0 "dwindler-check $version"                --version
+
+# A name the system refuses to open (a link that names itself): its words, the whole sentence.
+settings_file none
+ln -s Dwindler.ini Dwindler.ini
+status=0
+"$check" </dev/null >"$work/out" 2>"$work/err" || status=$?
+if [ "$status" != 2 ] || [ -s "$work/out" ] ||
+  [ "$(cat "$work/err")" != "dwindler-check: cannot read Dwindler.ini: Too many levels of symbolic links" ]; then
+  echo "FAIL a link that loops: exit $status"; cat "$work/out" "$work/err"; failures=$((failures + 1))
+fi
+rm Dwindler.ini
 
 # Something it did not foresee (here: its current folder deleted under it) ends in one sentence
 # and exit status 2.

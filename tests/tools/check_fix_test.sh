@@ -144,6 +144,17 @@ listing=(
 listed "percent"
 cmp -s before.ini Dwindler.ini || fail "percent: the file changed"
 
+# A key given twice to the same effect: the second line goes, said as a removal, with its text.
+printf '[SETTINGS]\nPedScaleMale=0.8\nPedScaleMale=0.80 ; again\nPedScaleFemale=0.7\nPedScaleAnimals=1.5\nPlayerScale=1\n' >Dwindler.ini
+run --fix --yes Dwindler.ini
+[ "$got" = 0 ] || fail "twice: exit $got"
+printf '%s\n' 'Repairs that make Dwindler.ini read as you meant it:' \
+  '  - line 3: remove PedScaleMale=0.80 ; again' \
+  '    PedScaleMale is given twice, and the plug-in reads only the first: keep one.' \
+  'Made the changes in Dwindler.ini.' >want.txt
+head -4 out.txt | cmp -s want.txt - || { fail "twice: the output"; diff want.txt <(head -4 out.txt); }
+bytesAre "twice" '[SETTINGS]\nPedScaleMale=0.8\nPedScaleFemale=0.7\nPedScaleAnimals=1.5\nPlayerScale=1\n'
+
 # A file this program may not write (made immutable, which even root cannot write): exit 2, the
 # one sentence, and not a byte changed. Natively only: the sentence names the folder as the
 # system it runs on writes it.
@@ -243,6 +254,16 @@ run --fix --yes
 has "notepad" '  - Dwindler.ini.txt → Dwindler.ini'
 [ ! -e Dwindler.ini.txt ] || fail "notepad: Dwindler.ini.txt is still there"
 bytesAre "notepad" "$repaired"
+
+# One too large to repair (over 1 MiB): renamed with every byte as it was, its lines untouched.
+rm -f Dwindler.ini
+{ printf '[SETTINGS]\r\nPedScaleMale=0,8\r\n;'; head -c 1100000 /dev/zero | tr '\0' x; printf '\r\n'; } >Dwindler.ini.txt
+cp Dwindler.ini.txt large.ini
+run --fix --yes
+has "large" '  - Dwindler.ini.txt → Dwindler.ini'
+has "large" 'Made the changes in Dwindler.ini.'
+[ ! -e Dwindler.ini.txt ] && cmp -s large.ini Dwindler.ini || fail "large: not moved as it was"
+rm large.ini
 
 # On a console (a pseudo-terminal): one question, default No; only y changes the file.
 if [ ${#runner[@]} -eq 0 ] && command -v script >/dev/null; then

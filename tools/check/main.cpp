@@ -302,9 +302,8 @@ int runCheck(const Options& options, const check::ConsoleFacts& facts) {
         edit = writeSettings(options, shown);
         if (!edit) return kRefused;
     }
-    if (options.fix && !fixSettings(options, shown, facts, edit)) return kRefused;
     // A missing Dwindler.ini in the current folder is a finding of the report; anything else
-    // that cannot be read is an error.
+    // that cannot be read is an error, before --fix reads it (a FIFO would block the read).
     if (const auto unreadable = companion::unreadableFile(shown);
         unreadable &&
         (options.file || std::filesystem::exists(std::filesystem::symlink_status(shown)))) {
@@ -312,6 +311,7 @@ int runCheck(const Options& options, const check::ConsoleFacts& facts) {
         if (check::shouldWaitBeforeExit(facts, options.json)) check::waitForEnter(stdin, stdout);
         return kRefused;
     }
+    if (options.fix && !fixSettings(options, shown, facts, edit)) return kRefused;
 
     companion::Surroundings around = lookAround(options);
     companion::FileSnapshot seen = companion::snapshotOf(shown);
