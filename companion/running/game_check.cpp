@@ -44,11 +44,20 @@ const LoadedModule* findLoader(const GameProcessFacts& process,
     return elsewhere;
 }
 
+#ifdef _WIN32
+constexpr msg::Id kClosedToUs = msg::game_closed_to_us;
+#else
+// Linux closes another user's process, whatever rights it runs with.
+constexpr msg::Id kClosedToUs = msg::game_closed_to_other_user;
+#endif
+
 // A game whose loaded files could not be listed: refused, or failed while it starts or ends.
+// A refusal keeps one code on every system; only its words say which system refused.
 Finding unreadableVerdict(const GameProcessFacts& facts) {
     const std::string pid = std::to_string(facts.pid);
-    return finding(facts.accessDenied ? msg::game_closed_to_us : msg::game_unreadable,
-                   {{"pid", pid}});
+    if (facts.accessDenied)
+        return Finding{msg::kCodes[msg::game_closed_to_us], say(kClosedToUs, {{"pid", pid}})};
+    return finding(msg::game_unreadable, {{"pid", pid}});
 }
 
 // The verdict on a game whose loaded files were listed.

@@ -242,11 +242,12 @@ TEST_P(UnreadableGame, SaysWhyItCannotTell) {
 INSTANTIATE_TEST_SUITE_P(
     Processes, UnreadableGame,
     ::testing::Values(
+        // On Linux another user's game is closed to us; the code is the one Windows gives.
         UnreadableCase{"AccessDenied", true, "game-closed-to-us",
-                       "RDR2.exe is running (process 99), but Windows does not let this program "
-                       "look into it, probably because the game runs as administrator: run "
-                       "dwindler-check as administrator too to see whether Dwindler.asi is "
-                       "loaded."},
+                       "RDR2.exe is running (process 99), but Linux does not let this program "
+                       "look into it, probably because the game runs as another user: run "
+                       "dwindler-check as the user who started the game to see whether "
+                       "Dwindler.asi is loaded."},
         UnreadableCase{"ModuleListFailed", false, "game-unreadable",
                        "RDR2.exe is running (process 99), but its list of loaded files could not "
                        "be read (it may be starting or closing): run dwindler-check again in a "

@@ -408,9 +408,9 @@ TEST(CheckReport, JsonNamesEachRunningGame) {
         R"("loader":null,"loaderFolder":null,"plugin":false,"pluginPath":null,)"
         R"("pluginNewerThanGame":false,)"
         R"("verdict":{"code":"game-closed-to-us","text":"RDR2.exe is running (process 7), but )"
-        R"(Windows does not let this program look into it, probably because the game runs as )"
-        R"(administrator: run dwindler-check as administrator too to see whether Dwindler.asi )"
-        R"(is loaded."}}]}})"
+        R"(Linux does not let this program look into it, probably because the game runs as )"
+        R"(another user: run dwindler-check as the user who started the game to see whether )"
+        R"(Dwindler.asi is loaded."}}]}})"
         "\n";
     EXPECT_EQ(json.substr(json.find(",\"game\":")), game);
 }
