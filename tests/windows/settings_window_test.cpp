@@ -1380,6 +1380,28 @@ TEST_F(HeldRemove, ClosedWhileTheWorkerLooksRemovesNothing) {
     EXPECT_EQ(bytesOf(ini_), kOpened);
 }
 
+// Asked to close while the second question is up (from the taskbar, say): the window stays, and
+// the answer is taken as given.
+TEST_F(HeldRemove, AskedToCloseDuringTheSecondQuestionItStaysForTheAnswer) {
+    PostMessageW(window_, WM_COMMAND, MAKEWPARAM(kRemove, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(control(kRemove)));
+    ASSERT_TRUE(answerDialog(*this, IDYES)) << "no question whether to remove";
+    HWND question = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (question = ownedDialog()) != nullptr; }))
+        << "no question whether to delete Dwindler.ini too";
+    PostMessageW(window_, WM_CLOSE, 0, 0);
+    EXPECT_FALSE(waitFor([&] { return !IsWindow(question); }, nullptr, std::chrono::seconds(2)))
+        << "the question went with the window";
+    ASSERT_TRUE(answerDialog(*this, IDNO));
+    const std::wstring folder = fs::path(folder_).make_preferred().wstring();
+    ASSERT_TRUE(waitFor([&] {
+        return textOf(control(kStatus)) ==
+               L"Dwindler.asi is removed from " + folder + L"; Dwindler.ini is kept.";
+    })) << narrow(textOf(control(kStatus)));
+    EXPECT_EQ(bytesOf(ini_), kOpened);
+    EXPECT_EQ(closeWithEscape(), 0u);
+}
+
 // Pressed while the look the window asks for every two seconds waits: once the worker lets go,
 // the second question, then the removal, in turn, and the buttons work again.
 TEST_F(HeldRemove, PressedWhileALookWaitsAsksInTurn) {

@@ -220,8 +220,11 @@ void SettingsWindow::tell(const std::string& sentence) {
     show();
 }
 
-// A change still waiting is written before the window goes.
+// A change still waiting is written before the window goes. While a question or a dialog of
+// the window is up, which disables it, the window stays (a close from the taskbar, say): the code
+// that asked goes on with the answer, and with this object.
 void SettingsWindow::close() {
+    if (!IsWindowEnabled(window_)) return;
     session_->flush();
     if (!elevatedSave_.mayClose(*session_, *file_)) {
         show();
