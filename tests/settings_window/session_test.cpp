@@ -1045,6 +1045,19 @@ TEST(Session, ALaterLookTakesAGoneCopyOffTheList) {
     EXPECT_EQ(view.banner, "");
     EXPECT_EQ(view.status, kNoFileYet);
 
+    // The same look again is no change; a copy found elsewhere is.
+    DiskFile file(kIniName, false);
+    EXPECT_TRUE(file.takeSurroundings(window.lookNow()));
+    EXPECT_FALSE(file.takeSurroundings(window.lookNow()));
+    fs::create_directories("scripts");
+    std::ofstream("scripts/Dwindler.ini") << "[SETTINGS]\r\n";
+    const settings_window::FolderLook inScripts = window.lookNow();
+    EXPECT_TRUE(file.takeSurroundings(inScripts));
+    EXPECT_FALSE(file.takeSurroundings(inScripts));
+    fs::remove("scripts/Dwindler.ini");
+    std::ofstream("Dwindler.ini.txt") << "[SETTINGS]\r\n";
+    EXPECT_TRUE(file.takeSurroundings(window.lookNow())) << "another copy, in another place";
+
     DiskFile named(fs::current_path() / "Other.ini", true);
     EXPECT_FALSE(named.takeSurroundings(window.lookNow()));
     ASSERT_TRUE(named.folderRepairs().has_value()) << "a named file waits for no look";
