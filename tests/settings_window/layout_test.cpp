@@ -15,6 +15,7 @@
 #include "companion/words/messages.h"
 #include "tests/support/case_name.h"
 #include "tools/settings/footer.h"
+#include "tools/settings/scale_looks.h"
 
 namespace {
 
@@ -480,6 +481,112 @@ TEST(Layout, EveryNoteIsOneLineAtTheOpeningWidthInEnglish) {
 TEST(Layout, TheVerdictWrapsKeepingItsIndent) {
     EXPECT_EQ(settings_window::verdictWrapped("  - one two three four five six\n", 20),
               "  - one two three\n    four five six\n");
+}
+
+// The sentences the status says at its longest, in `language`: a folder Windows protects, with
+// what waits, and a read-only file.
+std::vector<std::string> longStatuses(companion::Language language) {
+    namespace msg = companion::msg;
+    const std::string folder =
+        "C:\\Program Files (x86)\\Steam\\steamapps\\common\\Red Dead "
+        "Redemption 2";
+    return {companion::sentences(companion::sayIn(language, msg::write_folder_protected,
+                                                  {{"file", "Dwindler.ini"}, {"folder", folder}}),
+                                 companion::sayIn(language, msg::save_kept_unsaved)),
+            companion::sayIn(language, msg::write_read_only, {{"file", "Dwindler.ini"}})};
+}
+
+// An edit control wraps its text inside margins of its own: a pixel or two a side for a Latin
+// font, half a character a side for a Chinese, Japanese or Korean one, about 3 pixels at 96 dpi.
+int editMargins(unsigned dpi) { return 2 * settings_window::scaledForDpi(3, dpi); }
+
+// The status holds every line of its text as the edit control wraps it, inside its margins, at
+// every width from the footer's narrowest on, in every language: its last line is never cut.
+// The measure's widths are exact to the pixel, so that one width or another ends a line within
+// a margin of a word.
+TEST(Layout, TheStatusHoldsEveryLineInsideTheEditControlsMargins) {
+    for (const unsigned dpi : {96u, 120u, 144u, 192u}) {
+        const AverageFont font(dpi);
+        for (std::size_t each = 0; each < companion::kLanguageCount; ++each) {
+            const auto language = static_cast<companion::Language>(each);
+            for (const std::string& status : longStatuses(language)) {
+                LayoutText text = englishText();
+                text.status = status;
+                const int narrowest = settings_window::footerMinimumWidth(dpi, text, font);
+                for (int width = narrowest;
+                     width < narrowest + settings_window::scaledForDpi(600, dpi); ++width) {
+                    const Box box = settings_window::layOutFooter(dpi, width, text, font).status;
+                    const int needed = font.height(status, box.width - editMargins(dpi));
+                    if (needed > box.height) {
+                        ADD_FAILURE()
+                            << "at " << dpi << " dpi and " << width << " pixels, the "
+                            << companion::languageTag(language) << " status needs " << needed
+                            << " pixels of its " << box.height << ": " << status;
+                        break;
+                    }
+                }
+            }
+        }
+    }
+}
+
+// The window's texts in `language`, as the catalogue says them: every caption, the game
+// folder's row, the plug-in's row with Update and Remove, the banner with Repair..., and the
+// longest status.
+LayoutText catalogueText(companion::Language language) {
+    namespace msg = companion::msg;
+    const auto said = [language](msg::Id id,
+                                 std::initializer_list<companion::Placeholder> values = {}) {
+        return companion::sayIn(language, id, values);
+    };
+    LayoutText text = englishText();
+    text.enabledLabel = said(msg::label_enabled);
+    for (std::size_t i = 0; i < text.labels.size(); ++i) {
+        text.labels[i] = said(settings_window::kScaleLooks[i].label);
+    }
+    text.verdictLabel = said(msg::label_verdict);
+    text.normalSizes = said(msg::button_normal_sizes);
+    text.revert = said(msg::button_revert);
+    text.copyHelp = said(msg::button_copy_help);
+    text.folderRow = true;
+    text.folderLabel = said(msg::label_game_folder);
+    text.browse = said(msg::button_browse);
+    text.pluginRow = true;
+    text.pluginSentence = said(msg::need_update, {{"old", "0.8.0.0"}, {"new", "0.9.0.0"}});
+    text.install = said(msg::button_update);
+    text.remove = said(msg::button_remove);
+    text.banner =
+        said(msg::window_banner_fallback_many, {{"file", "Dwindler.ini"}, {"count", "4"}});
+    text.repair = said(msg::button_repair);
+    text.status = longStatuses(language).front();
+    return text;
+}
+
+// At the window's smallest, and with the footer at its narrowest, in every language at every
+// scaling, and with a Copy button as long as a translation might make it: each button holds its
+// caption, and no box overlaps another.
+TEST(Layout, AtItsSmallestEveryLanguagesButtonsFitAndNothingOverlaps) {
+    for (const unsigned dpi : {96u, 120u, 144u, 192u}) {
+        const AverageFont font(dpi);
+        for (std::size_t each = 0; each < companion::kLanguageCount; ++each) {
+            const auto language = static_cast<companion::Language>(each);
+            for (const bool madeUp : {false, true}) {
+                LayoutText text = catalogueText(language);
+                // 40 characters.
+                if (madeUp) text.copyHelp = "&Copy the whole report for a help request";
+                SCOPED_TRACE(std::string(companion::languageTag(language)) + " at " +
+                             std::to_string(dpi) + " dpi, Copy reading " + text.copyHelp);
+                const Size minimum = settings_window::minimumClientSize(dpi, text, font);
+                expectSound(settings_window::splitClient(dpi, minimum, text, font), text, minimum,
+                            font);
+                const int narrowest = settings_window::footerMinimumWidth(dpi, text, font);
+                const FooterLayout footer =
+                    settings_window::layOutFooter(dpi, narrowest, text, font);
+                expectSound(boxesOf(footer, text), narrowest, footer.height, font);
+                EXPECT_GE(footer.copyHelp.width, font.width(text.copyHelp));
+            }
+        }
+    }
 }
 
 }  // namespace
