@@ -1633,20 +1633,38 @@ class ElevatedSave : public SettingsWindowTest {
     unsigned probes_ = 0;
 };
 
-// The longest status the window says, the refusal with its folder and what waits, at every
-// width from the window's narrowest to the one it opens with: every line within the edit
-// control's formatting rectangle, none cut.
-TEST_F(ElevatedSave, ALongStatusShowsEveryLineAtEveryWidth) {
-    moveAndAnswer(IDNO);
-    const std::wstring waiting = refusal() + L" " + kKeptUnsaved;
-    ASSERT_TRUE(waitFor([&] { return textOf(control(kStatus)) == waiting; }))
-        << narrow(textOf(control(kStatus)));
+// The longest status the window says, the refusal with its folder and what waits, in the
+// language the window speaks (DWINDLER_LANG, which it inherits), at every width from the
+// window's narrowest to the one it opens with: every line within the edit control's formatting
+// rectangle, none cut. The edit control breaks lines where it will, not always where the
+// window's measure of the text does: Chinese and Japanese between any two characters.
+class ALongStatus : public ElevatedSave, public testing::WithParamInterface<const char*> {
+  protected:
+    void SetUp() override {
+        const std::string tag = GetParam();
+        SetEnvironmentVariableW(L"DWINDLER_LANG", std::wstring(tag.begin(), tag.end()).c_str());
+        ElevatedSave::SetUp();
+    }
+    void TearDown() override {
+        ElevatedSave::TearDown();
+        SetEnvironmentVariableW(L"DWINDLER_LANG", nullptr);
+    }
+};
+
+TEST_P(ALongStatus, ShowsEveryLineAtEveryWidth) {
+    drag(0, 60);
+    ASSERT_TRUE(answer(IDNO)) << "no question after a refused save";
+    // The refusal names the folder in every language.
+    const std::wstring folder = fs::path(game_).make_preferred().wstring();
+    ASSERT_TRUE(waitFor([&] {
+        return textOf(control(kStatus)).find(folder) != std::wstring::npos;
+    })) << narrow(textOf(control(kStatus)));
     RECT opening{};
     GetWindowRect(window_, &opening);
     MINMAXINFO limits{};
     SendMessageW(window_, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
-    std::printf("At %d dpi, from %ld to %ld pixels wide:\n", gDpi, limits.ptMinTrackSize.x,
-                opening.right - opening.left);
+    std::printf("%s at %d dpi, from %ld to %ld pixels wide:\n", GetParam(), gDpi,
+                limits.ptMinTrackSize.x, opening.right - opening.left);
     expectStatusWhole("as opened");
     // Steps no wider than the edit control's margins, so that some width ends a line within
     // a margin of a word.
@@ -1659,6 +1677,13 @@ TEST_F(ElevatedSave, ALongStatusShowsEveryLineAtEveryWidth) {
     SetWindowPos(window_, nullptr, 0, 0, 1, 1, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     expectStatusWhole("at its smallest");
 }
+
+INSTANTIATE_TEST_SUITE_P(Scripts, ALongStatus, testing::Values("en", "ru", "ja", "zh-Hant"),
+                         [](const testing::TestParamInfo<const char*>& language) {
+                             std::string name = language.param;
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
 
 // Yes: the copy writes the value chosen, the player's comments kept; a move made while it works
 // waits, and closing the window offers to save it too.
