@@ -56,6 +56,12 @@ class AverageFont : public settings_window::TextMeasure {
         }
         return lines * lineHeight();
     }
+    // An edit control wraps its text inside margins of its own: a pixel or two a side for a
+    // Latin font, half a character a side for a Chinese, Japanese or Korean one, about 3 pixels
+    // at 96 dpi.
+    int editHeight(const std::string& text, int width) const override {
+        return height(text, width - 2 * settings_window::scaledForDpi(3, dpi_));
+    }
     int lineHeight() const override { return settings_window::scaledForDpi(16, dpi_); }
     unsigned dpi() const { return dpi_; }
 
@@ -136,6 +142,7 @@ struct Named {
     Box box;
     std::string text;  // what must fit in it ("" for nothing)
     bool wraps;
+    bool edit = false;  // an edit control's text, which it wraps inside its margins
 };
 
 // What scrolls.
@@ -169,7 +176,7 @@ std::vector<Named> boxesOf(const Layout& layout, const LayoutText& text) {
 std::vector<Named> boxesOf(const FooterLayout& footer, const LayoutText& text) {
     std::vector<Named> boxes = {
         {"rule", footer.rule, "", false},
-        {"status", footer.status, text.status, true},
+        {"status", footer.status, text.status, true, true},
         {"normalSizes", footer.normalSizes, text.normalSizes, false},
         {"revert", footer.revert, text.revert, false},
         {"copyHelp", footer.copyHelp, text.copyHelp, false},
@@ -205,8 +212,9 @@ void expectSound(const std::vector<Named>& boxes, int width, int height, const A
         EXPECT_LE(box.bottom(), height) << named.name << " lies past the content";
         if (!named.text.empty()) {
             if (named.wraps) {
-                EXPECT_GE(box.height, font.height(named.text, box.width))
-                    << named.name << " cuts its text";
+                const int needed = named.edit ? font.editHeight(named.text, box.width)
+                                              : font.height(named.text, box.width);
+                EXPECT_GE(box.height, needed) << named.name << " cuts its text";
             } else {
                 EXPECT_GE(box.width, font.width(named.text)) << named.name << " is too narrow";
                 EXPECT_GE(box.height, font.lineHeight()) << named.name << " is too low";
@@ -496,14 +504,11 @@ std::vector<std::string> longStatuses(companion::Language language) {
             companion::sayIn(language, msg::write_read_only, {{"file", "Dwindler.ini"}})};
 }
 
-// An edit control wraps its text inside margins of its own: a pixel or two a side for a Latin
-// font, half a character a side for a Chinese, Japanese or Korean one, about 3 pixels at 96 dpi.
-int editMargins(unsigned dpi) { return 2 * settings_window::scaledForDpi(3, dpi); }
-
-// The status holds every line of its text as the edit control wraps it, inside its margins, at
+// The status holds every line of its text as its edit control wraps it, inside its margins, at
 // every width from the footer's narrowest on, in every language: its last line is never cut.
 // The measure's widths are exact to the pixel, so that one width or another ends a line within
-// a margin of a word.
+// a margin of a word, where the edit control breaks it and a plain measure of the text does
+// not.
 TEST(Layout, TheStatusHoldsEveryLineInsideTheEditControlsMargins) {
     for (const unsigned dpi : {96u, 120u, 144u, 192u}) {
         const AverageFont font(dpi);
@@ -516,7 +521,7 @@ TEST(Layout, TheStatusHoldsEveryLineInsideTheEditControlsMargins) {
                 for (int width = narrowest;
                      width < narrowest + settings_window::scaledForDpi(600, dpi); ++width) {
                     const Box box = settings_window::layOutFooter(dpi, width, text, font).status;
-                    const int needed = font.height(status, box.width - editMargins(dpi));
+                    const int needed = font.editHeight(status, box.width);
                     if (needed > box.height) {
                         ADD_FAILURE()
                             << "at " << dpi << " dpi and " << width << " pixels, the "
