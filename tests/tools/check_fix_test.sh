@@ -43,7 +43,8 @@ listing=(
   '    PedScaleMale has a decimal comma: the plug-in reads only the digits before it.'
   '  - line 5: PlayerScale=big → PlayerScale=1.0'
   '    The plug-in cannot read PlayerScale, so it ignores the whole file: choose the size the game uses now or the normal size.'
-  '    This one is your choice. To make it, run one of: dwindler-check --set PlayerScale=1.0'
+  '    This one is your choice. To make it, run one of:'
+  '      dwindler-check --set PlayerScale=1.0'
   '  - line 6: add PedScaleFemale=0.5'
   '    PedScaleFemale is missing, so the plug-in ignores the whole file: it is added with the size the game uses now.'
 )
@@ -130,9 +131,17 @@ cmp -s want.txt out.txt || { fail "no section: the output"; diff want.txt out.tx
 printf '[SETTINGS]\nPedScaleMale=80%%\nPedScaleFemale=0.7\nPedScaleAnimals=1.5\nPlayerScale=1\n' >Dwindler.ini
 cp Dwindler.ini before.ini
 run --fix --yes Dwindler.ini
-has "percent" '  - line 2: PedScaleMale=80% → PedScaleMale=0.8'
-has "percent" '    This one is your choice. To make it, run one of: dwindler-check --set PedScaleMale=0.8, dwindler-check --set PedScaleMale=80'
-has "percent" 'Nothing was changed: the choices are yours to make.'
+# Each command alone on its line, so that one copied takes nothing else along.
+listing=(
+  'Repairs that make Dwindler.ini read as you meant it:'
+  '  - line 2: PedScaleMale=80% → PedScaleMale=0.8'
+  '    The plug-in ignores a percent sign: PedScaleMale=80% reads as 80, eighty times the normal size.'
+  '    This one is your choice. To make it, run one of:'
+  '      dwindler-check --set PedScaleMale=0.8'
+  '      dwindler-check --set PedScaleMale=80'
+  'Nothing was changed: the choices are yours to make.'
+)
+listed "percent"
 cmp -s before.ini Dwindler.ini || fail "percent: the file changed"
 
 # A file this program may not write (made immutable, which even root cannot write): exit 2, the

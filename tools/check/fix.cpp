@@ -45,15 +45,28 @@ std::string changeText(const companion::Repair& repair, bool aligned) {
     return out;
 }
 
+// The commands that make each choice, each on a line of its own under the sentence: nothing
+// but the command on its line, so that a player who copies it takes no punctuation along.
 std::string setCommands(const companion::Repair& repair) {
-    std::string out;
+    std::vector<std::string> commands;
     for (const std::string& value : repair.optionValues) {
         if (value.empty()) continue;
         const std::string command = "dwindler-check --set " + repair.key + "=" + value;
-        if (out.find(command) != std::string::npos) continue;
-        out += (out.empty() ? "" : ", ") + command;
+        if (std::find(commands.begin(), commands.end(), command) != commands.end()) continue;
+        commands.push_back(command);
     }
+    std::string out;
+    for (const std::string& command : commands) out += "\n      " + command;
     return out;
+}
+
+// The sentence's space before its first command, which now begins a line.
+std::string withoutSpaceBeforeBreaks(std::string text) {
+    for (std::size_t at = text.find(" \n"); at != std::string::npos; at = text.find(" \n", at)) {
+        text.erase(at, 1);
+        at = at > 0 ? at - 1 : 0;
+    }
+    return text;
 }
 
 }  // namespace
@@ -66,7 +79,9 @@ std::string repairsAsText(const std::vector<companion::Repair>& repairs, const s
         if (!repair.certain) {
             const std::string commands = setCommands(repair);
             if (!commands.empty())
-                out += "    " + say(msg::fix_choose, {{"commands", commands}}) + "\n";
+                out += "    " +
+                       withoutSpaceBeforeBreaks(say(msg::fix_choose, {{"commands", commands}})) +
+                       "\n";
         }
     }
     return out;
