@@ -22,8 +22,8 @@ class TextMeasure {
     virtual int height(const std::string& text, int width) const = 0;
     // The height of the text as a read-only multi-line edit control `width` pixels wide shows
     // it: inside the control's own margins, its lines broken where the control breaks them,
-    // which is not always where height() does (in a path, or in Chinese, Japanese or Russian
-    // text).
+    // which is not always where height() does (Wine's, in Russian, Chinese and Japanese
+    // sentences).
     virtual int editHeight(const std::string& text, int width) const = 0;
     // The height of one line.
     virtual int lineHeight() const = 0;
