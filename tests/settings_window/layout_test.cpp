@@ -15,6 +15,7 @@
 #include "companion/words/messages.h"
 #include "tests/support/case_name.h"
 #include "tools/settings/footer.h"
+#include "tools/settings/scale_looks.h"
 
 namespace {
 
@@ -54,6 +55,12 @@ class AverageFont : public settings_window::TextMeasure {
             start = end + 1;
         }
         return lines * lineHeight();
+    }
+    // An edit control wraps its text inside margins of its own: a pixel or two a side for a
+    // Latin font, half a character a side for a Chinese, Japanese or Korean one, about 3 pixels
+    // at 96 dpi.
+    int editHeight(const std::string& text, int width) const override {
+        return height(text, width - 2 * settings_window::scaledForDpi(3, dpi_));
     }
     int lineHeight() const override { return settings_window::scaledForDpi(16, dpi_); }
     unsigned dpi() const { return dpi_; }
@@ -135,6 +142,7 @@ struct Named {
     Box box;
     std::string text;  // what must fit in it ("" for nothing)
     bool wraps;
+    bool edit = false;  // an edit control's text, which it wraps inside its margins
 };
 
 // What scrolls.
@@ -168,7 +176,7 @@ std::vector<Named> boxesOf(const Layout& layout, const LayoutText& text) {
 std::vector<Named> boxesOf(const FooterLayout& footer, const LayoutText& text) {
     std::vector<Named> boxes = {
         {"rule", footer.rule, "", false},
-        {"status", footer.status, text.status, true},
+        {"status", footer.status, text.status, true, true},
         {"normalSizes", footer.normalSizes, text.normalSizes, false},
         {"revert", footer.revert, text.revert, false},
         {"copyHelp", footer.copyHelp, text.copyHelp, false},
@@ -204,8 +212,9 @@ void expectSound(const std::vector<Named>& boxes, int width, int height, const A
         EXPECT_LE(box.bottom(), height) << named.name << " lies past the content";
         if (!named.text.empty()) {
             if (named.wraps) {
-                EXPECT_GE(box.height, font.height(named.text, box.width))
-                    << named.name << " cuts its text";
+                const int needed = named.edit ? font.editHeight(named.text, box.width)
+                                              : font.height(named.text, box.width);
+                EXPECT_GE(box.height, needed) << named.name << " cuts its text";
             } else {
                 EXPECT_GE(box.width, font.width(named.text)) << named.name << " is too narrow";
                 EXPECT_GE(box.height, font.lineHeight()) << named.name << " is too low";
@@ -480,6 +489,109 @@ TEST(Layout, EveryNoteIsOneLineAtTheOpeningWidthInEnglish) {
 TEST(Layout, TheVerdictWrapsKeepingItsIndent) {
     EXPECT_EQ(settings_window::verdictWrapped("  - one two three four five six\n", 20),
               "  - one two three\n    four five six\n");
+}
+
+// The sentences the status says at its longest, in `language`: a folder Windows protects, with
+// what waits, and a read-only file.
+std::vector<std::string> longStatuses(companion::Language language) {
+    namespace msg = companion::msg;
+    const std::string folder =
+        "C:\\Program Files (x86)\\Steam\\steamapps\\common\\Red Dead "
+        "Redemption 2";
+    return {companion::sentences(companion::sayIn(language, msg::write_folder_protected,
+                                                  {{"file", "Dwindler.ini"}, {"folder", folder}}),
+                                 companion::sayIn(language, msg::save_kept_unsaved)),
+            companion::sayIn(language, msg::write_read_only, {{"file", "Dwindler.ini"}})};
+}
+
+// The status holds every line of its text as its edit control wraps it, inside its margins, at
+// every width from the footer's narrowest on, in every language: its last line is never cut.
+// The measure's widths are exact to the pixel, so that one width or another ends a line within
+// a margin of a word, where the edit control breaks it and a plain measure of the text does
+// not.
+TEST(Layout, TheStatusHoldsEveryLineInsideTheEditControlsMargins) {
+    for (const unsigned dpi : {96u, 120u, 144u, 192u}) {
+        const AverageFont font(dpi);
+        for (std::size_t each = 0; each < companion::kLanguageCount; ++each) {
+            const auto language = static_cast<companion::Language>(each);
+            for (const std::string& status : longStatuses(language)) {
+                LayoutText text = englishText();
+                text.status = status;
+                const int narrowest = settings_window::footerMinimumWidth(dpi, text, font);
+                for (int width = narrowest;
+                     width < narrowest + settings_window::scaledForDpi(600, dpi); ++width) {
+                    const Box box = settings_window::layOutFooter(dpi, width, text, font).status;
+                    const int needed = font.editHeight(status, box.width);
+                    if (needed > box.height) {
+                        ADD_FAILURE()
+                            << "at " << dpi << " dpi and " << width << " pixels, the "
+                            << companion::languageTag(language) << " status needs " << needed
+                            << " pixels of its " << box.height << ": " << status;
+                        break;
+                    }
+                }
+            }
+        }
+    }
+}
+
+// The window's texts in `language`, as the catalogue says them: every caption, the game
+// folder's row, the plug-in's row with Update and Remove, the banner with Repair..., and the
+// longest status.
+LayoutText catalogueText(companion::Language language) {
+    namespace msg = companion::msg;
+    const auto said = [language](msg::Id id,
+                                 std::initializer_list<companion::Placeholder> values = {}) {
+        return companion::sayIn(language, id, values);
+    };
+    LayoutText text = englishText();
+    text.enabledLabel = said(msg::label_enabled);
+    for (std::size_t i = 0; i < text.labels.size(); ++i) {
+        text.labels[i] = said(settings_window::kScaleLooks[i].label);
+    }
+    text.verdictLabel = said(msg::label_verdict);
+    text.normalSizes = said(msg::button_normal_sizes);
+    text.revert = said(msg::button_revert);
+    text.copyHelp = said(msg::button_copy_help);
+    text.folderRow = true;
+    text.folderLabel = said(msg::label_game_folder);
+    text.browse = said(msg::button_browse);
+    text.pluginRow = true;
+    text.pluginSentence = said(msg::need_update, {{"old", "0.8.0.0"}, {"new", "0.9.0.0"}});
+    text.install = said(msg::button_update);
+    text.remove = said(msg::button_remove);
+    text.banner =
+        said(msg::window_banner_fallback_many, {{"file", "Dwindler.ini"}, {"count", "4"}});
+    text.repair = said(msg::button_repair);
+    text.status = longStatuses(language).front();
+    return text;
+}
+
+// At the window's smallest, and with the footer at its narrowest, in every language at every
+// scaling, and with a Copy button as long as a translation might make it: each button holds its
+// caption, and no box overlaps another.
+TEST(Layout, AtItsSmallestEveryLanguagesButtonsFitAndNothingOverlaps) {
+    for (const unsigned dpi : {96u, 120u, 144u, 192u}) {
+        const AverageFont font(dpi);
+        for (std::size_t each = 0; each < companion::kLanguageCount; ++each) {
+            const auto language = static_cast<companion::Language>(each);
+            for (const bool madeUp : {false, true}) {
+                LayoutText text = catalogueText(language);
+                // 40 characters.
+                if (madeUp) text.copyHelp = "&Copy the whole report for a help request";
+                SCOPED_TRACE(std::string(companion::languageTag(language)) + " at " +
+                             std::to_string(dpi) + " dpi, Copy reading " + text.copyHelp);
+                const Size minimum = settings_window::minimumClientSize(dpi, text, font);
+                expectSound(settings_window::splitClient(dpi, minimum, text, font), text, minimum,
+                            font);
+                const int narrowest = settings_window::footerMinimumWidth(dpi, text, font);
+                const FooterLayout footer =
+                    settings_window::layOutFooter(dpi, narrowest, text, font);
+                expectSound(boxesOf(footer, text), narrowest, footer.height, font);
+                EXPECT_GE(footer.copyHelp.width, font.width(text.copyHelp));
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -318,6 +318,41 @@ class SettingsWindowTest : public testing::Test {
         EXPECT_TRUE(IsWindowVisible(control(kRemove)));
     }
 
+    // Every line of the status within the edit control's formatting rectangle, which its
+    // margins and border keep inside its client area: the last line of a long sentence shows
+    // whole, none scrolled out of view. Printed with the numbers it compares.
+    void expectStatusWhole(const std::string& where) const {
+        HWND status = control(kStatus);
+        const auto lines = static_cast<int>(SendMessageW(status, EM_GETLINECOUNT, 0, 0));
+        ASSERT_GE(lines, 2) << where << ": a status too short to show a line cut";
+        // The height of a line: from the top of the first to the top of the second.
+        const auto top = [status](int character) {
+            return static_cast<int>(
+                static_cast<short>(HIWORD(SendMessageW(status, EM_POSFROMCHAR, character, 0))));
+        };
+        const auto lineStart = [status](int line) {
+            return static_cast<int>(SendMessageW(status, EM_LINEINDEX, line, 0));
+        };
+        const int lineHeight = top(lineStart(1)) - top(0);
+        const int lastTop = top(lineStart(lines - 1));
+        RECT format{}, client{};
+        SendMessageW(status, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
+        GetClientRect(status, &client);
+        const LRESULT margins = SendMessageW(status, EM_GETMARGINS, 0, 0);
+        std::printf(
+            "  %s: status %ldx%ld, margins %d+%d, formatting rectangle %ld,%ld-%ld,%ld, "
+            "%d lines of %d, the last from %d\n",
+            where.c_str(), client.right, client.bottom, LOWORD(margins), HIWORD(margins),
+            format.left, format.top, format.right, format.bottom, lines, lineHeight, lastTop);
+        EXPECT_GT(lineHeight, 0) << where;
+        EXPECT_EQ(SendMessageW(status, EM_GETFIRSTVISIBLELINE, 0, 0), 0) << where;
+        EXPECT_LE(lastTop + lineHeight, format.bottom)
+            << where << ": the status's last line is cut";
+        EXPECT_LE(lines * lineHeight, format.bottom - format.top)
+            << where << ": the status has " << lines << " lines";
+        EXPECT_LE(format.bottom, client.bottom) << where;
+    }
+
     // The footer's controls within the client area, below the pane's lowest visible pixel.
     void expectFooterInView() const {
         RECT client{}, rows{};
@@ -1821,6 +1856,58 @@ class ElevatedSave : public SettingsWindowTest {
     fs::path game_, log_;
     unsigned probes_ = 0;
 };
+
+// The longest status the window says, the refusal with its folder and what waits, in the
+// language the window speaks (DWINDLER_LANG, which it inherits), at every width from the
+// window's narrowest to the one it opens with: every line within the edit control's formatting
+// rectangle, none cut. The edit control breaks lines where it will, not always where the
+// window's measure of the text does: Chinese and Japanese between any two characters.
+class ALongStatus : public ElevatedSave, public testing::WithParamInterface<const char*> {
+  protected:
+    void SetUp() override {
+        const std::string tag = GetParam();
+        SetEnvironmentVariableW(L"DWINDLER_LANG", std::wstring(tag.begin(), tag.end()).c_str());
+        ElevatedSave::SetUp();
+    }
+    void TearDown() override {
+        ElevatedSave::TearDown();
+        SetEnvironmentVariableW(L"DWINDLER_LANG", nullptr);
+    }
+};
+
+TEST_P(ALongStatus, ShowsEveryLineAtEveryWidth) {
+    drag(0, 60);
+    ASSERT_TRUE(answer(IDNO)) << "no question after a refused save";
+    // The refusal names the folder in every language.
+    const std::wstring folder = fs::path(game_).make_preferred().wstring();
+    ASSERT_TRUE(waitFor([&] {
+        return textOf(control(kStatus)).find(folder) != std::wstring::npos;
+    })) << narrow(textOf(control(kStatus)));
+    RECT opening{};
+    GetWindowRect(window_, &opening);
+    MINMAXINFO limits{};
+    SendMessageW(window_, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
+    std::printf("%s at %d dpi, from %ld to %ld pixels wide:\n", GetParam(), gDpi,
+                limits.ptMinTrackSize.x, opening.right - opening.left);
+    expectStatusWhole("as opened");
+    // Steps no wider than the edit control's margins, so that some width ends a line within
+    // a margin of a word.
+    for (LONG width = opening.right - opening.left - 3;
+         width >= limits.ptMinTrackSize.x && !HasFailure(); width -= 3) {
+        SetWindowPos(window_, nullptr, 0, 0, width, opening.bottom - opening.top,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        expectStatusWhole(std::to_string(width) + " wide");
+    }
+    SetWindowPos(window_, nullptr, 0, 0, 1, 1, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    expectStatusWhole("at its smallest");
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, ALongStatus, testing::Values("en", "ru", "ja", "zh-Hant"),
+                         [](const testing::TestParamInfo<const char*>& language) {
+                             std::string name = language.param;
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
 
 // Yes: the copy writes the value chosen, the player's comments kept; a move made while it works
 // waits, and closing the window offers to save it too.

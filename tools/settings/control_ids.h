@@ -21,6 +21,8 @@ inline constexpr int kPicture = 200;
 inline constexpr int kVerdictLabel = 210;
 inline constexpr int kVerdict = 211;
 inline constexpr int kStatus = 220;
+// Never shown: the status's text measured as its edit control wraps it.
+inline constexpr int kStatusMeasure = 221;
 inline constexpr int kRevert = 230;
 inline constexpr int kNormalSizes = 231;
 inline constexpr int kCopyHelp = 232;

@@ -138,6 +138,9 @@ void SettingsWindow::createFooter() {
         add(WC_BUTTONW, words(msg::button_repair).c_str(), WS_TABSTOP | BS_PUSHBUTTON, kRepair);
     // The status wraps, and can be selected and copied, like a message box's text.
     status_ = add(WC_EDITW, L"", ES_MULTILINE | ES_READONLY, kStatus);
+    // Its twin, never shown, in which the layout measures the status's text.
+    statusMeasure_ = add(WC_EDITW, L"", ES_MULTILINE | ES_READONLY, kStatusMeasure);
+    if (statusMeasure_) ShowWindow(statusMeasure_, SW_HIDE);
     copyHelp_ = add(WC_BUTTONW, words(msg::button_copy_help).c_str(), WS_TABSTOP | BS_PUSHBUTTON,
                     kCopyHelp);
     normalSizes_ = add(WC_BUTTONW, words(msg::button_normal_sizes).c_str(),

@@ -1,5 +1,6 @@
 #include "tools/settings/fonts.h"
 
+#include <algorithm>
 #include <cwchar>
 
 #include "companion/words/messages.h"
@@ -107,7 +108,8 @@ void Fonts::release() {
     deleteFont(newVerdict_);
 }
 
-GdiMeasure::GdiMeasure(HWND window, HFONT font) : window_(window), dc_(GetDC(window)) {
+GdiMeasure::GdiMeasure(HWND window, HFONT font, HWND edit)
+    : window_(window), edit_(edit), dc_(GetDC(window)) {
     previous_ = SelectObject(dc_, font);
     TEXTMETRICW metrics{};
     GetTextMetricsW(dc_, &metrics);
@@ -132,6 +134,16 @@ int GdiMeasure::height(const std::string& text, int width) const {
     RECT box{0, 0, width, 0};
     DrawTextW(dc_, shown.c_str(), -1, &box, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
     return box.bottom;
+}
+
+// The control itself wraps the text at that width: no reckoning of its margins or of where it
+// breaks a line can drift from what it shows.
+int GdiMeasure::editHeight(const std::string& text, int width) const {
+    if (!edit_) return height(text, width);
+    SetWindowPos(edit_, nullptr, 0, 0, std::max(width, 1), lineHeight_,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowTextW(edit_, wide(text).c_str());
+    return static_cast<int>(SendMessageW(edit_, EM_GETLINECOUNT, 0, 0)) * lineHeight_;
 }
 
 }  // namespace settings_window

@@ -39,20 +39,23 @@ class Fonts {
     HFONT newMessage_ = nullptr, newVerdict_ = nullptr;
 };
 
-// Text measured with a font, as the controls draw it.
+// Text measured with a font, as the controls draw it; an edit control's text with `edit`, a
+// hidden multi-line edit control in that font, as the control wraps it.
 class GdiMeasure : public TextMeasure {
   public:
-    GdiMeasure(HWND window, HFONT font);
+    GdiMeasure(HWND window, HFONT font, HWND edit = nullptr);
     ~GdiMeasure() override;
     GdiMeasure(const GdiMeasure&) = delete;
     GdiMeasure& operator=(const GdiMeasure&) = delete;
 
     int width(const std::string& text) const override;
     int height(const std::string& text, int width) const override;
+    int editHeight(const std::string& text, int width) const override;
     int lineHeight() const override { return lineHeight_; }
 
   private:
     HWND window_;
+    HWND edit_;
     HDC dc_;
     HGDIOBJ previous_;
     int lineHeight_ = 0;

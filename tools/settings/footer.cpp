@@ -14,7 +14,7 @@ namespace {
 // Lengths at 96 dots per inch.
 constexpr int kRuleHeight = 2;  // an etched line is two pixels at any scaling
 constexpr int kMinimumStatusLines = 2;
-constexpr int kEditInside = 8;
+constexpr int kBelowStatus = 8;
 constexpr int kMinimumSentence = 240;
 
 // A sentence that wraps at the left, its buttons at the right margin, the rightmost first.
@@ -24,8 +24,15 @@ struct ButtonRow {
     std::string text;
     std::vector<std::pair<Box*, const std::string*>> buttons;
     int sentenceLines = 1;  // the least it shows
-    int inside = 0;         // kept free inside the sentence's edges, as an edit control keeps
+    bool edit = false;      // the sentence is an edit control's, which wraps it its own way
+    int below = 0;          // kept free below the sentence's last line
 };
+
+// The height of a row's sentence `width` pixels wide: none for no text.
+int sentenceHeight(const ButtonRow& row, int width, const TextMeasure& measure) {
+    if (row.text.empty()) return 0;
+    return row.edit ? measure.editHeight(row.text, width) : measure.height(row.text, width);
+}
 
 // The width of a row's buttons, with a gap before each.
 int buttonsWidth(unsigned dpi, const ButtonRow& row, const TextMeasure& measure) {
@@ -45,9 +52,9 @@ int layOutRow(unsigned dpi, int width, int y, const ButtonRow& row, const TextMe
     const int buttons = buttonsWidth(dpi, row, measure);
     const bool below = width - 2 * margin - buttons < scaledForDpi(kMinimumSentence, dpi);
     const int sentenceWidth = below ? width - 2 * margin : width - 2 * margin - buttons;
-    const int sentence = std::max(wrappedHeight(row.text, sentenceWidth - row.inside, measure),
+    const int sentence = std::max(sentenceHeight(row, sentenceWidth, measure),
                                   row.sentenceLines * measure.lineHeight()) +
-                         row.inside;
+                         row.below;
     const int buttonsY = below ? y + sentence + gap : y;
     int x = width - margin;
     for (const auto& [box, label] : row.buttons) {
@@ -74,14 +81,17 @@ std::vector<ButtonRow> rowsOf(unsigned dpi, const LayoutText& text, FooterLayout
         rows.push_back({&footer.banner, text.banner, {{&footer.repair, &text.repair}}});
     }
     // The status, beside the buttons that change the values and Copy; it shows two lines at
-    // least, so that a sentence of two does not make the window jump.
+    // least, so that a sentence of two does not make the window jump. It is an edit control,
+    // whose text can be selected and copied, and which breaks its lines as it will: measured
+    // as it wraps, so that its last line is never cut.
     rows.push_back({&footer.status,
                     text.status,
                     {{&footer.revert, &text.revert},
                      {&footer.normalSizes, &text.normalSizes},
                      {&footer.copyHelp, &text.copyHelp}},
                     kMinimumStatusLines,
-                    scaledForDpi(kEditInside, dpi)});
+                    true,
+                    scaledForDpi(kBelowStatus, dpi)});
     return rows;
 }
 

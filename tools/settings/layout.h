@@ -20,6 +20,11 @@ class TextMeasure {
     virtual int width(const std::string& text) const = 0;
     // The height of the text wrapped at words to `width` pixels.
     virtual int height(const std::string& text, int width) const = 0;
+    // The height of the text as a read-only multi-line edit control `width` pixels wide shows
+    // it: inside the control's own margins, its lines broken where the control breaks them,
+    // which is not always where height() does (Wine's, in Russian, Chinese and Japanese
+    // sentences).
+    virtual int editHeight(const std::string& text, int width) const = 0;
     // The height of one line.
     virtual int lineHeight() const = 0;
 };

@@ -194,6 +194,7 @@ class SettingsWindow {
     HWND pluginSentence_ = nullptr, install_ = nullptr, remove_ = nullptr;
     HWND banner_ = nullptr, repair_ = nullptr;
     HWND status_ = nullptr, copyHelp_ = nullptr, normalSizes_ = nullptr, revert_ = nullptr;
+    HWND statusMeasure_ = nullptr;  // hidden: the status's text wrapped as the status wraps it
     HWND tooltip_ = nullptr;
     std::vector<std::wstring> tips_;
     std::wstring shownTip_;

@@ -28,7 +28,7 @@ void SettingsWindow::makeFonts() {
         SendMessageW(tooltip_, WM_SETFONT, reinterpret_cast<WPARAM>(fonts_.newMessage()), FALSE);
     }
     fonts_.adopt();
-    const GdiMeasure measure(window_, fonts_.message());
+    const GdiMeasure measure(window_, fonts_.message(), statusMeasure_);
     lineHeight_ = measure.lineHeight();
     if (tooltip_) SendMessageW(tooltip_, TTM_SETMAXTIPWIDTH, 0, scaledForDpi(360, dpi_));
     if (chooseGame_) {
@@ -101,7 +101,7 @@ RECT SettingsWindow::workArea() const {
 void SettingsWindow::fitWorkArea() {
     const RECT work = workArea();
     const SIZE frame = frameSize();
-    const GdiMeasure measure(window_, fonts_.message());
+    const GdiMeasure measure(window_, fonts_.message(), statusMeasure_);
     const Size client = openingClientSize(
         dpi_, {work.right - work.left - frame.cx, work.bottom - work.top - frame.cy}, layoutText(),
         measure);
@@ -116,7 +116,7 @@ void SettingsWindow::fitWorkArea() {
 // as the work area where that is smaller: the rest scrolls in the pane.
 void SettingsWindow::minimumSize(MINMAXINFO* limits) const {
     if (!created_ || !fonts_.message()) return;
-    const GdiMeasure measure(window_, fonts_.message());
+    const GdiMeasure measure(window_, fonts_.message(), statusMeasure_);
     const Size minimum = minimumClientSize(dpi_, layoutText(), measure);
     const SIZE frame = frameSize();
     const RECT work = workArea();
@@ -160,7 +160,7 @@ void SettingsWindow::layout() {
 void SettingsWindow::layoutOnce() {
     RECT client;
     GetClientRect(window_, &client);
-    const GdiMeasure measure(window_, fonts_.message());
+    const GdiMeasure measure(window_, fonts_.message(), statusMeasure_);
     const LayoutText text = layoutText();
     const ClientSplit split = splitClient(dpi_, {client.right, client.bottom}, text, measure);
     const Box& pane = split.pane;
