@@ -19,21 +19,6 @@ void SettingsWindow::startWorker() {
         // again.
         return PostMessageW(window, kWorkDone, 0, reinterpret_cast<LPARAM>(reply)) != FALSE;
     });
-    wchar_t gate[256];
-    const DWORD length = GetEnvironmentVariableW(kWorkerGate, gate, 256);
-    if (length > 0 && length < 256) gate_ = OpenEventW(SYNCHRONIZE, FALSE, gate);
-}
-
-// Every job of the window goes through here: held at the tests' gate, when they name one.
-void SettingsWindow::submit(Worker::Job job, Worker::Kind kind) {
-    if (!worker_) return;
-    if (gate_) {
-        job = [gate = gate_, job = std::move(job)] {
-            WaitForSingleObject(gate, INFINITE);
-            return job();
-        };
-    }
-    worker_->submit(std::move(job), kind);
 }
 
 // A look at the folder the file is in, and the running game: one waiting replaces one asked
@@ -42,11 +27,12 @@ void SettingsWindow::askLookAround() {
     const std::optional<fs::path> folder = file_->lookedAtFolder();
     if (!worker_ || !folder) return;
     const bool current = !gameFolder_;  // the current folder's report also names games elsewhere
-    submit(
+    worker_->submit(
         [this, folder = *folder, current]() -> Worker::Reply {
-            FolderLook around;
+            companion::Surroundings around;
             try {
-                around = lookAroundFile(folder, current);
+                around =
+                    current ? companion::lookAround(false) : companion::lookAroundFolder(folder);
             } catch (...) {
                 around = {};
             }
@@ -57,7 +43,7 @@ void SettingsWindow::askLookAround() {
         kLookKind);
 }
 
-void SettingsWindow::lookedAt(const fs::path& folder, FolderLook around) {
+void SettingsWindow::lookedAt(const fs::path& folder, companion::Surroundings around) {
     // A look at a folder left meanwhile is of no use.
     if (folder == file_->lookedAtFolder()) takeSurroundings(std::move(around));
 }
@@ -68,14 +54,13 @@ void SettingsWindow::workDone(LPARAM reply) {
     if (owned && *owned) (*owned)();
 }
 
-// What is around the file changed: the verdict, the plug-in's row and, for a missing file, the
-// banner of a misplaced copy say so. The rest of the controls show the file, which did not
-// change: a slider being moved is left alone.
-void SettingsWindow::takeSurroundings(FolderLook around) {
+// What is around the file changed: the verdict and the plug-in's row say so. The rest of the
+// controls show the file, which did not change: a slider being moved is left alone.
+void SettingsWindow::takeSurroundings(companion::Surroundings around) {
     if (!file_->takeSurroundings(std::move(around))) return;
-    session_->takeLook();
+    session_->reviewVerdict();
     showPluginRow();
-    show();
+    showVerdict();
 }
 
 // As the window goes: the worker ends (the job at hand first) before the object its replies
@@ -88,8 +73,6 @@ void SettingsWindow::stopThreads() {
     while (PeekMessageW(&done, window_, kWorkDone, kWorkDone, PM_REMOVE)) {
         delete reinterpret_cast<Worker::Reply*>(done.lParam);
     }
-    if (gate_) CloseHandle(gate_);
-    gate_ = nullptr;
     elevatedCopy_.stopWatching();
 }
 
