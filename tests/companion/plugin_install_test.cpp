@@ -344,10 +344,12 @@ INSTANTIATE_TEST_SUITE_P(Folders, Remove, testing::ValuesIn(kRemoveCases),
 // A file the system will not delete for a reason other than rights, as a file another program
 // holds open is on Windows: here a mount point ("Device or resource busy"), the file bound over
 // itself in a mount namespace of this test process's own, which goes with the process.
+// The kernel ignores the file system type of these two calls; it is named all the same, as a
+// null one reads to valgrind as a bad pointer.
 bool mountedOverItself(const fs::path& file) {
     static const bool ownNamespace =
-        unshare(CLONE_NEWNS) == 0 && mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
-    return ownNamespace && mount(file.c_str(), file.c_str(), nullptr, MS_BIND, nullptr) == 0;
+        unshare(CLONE_NEWNS) == 0 && mount("none", "/", "none", MS_REC | MS_PRIVATE, nullptr) == 0;
+    return ownNamespace && mount(file.c_str(), file.c_str(), "none", MS_BIND, nullptr) == 0;
 }
 
 struct RemoveFailureCase {
