@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "companion/utf8_character.h"
 #include "companion/words/text_width.h"
 
 namespace companion {
@@ -47,7 +48,7 @@ std::string jsonString(const std::string& text) {
         } else if (c >= 0x20 && c < 0x7F) {
             out += static_cast<char>(c);
         } else {
-            char escaped[8];
+            char escaped[16];
             std::snprintf(escaped, sizeof escaped, "\\u%04X", c);
             out += escaped;
         }
@@ -55,8 +56,9 @@ std::string jsonString(const std::string& text) {
     return out + "\"";
 }
 
-// A JSON string from UTF-8 text (paths the system gave as UTF-16): each character as itself in
-// ASCII, as \uXXXX (a surrogate pair beyond the BMP) otherwise.
+// A JSON string from UTF-8 text (paths the system gave as UTF-16, or as bytes on Linux): each
+// character as itself in ASCII, as \uXXXX (a surrogate pair beyond the BMP) otherwise. A byte
+// that starts no valid character is U+FFFD, and the text goes on at the next byte.
 std::string jsonUtf8String(const std::string& text) {
     std::string out = "\"";
     auto escape = [&out](unsigned unit) {
@@ -65,30 +67,20 @@ std::string jsonUtf8String(const std::string& text) {
         out += escaped;
     };
     for (std::size_t i = 0; i < text.size();) {
-        const unsigned char lead = static_cast<unsigned char>(text[i]);
-        const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-        if (lead < 0x80) {
-            if (lead == '"' || lead == '\\') out += '\\';
-            if (lead < 0x20 || lead == 0x7F) {
-                escape(lead);
-            } else {
-                out += static_cast<char>(lead);
-            }
-            ++i;
-            continue;
-        }
-        unsigned code = lead & (0xFFu >> (length + 1));
-        for (std::size_t k = 1; k < length && i + k < text.size(); ++k) {
-            code = (code << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3Fu);
-        }
-        if (code >= 0x10000) {
-            code -= 0x10000;
-            escape(0xD800 + (code >> 10));
-            escape(0xDC00 + (code & 0x3FF));
+        const Utf8Character character = utf8CharacterAt(text, i);
+        const unsigned code = character.valid() ? character.code : 0xFFFD;
+        if (code == '"' || code == '\\') {
+            out += '\\';
+            out += static_cast<char>(code);
+        } else if (code >= 0x20 && code < 0x7F) {
+            out += static_cast<char>(code);
+        } else if (code >= 0x10000) {
+            escape(0xD800 + ((code - 0x10000) >> 10));
+            escape(0xDC00 + ((code - 0x10000) & 0x3FF));
         } else {
             escape(code);
         }
-        i += length;
+        i += character.length;
     }
     return out + "\"";
 }

@@ -428,6 +428,51 @@ TEST(FindOutput, TextAndJsonSayTheSame) {
               "is not running.\n");
 }
 
+// A folder's name in the JSON: ASCII as itself, but for a quote, a backslash and a control
+// byte; every other character as \uXXXX, as a surrogate pair beyond U+FFFF; a byte that starts
+// no valid UTF-8 character (a name Linux holds in another encoding) as U+FFFD, and the bytes
+// after it read afresh.
+struct FolderJsonCase {
+    const char* name;
+    std::string folder;  // UTF-8, or bytes that are not
+    std::string json;    // the folder as the JSON string holds it
+};
+
+void PrintTo(const FolderJsonCase& c, std::ostream* out) { *out << c.name; }
+
+const FolderJsonCase kFolderJsonCases[] = {
+    {"Ascii", "/games/RDR2", R"(/games/RDR2)"},
+    {"QuoteBackslashAndControls", "/games/\"a\\b\x01\x1F\x7F",
+     R"(/games/\"a\\b\u0001\u001F\u007F)"},
+    {"TwoBytes", "/games/R\u00E9 D", R"(/games/R\u00E9 D)"},
+    {"ThreeBytes", "/games/\u4E2D \uFFFD \uFFFF", R"(/games/\u4E2D \uFFFD \uFFFF)"},
+    {"BeyondTheBmp", "/games/\U0001F3AE RDR2", R"(/games/\uD83C\uDFAE RDR2)"},
+    {"FirstAndLastBeyondTheBmp", "/games/\U00010000\U0010FFFF",
+     R"(/games/\uD800\uDC00\uDBFF\uDFFF)"},
+    {"LatinOneByte", "/games/R\xE9 D", R"(/games/R\uFFFD D)"},
+    {"StrayContinuation", "/games/\x80x\xBFy", R"(/games/\uFFFDx\uFFFDy)"},
+    {"CutShortBeforeAscii", "/games/\xF0\x9F\x8Ex", R"(/games/\uFFFD\uFFFD\uFFFDx)"},
+    {"CutShortAtTheEnd", "/games/\xE4\xB8", R"(/games/\uFFFD\uFFFD)"},
+    {"Overlong", "/games/\xC0\xA2\xE0\x80\xAF", R"(/games/\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD)"},
+    {"EncodedSurrogate", "/games/\xED\xA0\x80", R"(/games/\uFFFD\uFFFD\uFFFD)"},
+    {"BeyondUnicode", "/games/\xF4\x90\x80\x80\xF8", R"(/games/\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD)"},
+};
+
+class FolderInJson : public ::testing::TestWithParam<FolderJsonCase> {};
+
+TEST_P(FolderInJson, IsEscapedCharacterByCharacter) {
+    const companion::FoundInstall found{{companion::pathFromUtf8(GetParam().folder)}, {}};
+    EXPECT_EQ(companion::installsAsJson({found}),
+              R"({"installs":[{"folder":")" + GetParam().json +
+                  R"(","stores":[],"gameVersion":null,"scriptHost":{"present":false,)"
+                  R"("version":null},"loader":null,"plugin":{"present":false,"version":null},)"
+                  R"("prefix":null,"proton":null}]})"
+                  "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, FolderInJson, ::testing::ValuesIn(kFolderJsonCases),
+                         test_support::CaseName{});
+
 // An install as --find lists it and the window's drop-down shows it: the stores are names, and
 // a game running from the folder is said by the whole line, in the language in use.
 struct InstallTextCase {

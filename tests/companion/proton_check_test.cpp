@@ -249,16 +249,9 @@ INSTANTIATE_TEST_SUITE_P(
 // is read once Steam made it.
 TEST(ProtonVerdictHere, ReadsThePrefixOnlyWhenThereIsOne) {
     namespace fs = std::filesystem;
-    const test_support::TempFolder home;
-    const fs::path steam = home.path() / ".local/share/Steam/steamapps";
-    const fs::path game = steam / "common/Red Dead Redemption 2";
-    fs::create_directories(game);
-    std::ofstream(steam / "appmanifest_1174180.acf")
-        << "\"AppState\"\n{\n\t\"appid\"\t\t\"1174180\"\n\t\"installdir\"\t\t\"Red Dead "
-           "Redemption 2\"\n}\n";
-    std::ofstream(game / "RDR2.exe") << "MZ";
+    const test_support::SteamLinuxHome home;
+    const fs::path& game = home.game();
     std::ofstream(game / "dinput8.dll") << "MZ";
-    const test_support::HomeFolder homeFolder(home.path());
     auto verdict = [&] {
         companion::InstallReport install = companion::checkInstall(game);
         install.problems.clear();  // the script host and the plug-in, missing here
@@ -281,7 +274,7 @@ TEST(ProtonVerdictHere, ReadsThePrefixOnlyWhenThereIsOne) {
                    "WINEDLLOVERRIDES=\"dinput8=n,b\" %command%"}}));
     EXPECT_TRUE(notes.empty());
 
-    const fs::path prefix = steam / "compatdata/1174180/pfx";
+    const fs::path prefix = home.steamapps() / "compatdata/1174180/pfx";
     fs::create_directories(prefix);
     std::ofstream(prefix / "user.reg") << kRegistryHead
                                        << "[Software\\\\Wine\\\\DllOverrides] 1\n"

@@ -568,6 +568,18 @@ TEST(ApplyRepairs, KeepsAnAnsiFileAnsi) {
 
 // ---- The file's name and place ----
 
+// The regular files below the folder, relative, with '/', in order.
+std::vector<std::string> filesIn(const test_support::TempFolder& folder) {
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.path())) {
+        if (entry.is_regular_file()) {
+            files.push_back(entry.path().lexically_relative(folder.path()).generic_string());
+        }
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
 struct PlaceCase {
     const char* name;
     std::vector<std::string> files;  // relative paths, with '/'
@@ -616,14 +628,7 @@ TEST_P(FileRepairs, PutTheFileWhereThePluginReadsIt) {
     }
     EXPECT_EQ(found, row.found);
     EXPECT_EQ(companion::applyFileRepairs(folder.path(), repairs), "");
-    std::vector<std::string> after;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.path())) {
-        if (entry.is_regular_file()) {
-            after.push_back(entry.path().lexically_relative(folder.path()).generic_string());
-        }
-    }
-    std::sort(after.begin(), after.end());
-    EXPECT_EQ(after, row.filesAfter);
+    EXPECT_EQ(filesIn(folder), row.filesAfter);
     // The moved file's bytes are the player's.
     if (!row.found.empty()) {
         std::string moved = row.found.front().before;
@@ -727,14 +732,7 @@ TEST_P(FileRepairsMeanwhile, SayWhatStoppedThem) {
                                       folder.path() / "Dwindler.ini", "")
             : row.said;
     EXPECT_EQ(said, expected);
-    std::vector<std::string> after;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.path())) {
-        if (entry.is_regular_file()) {
-            after.push_back(entry.path().lexically_relative(folder.path()).generic_string());
-        }
-    }
-    std::sort(after.begin(), after.end());
-    EXPECT_EQ(after, row.filesAfter);
+    EXPECT_EQ(filesIn(folder), row.filesAfter);
     if (row.settingsAfter) {
         std::ifstream in(folder.path() / "Dwindler.ini", std::ios::binary);
         EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), row.settingsAfter);

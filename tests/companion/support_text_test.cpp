@@ -431,16 +431,9 @@ TEST(SupportFactsFor, SpeaksOfTheFileTheWindowShows) {
 // Linux's, in the home), and of no game folder when none is found.
 TEST(SupportFactsHere, TakesTheFirstInstallFoundOutsideAGameFolder) {
     namespace fs = std::filesystem;
-    const test_support::TempFolder home;
-    const fs::path steam = home.path() / ".local/share/Steam/steamapps";
-    const fs::path game = steam / "common/Red Dead Redemption 2";
-    fs::create_directories(game);
-    std::ofstream(steam / "appmanifest_1174180.acf")
-        << "\"AppState\"\n{\n\t\"appid\"\t\t\"1174180\"\n\t\"installdir\"\t\t\"Red Dead "
-           "Redemption 2\"\n}\n";
-    std::ofstream(game / "RDR2.exe") << "MZ";
+    const test_support::SteamLinuxHome home;
+    const fs::path& game = home.game();
     std::ofstream(game / "Dwindler.ini") << "[SETTINGS]\nPedScaleMale=0.8\n";
-    const test_support::HomeFolder homeFolder(home.path());
     const test_support::TempFolder elsewhere;
 
     const companion::SupportFacts found =
@@ -450,7 +443,7 @@ TEST(SupportFactsHere, TakesTheFirstInstallFoundOutsideAGameFolder) {
     EXPECT_EQ(found.report.shownPath, companion::pathText(game / "Dwindler.ini"));
     EXPECT_TRUE(found.report.around.install.game);
 
-    fs::remove(steam / "appmanifest_1174180.acf");
+    fs::remove(home.manifest());
     const companion::SupportFacts none =
         companion::supportFactsHere(elsewhere.path(), "dwindler-check 1.2.3");
     EXPECT_TRUE(none.installs.empty());
