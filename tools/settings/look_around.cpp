@@ -73,9 +73,15 @@ void SettingsWindow::workDone(LPARAM reply) {
 // change: a slider being moved is left alone.
 void SettingsWindow::takeSurroundings(FolderLook around) {
     if (!file_->takeSurroundings(std::move(around))) return;
-    session_->takeLook();
+    const bool noFile = session_->takeLook();
     showPluginRow();
-    show();
+    // With a file, the sliders and boxes are left as they are: a trackbar set by another
+    // program (a screen reader, a test) and not yet told to the window would be put back.
+    if (noFile) {
+        show();
+    } else {
+        showVerdict();
+    }
 }
 
 // As the window goes: the worker ends (the job at hand first) before the object its replies

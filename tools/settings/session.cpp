@@ -372,8 +372,9 @@ void Session::tell(const std::string& notice) {
 
 void Session::reviewVerdict() { view_.verdict = file_.verdict(); }
 
-void Session::takeLook() {
-    if (!seen_) {
+bool Session::takeLook() {
+    const bool noFile = !seen_;
+    if (noFile) {
         takeFolderRepairs();
         showBanner(readingOf(seen_));
         // A status the player's doing set stays; the file's own says what the look found.
@@ -383,6 +384,7 @@ void Session::takeLook() {
         }
     }
     reviewVerdict();
+    return noFile;
 }
 
 void Session::change(companion::Setting setting, Clock::time_point now) {

@@ -127,7 +127,8 @@ class Session {
     void reviewVerdict();
     // A new look around the file came: the verdict anew, and while there is no file, the
     // misplaced copy it found listed for Repair, and the status the file's reading set saying so.
-    void takeLook();
+    // True when more than the verdict may have changed: there is no file.
+    bool takeLook();
 
     // A sentence of the window's own in the status: what one of its buttons did.
     void say(std::string sentence) { view_.status = std::move(sentence); }
