@@ -156,7 +156,7 @@ LRESULT SettingsWindow::scrolled(UINT message, WPARAM w, LPARAM l) {
     switch (message) {
         case WM_HSCROLL:
             if (l != 0) {
-                moved(reinterpret_cast<HWND>(l), LOWORD(w));
+                moved(reinterpret_cast<HWND>(l), LOWORD(w), static_cast<short>(HIWORD(w)));
                 return 0;
             }
             movedContent = pane_.scroll(SB_HORZ, LOWORD(w), lineHeight_);

@@ -135,7 +135,7 @@ class SettingsWindow {
     void showPicture();
     bool setText(HWND control, const std::wstring& text, bool allowed);
     std::size_t rowOf(HWND control) const;
-    void moved(HWND trackbar, int request);
+    void moved(HWND trackbar, int request, int thumbAt);
     void repair();
     void revert();
     bool confirmRevert();

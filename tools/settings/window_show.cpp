@@ -97,10 +97,13 @@ std::size_t SettingsWindow::rowOf(HWND control) const {
 
 // A trackbar moved, by mouse, keys or a program: its position is the new value, unless it only
 // stands at its end for a value beyond it (trackMove).
-void SettingsWindow::moved(HWND trackbar, int request) {
+void SettingsWindow::moved(HWND trackbar, int request, int thumbAt) {
     const std::size_t i = rowOf(trackbar);
     if (i == kScaleCount || updating_) return;
-    const int position = static_cast<int>(SendMessageW(trackbar, TBM_GETPOS, 0, 0));
+    // A thumb's move carries its position, which a later setting of the trackbar cannot change.
+    const bool thumb = request == TB_THUMBPOSITION || request == TB_THUMBTRACK;
+    const int position =
+        thumb ? thumbAt : static_cast<int>(SendMessageW(trackbar, TBM_GETPOS, 0, 0));
     const bool key = request == TB_LINEUP || request == TB_LINEDOWN || request == TB_PAGEUP ||
                      request == TB_PAGEDOWN;
     const std::optional<int> taken = trackMove(position, session_->view().scales[i].value, key);
