@@ -39,14 +39,16 @@ Surroundings lookAroundFolder(const std::filesystem::path& folder) {
 }
 
 SettingsReport reportNow(const char* file, const std::string& shown, const Surroundings& around) {
+    // A Dwindler.ini.txt, or a Dwindler.ini only in scripts\, is the file the player meant.
+    return reportNow(file, shown, around, file ? std::vector<Repair>{} : findFileRepairs("."));
+}
+
+SettingsReport reportNow(const char* file, const std::string& shown, const Surroundings& around,
+                         const std::vector<Repair>& misplaced) {
     SettingsReport report =
         file ? checkSettings(lookupPath(file).c_str(), shown) : checkSettings(kSettingsPath, shown);
     report.around = around;
-    // A Dwindler.ini.txt, or a Dwindler.ini only in scripts\, is the file the player meant.
-    if (!file) {
-        std::vector<Repair> place = findFileRepairs(".");
-        report.repairs.insert(report.repairs.begin(), place.begin(), place.end());
-    }
+    report.repairs.insert(report.repairs.begin(), misplaced.begin(), misplaced.end());
     return report;
 }
 

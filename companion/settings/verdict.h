@@ -4,7 +4,9 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "companion/settings/repairs.h"
 #include "companion/settings/settings_report.h"
 #include "companion/settings/surroundings.h"
 
@@ -24,5 +26,10 @@ Surroundings lookAroundFolder(const std::filesystem::path& folder);
 // What the plug-in would read now from the settings file, with its surroundings. `file` is the
 // named file, or null for Dwindler.ini in the current folder; `shown` names it in the report.
 SettingsReport reportNow(const char* file, const std::string& shown, const Surroundings& around);
+// The same, with the repairs of the file's name and place (findFileRepairs) as a look made
+// elsewhere found them, for a program that lists no folder on the thread that reports (the
+// settings window's).
+SettingsReport reportNow(const char* file, const std::string& shown, const Surroundings& around,
+                         const std::vector<Repair>& misplaced);
 
 }  // namespace companion

@@ -70,14 +70,26 @@ Event normalSizes(int at) { return {Event::Normal, at, 0, 0.0f, ""}; }
 class Window {
   public:
     // `others`: more files of the game folder, by their path in it ("scripts/Dwindler.ini").
+    // `looked`: the window's worker has looked at the folder once, as it does a moment after the
+    // window opens.
     explicit Window(const std::optional<std::string>& bytes,
-                    const std::vector<std::pair<std::string, std::string>>& others = {}) {
+                    const std::vector<std::pair<std::string, std::string>>& others = {},
+                    bool looked = true) {
         if (bytes) folder_.write(kIniName, *bytes);
         for (const auto& [name, contents] : others) {
             fs::create_directories((folder_.path() / name).parent_path());
             folder_.write(name, contents);
         }
         session_.open();
+        if (looked) take(lookNow());
+    }
+    // The look the window's worker makes at the folder, here and now: its misplaced copy.
+    settings_window::FolderLook lookNow() const {
+        return {{}, companion::findFileRepairs(folder_.path())};
+    }
+    // The look's result, taken in on the window's thread, as the window does.
+    void take(settings_window::FolderLook look) {
+        if (file_.takeSurroundings(std::move(look))) session_.takeLook();
     }
     void play(const std::vector<Event>& events) {
         for (const Event& event : events) play(event);
@@ -977,13 +989,14 @@ TEST(DiskFile, TakesALookAroundOnlyWhereItLooks) {
          (folder.path() / "game" / kIniName).string(), folder.path() / "game", true},
         {"named", DiskFile("other.ini", true), "other.ini", std::nullopt, false},
     };
+    const settings_window::FolderLook look{running, {}};
     for (Row row : rows) {
         EXPECT_EQ(row.file.name(), row.shown) << row.name;
         EXPECT_EQ(row.file.lookedAtFolder(), row.lookedAt) << row.name;
-        EXPECT_EQ(row.file.takeSurroundings(running), row.taken) << row.name;
+        EXPECT_EQ(row.file.takeSurroundings(look), row.taken) << row.name;
         EXPECT_EQ(row.file.surroundings(), row.taken ? running : companion::Surroundings{})
             << row.name;
-        EXPECT_FALSE(row.file.takeSurroundings(running)) << row.name << ": the same look again";
+        EXPECT_FALSE(row.file.takeSurroundings(look)) << row.name << ": the same look again";
     }
 }
 
@@ -993,7 +1006,9 @@ TEST(DiskFile, RepairsTheChosenGameFoldersFile) {
     std::filesystem::create_directory("game");
     folder.write("game/Dwindler.ini.txt", kFile);
     DiskFile file = DiskFile::inGameFolder(folder.path() / "game");
-    const std::vector<companion::Repair> repairs = file.folderRepairs();
+    ASSERT_TRUE(
+        file.takeSurroundings(settings_window::lookAroundFile(folder.path() / "game", false)));
+    const std::vector<companion::Repair> repairs = file.folderRepairs().value();
     ASSERT_EQ(repairs.size(), 1u);
     EXPECT_EQ(repairs.front().before, "Dwindler.ini.txt");
     EXPECT_EQ(file.repairFolder(repairs), "");
@@ -1016,6 +1031,110 @@ TEST(DiskFile, RevertRemovesTheFileItMadeOrSaysWhyNot) {
     EXPECT_EQ(companion::readFileBytes(kIniName), kFile);
     EXPECT_EQ(file.restore(std::nullopt), "");
     EXPECT_FALSE(std::filesystem::exists(kIniName));
+}
+
+// Without a Dwindler.ini, whether the folder holds a misplaced copy is the worker's to look at:
+// until its look comes, the window says neither that there is no file nor that one is
+// misplaced; then it says which, unless a button said something meanwhile. A look made before
+// the first change created the file, and taken after, lists nothing.
+struct FirstLookCase {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> others;
+    std::string notice;  // told as the window opens
+    enum Meanwhile { Nothing, ButtonSaid, Created } meanwhile;
+    std::string statusBefore, statusAfter;
+    std::size_t repairsAfter;
+};
+
+void PrintTo(const FirstLookCase& c, std::ostream* out) { *out << c.name; }
+
+class SessionFirstLook : public testing::TestWithParam<FirstLookCase> {};
+
+const std::string kNoFileYet =
+    "There is no settings file yet: the first change makes it, with every key.";
+const std::string kCreated = "Created the settings file with PlayerScale=1.5.";
+
+TEST_P(SessionFirstLook, SaysWhatTheLookFound) {
+    const FirstLookCase& c = GetParam();
+    Window window(std::nullopt, c.others, false);
+    const settings_window::View& view = window.session().view();
+    if (!c.notice.empty()) window.session().tell(c.notice);
+    const settings_window::FolderLook look = window.lookNow();
+    if (c.meanwhile == FirstLookCase::ButtonSaid) window.session().say("A button's sentence.");
+    if (c.meanwhile == FirstLookCase::Created) window.play({move(0, 3, 1.5f), tick(300)});
+    EXPECT_EQ(view.status, c.statusBefore);
+    EXPECT_EQ(view.banner, "");
+    EXPECT_TRUE(view.repairs.empty());
+    window.take(look);
+    EXPECT_EQ(view.status, c.statusAfter);
+    ASSERT_EQ(view.repairs.size(), c.repairsAfter);
+    EXPECT_EQ(view.banner.empty(), c.repairsAfter == 0) << view.banner;
+    if (c.repairsAfter > 0) {
+        EXPECT_EQ(view.repairs[0].change, "Dwindler.ini.txt → Dwindler.ini");
+    }
+}
+
+const std::pair<std::string, std::string> kNotepadCopy = {"Dwindler.ini.txt", "[SETTINGS]\r\n"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SessionFirstLook,
+    testing::Values(
+        FirstLookCase{"NoCopy", {}, "", FirstLookCase::Nothing, "", kNoFileYet, 0},
+        FirstLookCase{"ACopy", {kNotepadCopy}, "", FirstLookCase::Nothing, "", "", 1},
+        FirstLookCase{"NoticeThenNoCopy",
+                      {},
+                      "Unknown tag.",
+                      FirstLookCase::Nothing,
+                      "Unknown tag.",
+                      "Unknown tag. " + kNoFileYet,
+                      0},
+        FirstLookCase{"NoticeThenACopy",
+                      {kNotepadCopy},
+                      "Unknown tag.",
+                      FirstLookCase::Nothing,
+                      "Unknown tag.",
+                      "Unknown tag.",
+                      1},
+        FirstLookCase{"AButtonSaidMeanwhile",
+                      {},
+                      "",
+                      FirstLookCase::ButtonSaid,
+                      "A button's sentence.",
+                      "A button's sentence.",
+                      0},
+        FirstLookCase{
+            "CreatedMeanwhile", {kNotepadCopy}, "", FirstLookCase::Created, kCreated, kCreated, 0}),
+    [](const testing::TestParamInfo<FirstLookCase>& row) { return std::string(row.param.name); });
+
+// The misplaced copy listed, then gone (another program moved it): the next look takes it off
+// the list and says there is no file; a file named on the command line takes no look.
+TEST(Session, ALaterLookTakesAGoneCopyOffTheList) {
+    Window window(std::nullopt, {kNotepadCopy});
+    const settings_window::View& view = window.session().view();
+    ASSERT_EQ(view.repairs.size(), 1u);
+    fs::remove("Dwindler.ini.txt");
+    window.take(window.lookNow());
+    EXPECT_TRUE(view.repairs.empty());
+    EXPECT_EQ(view.banner, "");
+    EXPECT_EQ(view.status, kNoFileYet);
+
+    // The same look again is no change; a copy found elsewhere is.
+    DiskFile file(kIniName, false);
+    EXPECT_TRUE(file.takeSurroundings(window.lookNow()));
+    EXPECT_FALSE(file.takeSurroundings(window.lookNow()));
+    fs::create_directories("scripts");
+    std::ofstream("scripts/Dwindler.ini") << "[SETTINGS]\r\n";
+    const settings_window::FolderLook inScripts = window.lookNow();
+    EXPECT_TRUE(file.takeSurroundings(inScripts));
+    EXPECT_FALSE(file.takeSurroundings(inScripts));
+    fs::remove("scripts/Dwindler.ini");
+    std::ofstream("Dwindler.ini.txt") << "[SETTINGS]\r\n";
+    EXPECT_TRUE(file.takeSurroundings(window.lookNow())) << "another copy, in another place";
+
+    DiskFile named(fs::current_path() / "Other.ini", true);
+    EXPECT_FALSE(named.takeSurroundings(window.lookNow()));
+    ASSERT_TRUE(named.folderRepairs().has_value()) << "a named file waits for no look";
+    EXPECT_TRUE(named.folderRepairs()->empty());
 }
 
 }  // namespace

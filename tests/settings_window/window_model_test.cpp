@@ -9,9 +9,11 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "companion/words/messages.h"
 #include "tests/support/case_name.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -161,6 +163,26 @@ TEST(WindowTitle, NamesTheFolderElseTheWholeFilePath) {
     EXPECT_EQ(settings_window::titlePath(std::nullopt, fs::path("sub") / "other.ini"),
               here / "sub" / "other.ini");
     EXPECT_EQ(settings_window::titlePath(std::nullopt, here / "a.ini"), here / "a.ini");
+}
+
+// A folder Browse... picked is taken as the drop-down's entry when it is that folder under
+// another name (a link to it, a path through ".."), so that the drop-down holds it once; any
+// other folder is taken as picked.
+TEST(KnownAs, IsTheDropDownsEntryForTheSameFolder) {
+    const test_support::TempFolder folder;
+    const fs::path game = folder.path() / "RDR2";
+    const fs::path other = folder.path() / "Other";
+    fs::create_directories(game);
+    fs::create_directories(other);
+    fs::create_directory_symlink(game, folder.path() / "Link");
+    const std::vector<fs::path> known = {other, game};
+    EXPECT_EQ(settings_window::knownAs(folder.path() / "Link", known), game);
+    EXPECT_EQ(settings_window::knownAs(other / ".." / "RDR2", known), game);
+    EXPECT_EQ(settings_window::knownAs(other, known), other);
+    const fs::path elsewhere = folder.path() / "Elsewhere";
+    fs::create_directories(elsewhere);
+    EXPECT_EQ(settings_window::knownAs(elsewhere, known), elsewhere);
+    EXPECT_EQ(settings_window::knownAs(folder.path() / "Gone", known), folder.path() / "Gone");
 }
 
 TEST(WithCrLf, EachLineBreakBecomesCrLf) {

@@ -1332,6 +1332,181 @@ INSTANTIATE_TEST_SUITE_P(
                                L"Dwindler.asi and Dwindler.ini are removed from ", L"."}),
     [](const testing::TestParamInfo<RemoveCase>& row) { return std::string(row.param.name); });
 
+// The worker held, as a slow disk (a network folder, a drive spinning up) holds it: the window
+// waits at this named event before each job while the test holds it.
+class WorkerGate {
+  public:
+    WorkerGate()
+        : name_(L"dwindler-worker-gate-" + std::to_wstring(GetCurrentProcessId())),
+          event_(CreateEventW(nullptr, TRUE, TRUE, name_.c_str())) {
+        SetEnvironmentVariableW(L"DWINDLER_WORKER_GATE", name_.c_str());
+    }
+    ~WorkerGate() {
+        SetEnvironmentVariableW(L"DWINDLER_WORKER_GATE", nullptr);
+        release();
+        CloseHandle(event_);
+    }
+    WorkerGate(const WorkerGate&) = delete;
+    WorkerGate& operator=(const WorkerGate&) = delete;
+
+    void hold() { ResetEvent(event_); }
+    void release() { SetEvent(event_); }
+
+  private:
+    std::wstring name_;
+    HANDLE event_;
+};
+
+// Whether the window answers a message at once, as it does while its worker waits.
+bool answers(HWND window) {
+    DWORD_PTR result = 0;
+    return SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &result) != 0;
+}
+
+// Remove in the game folder the window was started in, while the worker waits on a slow disk:
+// the first question needs no disk, the second waits for the worker's look at what Remove
+// would delete, and the game folder's buttons are off meanwhile.
+class HeldRemove : public SettingsWindowTest {
+  public:
+    HWND dialogOfWindow() const { return ownedDialog(); }
+
+  protected:
+    void SetUp() override {
+        SettingsWindowTest::SetUp();
+        writeBytes(folder_ / "Dwindler.asi", "a plug-in");
+        writeBytes(ini_, kOpened);
+        start();
+        ASSERT_TRUE(window_);
+        ASSERT_TRUE(waitFor([&] { return IsWindowVisible(control(kRemove)) != FALSE; }))
+            << "Remove never showed for a game folder with Dwindler.asi";
+    }
+
+    // Remove pressed, the first question answered Yes, the worker held: no second question yet.
+    void removeWhileHeld() {
+        gate_.hold();
+        PostMessageW(window_, WM_COMMAND, MAKEWPARAM(kRemove, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(control(kRemove)));
+        HWND question = nullptr;
+        ASSERT_TRUE(answerDialog(*this, IDYES, &question)) << "no question whether to remove";
+        EXPECT_FALSE(
+            waitFor([&] { return ownedDialog() != nullptr; }, nullptr, std::chrono::seconds(2)))
+            << "the second question came before the worker looked";
+        EXPECT_FALSE(IsWindowEnabled(control(kRemove)));
+        EXPECT_FALSE(IsWindowEnabled(control(kInstall)));
+        EXPECT_TRUE(answers(window_)) << "the window waits for the worker";
+    }
+
+    WorkerGate gate_;
+};
+
+// Closed while the worker has yet to look: the window goes once the worker lets go, asks
+// nothing more, removes nothing, and the program ends.
+TEST_F(HeldRemove, ClosedWhileTheWorkerLooksRemovesNothing) {
+    removeWhileHeld();
+    PostMessageW(window_, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(waitFor([&] { return !IsWindowVisible(window_); })) << "the window stayed";
+    gate_.release();
+    ASSERT_EQ(WaitForSingleObject(process_.hProcess, 20000), WAIT_OBJECT_0)
+        << "the program lives on after its window closed";
+    DWORD status = 259;
+    GetExitCodeProcess(process_.hProcess, &status);
+    EXPECT_EQ(status, 0u);
+    EXPECT_EQ(bytesOf(folder_ / "Dwindler.asi"), "a plug-in");
+    EXPECT_EQ(bytesOf(ini_), kOpened);
+}
+
+// Asked to close while the second question is up (from the taskbar, say): the window stays, and
+// the answer is taken as given.
+TEST_F(HeldRemove, AskedToCloseDuringTheSecondQuestionItStaysForTheAnswer) {
+    PostMessageW(window_, WM_COMMAND, MAKEWPARAM(kRemove, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(control(kRemove)));
+    ASSERT_TRUE(answerDialog(*this, IDYES)) << "no question whether to remove";
+    HWND question = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (question = ownedDialog()) != nullptr; }))
+        << "no question whether to delete Dwindler.ini too";
+    PostMessageW(window_, WM_CLOSE, 0, 0);
+    EXPECT_FALSE(waitFor([&] { return !IsWindow(question); }, nullptr, std::chrono::seconds(2)))
+        << "the question went with the window";
+    ASSERT_TRUE(answerDialog(*this, IDNO));
+    const std::wstring folder = fs::path(folder_).make_preferred().wstring();
+    ASSERT_TRUE(waitFor([&] {
+        return textOf(control(kStatus)) ==
+               L"Dwindler.asi is removed from " + folder + L"; Dwindler.ini is kept.";
+    })) << narrow(textOf(control(kStatus)));
+    EXPECT_EQ(bytesOf(ini_), kOpened);
+    EXPECT_EQ(closeWithEscape(), 0u);
+}
+
+// Pressed while the look the window asks for every two seconds waits: once the worker lets go,
+// the second question, then the removal, in turn, and the buttons work again.
+TEST_F(HeldRemove, PressedWhileALookWaitsAsksInTurn) {
+    gate_.hold();
+    // Past the next look's time: that look waits at the gate, and the check queues behind it.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    removeWhileHeld();
+    gate_.release();
+    HWND question = nullptr;
+    ASSERT_TRUE(answerDialog(*this, IDYES, &question))
+        << "no question whether to delete Dwindler.ini too";
+    const std::wstring folder = fs::path(folder_).make_preferred().wstring();
+    const std::wstring said = L"Dwindler.asi and Dwindler.ini are removed from " + folder + L".";
+    ASSERT_TRUE(waitFor([&] { return textOf(control(kStatus)) == said; }))
+        << narrow(textOf(control(kStatus)));
+    EXPECT_FALSE(fs::exists(folder_ / "Dwindler.asi"));
+    EXPECT_FALSE(fs::exists(ini_));
+    // Gone from the folder, the plug-in: the row offers no Remove now, and works again.
+    EXPECT_TRUE(waitFor([&] { return !IsWindowVisible(control(kRemove)); }));
+    EXPECT_TRUE(IsWindowEnabled(control(kRemove)));
+    EXPECT_EQ(ownedDialog(), nullptr);
+    EXPECT_EQ(closeWithEscape(), 0u);
+}
+
+// Notepad saved the settings as Dwindler.ini.txt, and there is no Dwindler.ini: the window opens
+// at once while its worker has yet to look at the folder, and says neither that there is no
+// file nor what is misplaced; the worker's look brings the banner, and Repair puts the file in
+// place.
+class HeldLook : public SettingsWindowTest {
+  public:
+    HWND dialogOfWindow() const { return ownedDialog(); }
+
+  protected:
+    WorkerGate gate_;
+};
+
+TEST_F(HeldLook, AMisplacedFileIsShownOnceTheWorkerLooked) {
+    const std::string settings =
+        "[SETTINGS]\r\nEnabled=TRUE\r\nPedScaleMale=0.8\r\nPedScaleFemale=0.7\r\n"
+        "PedScaleAnimals=1.5\r\nPlayerScale=1.0\r\n";
+    writeBytes(folder_ / "Dwindler.ini.txt", settings);
+    gate_.hold();
+    start();
+    ASSERT_TRUE(window_);
+    EXPECT_EQ(textOf(control(kStatus)), L"");
+    EXPECT_FALSE(IsWindowVisible(control(kBanner)));
+    EXPECT_TRUE(answers(window_)) << "the window waits for the worker";
+    gate_.release();
+    ASSERT_TRUE(waitFor([&] { return IsWindowVisible(control(kBanner)) != FALSE; }))
+        << "the look's misplaced file never showed";
+    EXPECT_EQ(textOf(control(kBanner)),
+              L"Dwindler.ini has a mistake: the game uses the fallback sizes until it is "
+              L"repaired.");
+    EXPECT_TRUE(IsWindowVisible(control(kRepair)));
+    EXPECT_EQ(textOf(control(kStatus)), L"");
+    PostMessageW(control(kRepair), BM_CLICK, 0, 0);
+    HWND dialog = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (dialog = ownedDialog()) != nullptr; }));
+    EXPECT_EQ(textOf(GetDlgItem(dialog, kRepairList)), L"Dwindler.ini.txt \u2192 Dwindler.ini");
+    PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+    expectFile("Repair... and OK, a Dwindler.ini.txt", "", settings);
+    EXPECT_FALSE(fs::exists(folder_ / "Dwindler.ini.txt"));
+    EXPECT_TRUE(waitFor([&] {
+        return textOf(control(kStatus)) ==
+               L"Repaired Dwindler.ini: the game reads the values shown. Revert undoes it.";
+    })) << narrow(textOf(control(kStatus)));
+    EXPECT_FALSE(IsWindowVisible(control(kBanner)));
+    EXPECT_EQ(closeWithEscape(), 0u);
+}
+
 // Two installs found (two Steam libraries), one with Dwindler.asi and one without: the window
 // switches between them while its worker looks at them, and ends showing the one chosen last,
 // its row, its title and its file, never a look at the other one that came late.
@@ -1481,6 +1656,55 @@ TEST_F(BrowseFolder, CancelChangesNothingAndANonGameFolderIsRefused) {
     EXPECT_EQ(SendMessageW(control(kFolderList), CB_GETCOUNT, 0, 0), 2)
         << "the refused folder went into the drop-down";
     EXPECT_EQ(closeWithEscape(), 0u);
+}
+
+// Browse...'s check whether the folder picked holds RDR2.exe, on a slow disk: meanwhile the
+// window answers, its game folder's row off, and says nothing; once the worker lets go, the
+// refusal. Closed while it waits, the window drops the check's result: no message box, and the
+// program ends.
+class HeldBrowse : public BrowseFolder {
+  protected:
+    // The picker answered OK on the folder it opens at, which holds no RDR2.exe, the worker held.
+    void pickWhileHeld() {
+        gate_.hold();
+        PostMessageW(window_, WM_COMMAND, MAKEWPARAM(kBrowse, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(control(kBrowse)));
+        ASSERT_TRUE(answerDialog(*this, IDOK)) << "no folder picker showed";
+        EXPECT_FALSE(
+            waitFor([&] { return ownedDialog() != nullptr; }, nullptr, std::chrono::seconds(2)))
+            << "the folder was judged before the worker looked";
+        EXPECT_FALSE(IsWindowEnabled(control(kBrowse)));
+        EXPECT_FALSE(IsWindowEnabled(control(kFolderList)));
+        EXPECT_TRUE(answers(window_)) << "the window waits for the worker";
+    }
+
+    WorkerGate gate_;
+};
+
+TEST_F(HeldBrowse, TheRefusalWaitsForTheWorkerAndClosingDropsIt) {
+    start(program_.wstring(), folder_ / "Downloads");
+    ASSERT_TRUE(window_);
+    const std::wstring title = textOf(window_);
+    pickWhileHeld();
+    gate_.release();
+    HWND box = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (box = ownedDialog()) != nullptr; }))
+        << "a folder without RDR2.exe was taken without a word";
+    EXPECT_EQ(textOf(box), L"Not a game folder");
+    ASSERT_TRUE(answerDialog(*this, IDOK));
+    EXPECT_TRUE(IsWindowEnabled(control(kBrowse)));
+    EXPECT_TRUE(IsWindowEnabled(control(kFolderList)));
+    EXPECT_EQ(textOf(window_), title);
+
+    pickWhileHeld();
+    PostMessageW(window_, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(waitFor([&] { return !IsWindowVisible(window_); })) << "the window stayed";
+    gate_.release();
+    ASSERT_EQ(WaitForSingleObject(process_.hProcess, 20000), WAIT_OBJECT_0)
+        << "the program lives on after its window closed";
+    DWORD status = 259;
+    GetExitCodeProcess(process_.hProcess, &status);
+    EXPECT_EQ(status, 0u);
 }
 
 // A game folder that Windows protects, as one under C:\Program Files: here made immutable, which

@@ -1,9 +1,11 @@
 #include "tools/settings/disk_file.h"
 
+#include <algorithm>
 #include <exception>
 #include <system_error>
 #include <utility>
 
+#include "companion/settings/repairs.h"
 #include "companion/settings/settings_file.h"
 #include "companion/settings/verdict.h"
 #include "companion/words/messages.h"
@@ -12,6 +14,27 @@
 namespace settings_window {
 
 namespace fs = std::filesystem;
+
+namespace {
+
+bool sameRepairs(const std::vector<companion::Repair>& a, const std::vector<companion::Repair>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto& x, const auto& y) {
+        return x.code == y.code && x.before == y.before && x.description == y.description;
+    });
+}
+
+}  // namespace
+
+bool FolderLook::operator==(const FolderLook& other) const {
+    return around == other.around && sameRepairs(misplaced, other.misplaced);
+}
+
+FolderLook lookAroundFile(const fs::path& folder, bool current) {
+    FolderLook look;
+    look.around = current ? companion::lookAround(false) : companion::lookAroundFolder(folder);
+    look.misplaced = companion::findFileRepairs(folder);
+    return look;
+}
 
 DiskFile::DiskFile(fs::path path, bool named) : path_(std::move(path)), named_(named) {
     const std::u8string name = path_.u8string();
@@ -75,26 +98,36 @@ std::string DiskFile::rewrite(const std::string& bytes) {
     return placed.problem;
 }
 
-std::vector<companion::Repair> DiskFile::folderRepairs() {
+std::optional<std::vector<companion::Repair>> DiskFile::folderRepairs() {
     // A file named on the command line stands alone: its folder need not be a game folder.
-    const std::optional<fs::path> folder = lookedAtFolder();
-    if (!folder) return {};
-    return companion::findFileRepairs(*folder);
+    if (!lookedAtFolder()) return std::vector<companion::Repair>{};
+    return misplaced_;
 }
 
 std::string DiskFile::repairFolder(const std::vector<companion::Repair>& repairs) {
     const std::optional<fs::path> folder = lookedAtFolder();
-    return folder ? companion::applyFileRepairs(*folder, repairs) : "";
+    if (!folder) return "";
+    std::string problem = companion::applyFileRepairs(*folder, repairs);
+    // In place now: the copy the last look found is gone, or waits beside the file, unread.
+    if (problem.empty()) misplaced_ = std::vector<companion::Repair>{};
+    return problem;
 }
 
 std::string DiskFile::verdict() {
+    // A chosen game folder's file is reported as a named one, without its misplaced copies, as
+    // a help request reports it.
+    const std::vector<companion::Repair> misplaced =
+        named_ ? std::vector<companion::Repair>{}
+               : misplaced_.value_or(std::vector<companion::Repair>{});
     return companion::reportAsText(
-        companion::reportNow(named_ ? lookupName_.c_str() : nullptr, shown_, around_));
+        companion::reportNow(named_ ? lookupName_.c_str() : nullptr, shown_, around_, misplaced));
 }
 
-bool DiskFile::takeSurroundings(companion::Surroundings now) {
-    if ((named_ && !gameFolder_) || now == around_) return false;
-    around_ = std::move(now);
+bool DiskFile::takeSurroundings(FolderLook now) {
+    if (named_ && !gameFolder_) return false;
+    if (misplaced_ && now == FolderLook{around_, *misplaced_}) return false;
+    around_ = std::move(now.around);
+    misplaced_ = std::move(now.misplaced);
     return true;
 }
 

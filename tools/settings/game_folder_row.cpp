@@ -38,7 +38,7 @@ void GameFolderRow::fill(const std::vector<companion::GameInstall>& installs,
 
 void GameFolderRow::add(const fs::path& folder, const std::string& text) {
     for (const fs::path& known : folders_) {
-        if (known == folder || companion::sameFile(known, folder)) return;
+        if (known == folder) return;
     }
     folders_.push_back(folder);
     texts_.push_back(text.empty() ? folder.wstring() : wide(text));
@@ -84,7 +84,7 @@ void GameFolderRow::enable(bool enabled) {
     }
 }
 
-std::optional<fs::path> GameFolderRow::browse(HWND owner) {
+std::optional<fs::path> GameFolderRow::pick(HWND owner) {
     BROWSEINFOW info{};
     info.hwndOwner = owner;
     const std::wstring title = wide(say(msg::browse_title));
@@ -96,15 +96,14 @@ std::optional<fs::path> GameFolderRow::browse(HWND owner) {
     const bool named = SHGetPathFromIDListEx(chosen, path, MAX_PATH * 4, GPFIDL_DEFAULT);
     CoTaskMemFree(chosen);
     if (!named) return std::nullopt;
-    const fs::path folder(path);
-    if (!companion::holdsGame(folder)) {
-        const std::wstring sentence =
-            wide(say(msg::browse_not_game_folder, {{"folder", utf8(folder.wstring())}}));
-        MessageBoxW(owner, sentence.c_str(), wide(say(msg::browse_not_game_folder_title)).c_str(),
-                    MB_OK | MB_ICONWARNING);
-        return std::nullopt;
-    }
-    return folder;
+    return fs::path(path);
+}
+
+void GameFolderRow::refuse(HWND owner, const fs::path& folder) {
+    const std::wstring sentence =
+        wide(say(msg::browse_not_game_folder, {{"folder", utf8(folder.wstring())}}));
+    MessageBoxW(owner, sentence.c_str(), wide(say(msg::browse_not_game_folder_title)).c_str(),
+                MB_OK | MB_ICONWARNING);
 }
 
 }  // namespace settings_window

@@ -36,9 +36,12 @@ class GameFolderRow {
     void widen(HFONT font, unsigned dpi, long maxWidth);
     void enable(bool enabled);
 
-    // Browse...: a folder picker that takes only a folder holding RDR2.exe; one that does not
-    // gets a message box that says so. The folder chosen, or none.
-    static std::optional<std::filesystem::path> browse(HWND owner);
+    // Browse...: the folder picker. The folder chosen, or none.
+    static std::optional<std::filesystem::path> pick(HWND owner);
+    // The message box for a folder picked that does not hold RDR2.exe.
+    static void refuse(HWND owner, const std::filesystem::path& folder);
+    // The drop-down's folders, in its order.
+    const std::vector<std::filesystem::path>& folders() const { return folders_; }
 
     HWND label() const { return label_; }
     HWND list() const { return list_; }

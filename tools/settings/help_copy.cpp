@@ -42,8 +42,8 @@ void SettingsWindow::copyHelpText() {
     const companion::Language language =
         GetKeyState(VK_SHIFT) < 0 ? windows : companion::Language::en;
     const bool english = language != windows;
-    worker_->submit([this, language, english, path = file_->path(),
-                     folder = file_->lookedAtFolder()]() -> Worker::Reply {
+    submit([this, language, english, path = file_->path(),
+            folder = file_->lookedAtFolder()]() -> Worker::Reply {
         std::string text;
         try {
             const companion::LanguageOfThisThread speaking(language);

@@ -19,6 +19,21 @@ void SettingsWindow::startWorker() {
         // again.
         return PostMessageW(window, kWorkDone, 0, reinterpret_cast<LPARAM>(reply)) != FALSE;
     });
+    wchar_t gate[256];
+    const DWORD length = GetEnvironmentVariableW(kWorkerGate, gate, 256);
+    if (length > 0 && length < 256) gate_ = OpenEventW(SYNCHRONIZE, FALSE, gate);
+}
+
+// Every job of the window goes through here: held at the tests' gate, when they name one.
+void SettingsWindow::submit(Worker::Job job, Worker::Kind kind) {
+    if (!worker_) return;
+    if (gate_) {
+        job = [gate = gate_, job = std::move(job)] {
+            WaitForSingleObject(gate, INFINITE);
+            return job();
+        };
+    }
+    worker_->submit(std::move(job), kind);
 }
 
 // A look at the folder the file is in, and the running game: one waiting replaces one asked
@@ -27,12 +42,11 @@ void SettingsWindow::askLookAround() {
     const std::optional<fs::path> folder = file_->lookedAtFolder();
     if (!worker_ || !folder) return;
     const bool current = !gameFolder_;  // the current folder's report also names games elsewhere
-    worker_->submit(
+    submit(
         [this, folder = *folder, current]() -> Worker::Reply {
-            companion::Surroundings around;
+            FolderLook around;
             try {
-                around =
-                    current ? companion::lookAround(false) : companion::lookAroundFolder(folder);
+                around = lookAroundFile(folder, current);
             } catch (...) {
                 around = {};
             }
@@ -43,7 +57,7 @@ void SettingsWindow::askLookAround() {
         kLookKind);
 }
 
-void SettingsWindow::lookedAt(const fs::path& folder, companion::Surroundings around) {
+void SettingsWindow::lookedAt(const fs::path& folder, FolderLook around) {
     // A look at a folder left meanwhile is of no use.
     if (folder == file_->lookedAtFolder()) takeSurroundings(std::move(around));
 }
@@ -54,13 +68,20 @@ void SettingsWindow::workDone(LPARAM reply) {
     if (owned && *owned) (*owned)();
 }
 
-// What is around the file changed: the verdict and the plug-in's row say so. The rest of the
-// controls show the file, which did not change: a slider being moved is left alone.
-void SettingsWindow::takeSurroundings(companion::Surroundings around) {
+// What is around the file changed: the verdict, the plug-in's row and, for a missing file, the
+// banner of a misplaced copy say so. The rest of the controls show the file, which did not
+// change: a slider being moved is left alone.
+void SettingsWindow::takeSurroundings(FolderLook around) {
     if (!file_->takeSurroundings(std::move(around))) return;
-    session_->reviewVerdict();
+    const bool noFile = session_->takeLook();
     showPluginRow();
-    showVerdict();
+    // With a file, the sliders and boxes are left as they are: a trackbar set by another
+    // program (a screen reader, a test) and not yet told to the window would be put back.
+    if (noFile) {
+        show();
+    } else {
+        showVerdict();
+    }
 }
 
 // As the window goes: the worker ends (the job at hand first) before the object its replies
@@ -73,6 +94,8 @@ void SettingsWindow::stopThreads() {
     while (PeekMessageW(&done, window_, kWorkDone, kWorkDone, PM_REMOVE)) {
         delete reinterpret_cast<Worker::Reply*>(done.lParam);
     }
+    if (gate_) CloseHandle(gate_);
+    gate_ = nullptr;
     elevatedCopy_.stopWatching();
 }
 

@@ -115,48 +115,73 @@ void SettingsWindow::changePlugin(bool installing) {
     const std::optional<fs::path> chosen = pluginFolder();
     if (!chosen || elevated_ || changing_ || !worker_) return;
     const fs::path folder = *chosen;
-    bool settingsToo = false;
-    if (!installing) {
-        const std::wstring question = words(msg::ask_remove, {{"folder", utf8(folder.wstring())}});
-        if (MessageBoxW(window_, question.c_str(), words(msg::ask_remove_title).c_str(),
-                        MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES) {
-            return;
-        }
-        settingsToo = companion::entryNamed(folder, "dwindler.ini") &&
-                      MessageBoxW(window_, words(msg::ask_remove_settings).c_str(),
-                                  words(msg::ask_remove_title).c_str(),
-                                  MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
+    if (installing) {
+        makeChange(true, false, folder);
+        return;
     }
+    const std::wstring question = words(msg::ask_remove, {{"folder", utf8(folder.wstring())}});
+    if (MessageBoxW(window_, question.c_str(), words(msg::ask_remove_title).c_str(),
+                    MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES) {
+        return;
+    }
+    // Whether there is a Dwindler.ini to ask about: the worker looks, the row waiting.
+    changing_ = true;
+    enableGameRow(false);
+    submit([this, folder]() -> Worker::Reply {
+        try {
+            const bool settingsThere = companion::entryNamed(folder, "dwindler.ini").has_value();
+            return [this, folder, settingsThere] { askRemoveSettings(folder, settingsThere); };
+        } catch (const std::exception& error) {
+            return gameRowProblem(error.what());
+        }
+    });
+}
+
+// Remove's second question, asked only when the game folder has a Dwindler.ini; then the
+// removal.
+void SettingsWindow::askRemoveSettings(const fs::path& folder, bool settingsThere) {
+    const bool settingsToo =
+        settingsThere && MessageBoxW(window_, words(msg::ask_remove_settings).c_str(),
+                                     words(msg::ask_remove_title).c_str(),
+                                     MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
+    makeChange(false, settingsToo, folder);
+}
+
+void SettingsWindow::makeChange(bool installing, bool settingsToo, const fs::path& folder) {
     session_->flush();
     changing_ = true;
     enableGameRow(false);
-    worker_->submit([this, installing, settingsToo, folder, beside = beside_]() -> Worker::Reply {
+    submit([this, installing, settingsToo, folder, beside = beside_]() -> Worker::Reply {
         try {
             const companion::GameReport running = companion::runningGameFor(folder);
             companion::PluginChange change =
                 installing ? companion::installPlugin(beside, folder, running)
                            : companion::removePlugin(folder, settingsToo, running);
             // The folder as it is now: the row, the verdict, and the file the window edits.
-            companion::Surroundings around = companion::lookAroundFolder(folder);
+            FolderLook around = lookAroundFile(folder, false);
             return [this, installing, settingsToo, folder, change = std::move(change),
                     around = std::move(around)]() mutable {
                 changeMade(installing, settingsToo, folder, std::move(change), std::move(around));
             };
         } catch (const std::exception& error) {
-            // Unforeseen: said in the status, and the buttons work again.
-            return [this, what = std::string(error.what())] {
-                changing_ = false;
-                enableGameRow(true);
-                showProblem(what);
-            };
+            return gameRowProblem(error.what());
         }
     });
+}
+
+// Unforeseen, on the worker: said in the status, and the game folder's buttons work again.
+Worker::Reply SettingsWindow::gameRowProblem(const std::string& what) {
+    return [this, what] {
+        changing_ = false;
+        enableGameRow(true);
+        showProblem(what);
+    };
 }
 
 // The worker made the change, or was refused: with administrator rights where the folder needs
 // them and the player agrees, else the sentence of what became of it.
 void SettingsWindow::changeMade(bool installing, bool settingsToo, const fs::path& folder,
-                                companion::PluginChange change, companion::Surroundings around) {
+                                companion::PluginChange change, FolderLook around) {
     changing_ = false;
     // Refused for want of rights that the player chose not to give: nothing new to tell. The
     // game folder's buttons stay off while the player is asked, and while the elevated copy
@@ -221,10 +246,10 @@ void SettingsWindow::elevatedEnded(DWORD status) {
     if (!elevated_ || !worker_) return;
     const fs::path folder = elevated_->folder;
     elevatedCopy_.ended();
-    worker_->submit([this, status, folder]() -> Worker::Reply {
-        std::optional<companion::Surroundings> around;
+    submit([this, status, folder]() -> Worker::Reply {
+        std::optional<FolderLook> around;
         try {
-            around = companion::lookAroundFolder(folder);
+            around = lookAroundFile(folder, false);
         } catch (const std::exception&) {
             around.reset();  // the next look tells
         }
@@ -235,7 +260,7 @@ void SettingsWindow::elevatedEnded(DWORD status) {
 }
 
 void SettingsWindow::elevatedLooked(DWORD status, const fs::path& folder,
-                                    std::optional<companion::Surroundings> around) {
+                                    std::optional<FolderLook> around) {
     if (!elevated_) return;
     const Elevated ended = *elevated_;
     elevated_.reset();

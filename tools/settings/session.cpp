@@ -262,7 +262,7 @@ void Session::showFile(const std::optional<std::string>& bytes,
     const FileReading file = readingOf(bytes);
     inUse_ = file.inUse;
     fileRepairs_ = file.repairs;
-    folderRepairs_ = bytes ? std::vector<companion::Repair>{} : file_.folderRepairs();
+    takeFolderRepairs();
     auto kept = [&](const char* key) {
         return std::any_of(keep.begin(), keep.end(),
                            [&](const companion::Setting& s) { return s.isFor(key); });
@@ -340,16 +340,52 @@ void Session::showBanner(const FileReading& file) {
     }
 }
 
+// With a file, its place is right. Without, a misplaced copy is what the player meant; until the
+// folder is looked at, none is known, and none said to be missing.
+void Session::takeFolderRepairs() {
+    const std::optional<std::vector<companion::Repair>> place =
+        seen_ ? std::vector<companion::Repair>{} : file_.folderRepairs();
+    placeKnown_ = place.has_value();
+    folderRepairs_ = place.value_or(std::vector<companion::Repair>{});
+}
+
 void Session::previewRepairs() {
+    notice_.clear();
+    view_.status = previewText();
+    previewed_ = view_.status;
+}
+
+std::string Session::previewText() const {
     if (!seen_ && folderRepairs_.empty()) {
-        view_.status = companion::say(msg::window_no_file_yet);
-        return;
+        return placeKnown_ ? companion::say(msg::window_no_file_yet) : std::string();
     }
-    view_.status =
-        fileRepairs_.empty() ? std::string() : companion::say(msg::window_first_change_repairs);
+    return fileRepairs_.empty() ? std::string() : companion::say(msg::window_first_change_repairs);
+}
+
+void Session::tell(const std::string& notice) {
+    const bool previewShown = view_.status == previewed_;
+    view_.status = companion::sentences(notice, view_.status);
+    if (!previewShown) return;
+    notice_ = notice;
+    previewed_ = view_.status;
 }
 
 void Session::reviewVerdict() { view_.verdict = file_.verdict(); }
+
+bool Session::takeLook() {
+    const bool noFile = !seen_;
+    if (noFile) {
+        takeFolderRepairs();
+        showBanner(readingOf(seen_));
+        // A status the player's doing set stays; the file's own says what the look found.
+        if (view_.status == previewed_) {
+            view_.status = companion::sentences(notice_, previewText());
+            previewed_ = view_.status;
+        }
+    }
+    reviewVerdict();
+    return noFile;
+}
 
 void Session::change(companion::Setting setting, Clock::time_point now) {
     dropPending(setting.key);

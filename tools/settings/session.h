@@ -39,9 +39,11 @@ class FilePort {
     // Puts the file back as it was: these bytes, or no file at all. "" when done, else why not.
     // Repair writes its bytes the same way, in one step.
     virtual std::string restore(const std::optional<std::string>& bytes) = 0;
-    // The mistakes of the file's name and place (a Dwindler.ini.txt, one only in scripts\), and
-    // their repair: "" when done, else why not.
-    virtual std::vector<companion::Repair> folderRepairs() { return {}; }
+    // The mistakes of the file's name and place (a Dwindler.ini.txt, one only in scripts\), as
+    // last looked at (nothing while not yet), and their repair: "" when done, else why not.
+    virtual std::optional<std::vector<companion::Repair>> folderRepairs() {
+        return std::vector<companion::Repair>{};
+    }
     virtual std::string repairFolder(const std::vector<companion::Repair>& /*repairs*/) {
         return "";
     }
@@ -123,9 +125,16 @@ class Session {
     // Makes the verdict anew, for a change around the file (the game started, a file of the
     // folder appeared).
     void reviewVerdict();
+    // A new look around the file came: the verdict anew, and while there is no file, the
+    // misplaced copy it found listed for Repair, and the status the file's reading set saying so.
+    // True when more than the verdict may have changed: there is no file.
+    bool takeLook();
 
     // A sentence of the window's own in the status: what one of its buttons did.
     void say(std::string sentence) { view_.status = std::move(sentence); }
+    // A sentence said as the window opens, before what the file has the status say; kept before
+    // it when the first look completes that.
+    void tell(const std::string& notice);
 
     const View& view() const { return view_; }
     // Changes each time the controls must be set anew from the view: the file was read (at
@@ -156,6 +165,8 @@ class Session {
     void showEnabled(const FileReading& file);
     void showBanner(const FileReading& file);
     void previewRepairs();
+    std::string previewText() const;
+    void takeFolderRepairs();
     // The bytes a write starts from: the file with the repairs the window shows made, so that
     // a move never lets the game read another size, or Enabled, other than the window shows.
     std::string repairedForWrite(const std::string& bytes, bool& repaired) const;
@@ -168,7 +179,10 @@ class Session {
     std::vector<companion::Setting> pending_;
     std::vector<companion::Repair> fileRepairs_;    // of the bytes in seen_
     std::vector<companion::Repair> folderRepairs_;  // of the file's name and place
-    Settings inUse_ = kFallbackSettings;            // what the game uses now
+    bool placeKnown_ = true;  // false while no file is seen and the folder is not looked at yet
+    std::string previewed_;   // the status as the file's reading set it, and `notice_` before it
+    std::string notice_;
+    Settings inUse_ = kFallbackSettings;  // what the game uses now
     Clock::time_point writeAt_{};
     Clock::time_point nextLook_{};
     unsigned fileRevision_ = 0;

@@ -156,7 +156,7 @@ LRESULT SettingsWindow::scrolled(UINT message, WPARAM w, LPARAM l) {
     switch (message) {
         case WM_HSCROLL:
             if (l != 0) {
-                moved(reinterpret_cast<HWND>(l), LOWORD(w));
+                moved(reinterpret_cast<HWND>(l), LOWORD(w), static_cast<short>(HIWORD(w)));
                 return 0;
             }
             movedContent = pane_.scroll(SB_HORZ, LOWORD(w), lineHeight_);
@@ -204,9 +204,7 @@ void SettingsWindow::command(int id, int code, HWND control) {
     } else if (id == kCopyHelp && code == BN_CLICKED) {
         copyHelpText();
     } else if (id == kBrowse && code == BN_CLICKED) {
-        if (const std::optional<fs::path> folder = GameFolderRow::browse(window_)) {
-            switchTo(*folder);
-        }
+        browse();
     } else if (id == kFolderList && code == CBN_SELCHANGE) {
         if (const std::optional<fs::path> folder = folderRow_.selected()) switchTo(*folder);
     } else if ((id == kInstall || id == kRemove) && code == BN_CLICKED) {
@@ -218,12 +216,15 @@ void SettingsWindow::command(int id, int code, HWND control) {
 }
 
 void SettingsWindow::tell(const std::string& sentence) {
-    session_->say(companion::sentences(sentence, session_->view().status));
+    session_->tell(sentence);
     show();
 }
 
-// A change still waiting is written before the window goes.
+// A change still waiting is written before the window goes. While a question or a dialog of
+// the window is up, which disables it, the window stays (a close from the taskbar, say): the code
+// that asked goes on with the answer, and with this object.
 void SettingsWindow::close() {
+    if (!IsWindowEnabled(window_)) return;
     session_->flush();
     if (!elevatedSave_.mayClose(*session_, *file_)) {
         show();

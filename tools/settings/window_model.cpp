@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "companion/install/plugin_install.h"
+#include "companion/paths.h"
 #include "companion/words/messages.h"
 #include "companion/words/report_output.h"
 #include "scale_text.h"
@@ -59,6 +60,14 @@ fs::path titlePath(const std::optional<fs::path>& folder, const fs::path& file) 
     if (folder) return *folder;
     std::error_code error;
     return fs::absolute(file, error);
+}
+
+std::filesystem::path knownAs(const std::filesystem::path& picked,
+                              const std::vector<std::filesystem::path>& known) {
+    for (const std::filesystem::path& folder : known) {
+        if (folder == picked || companion::sameFile(folder, picked)) return folder;
+    }
+    return picked;
 }
 
 std::string withCrLf(const std::string& text) {

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "companion/install/file_version.h"
 #include "companion/install/install_check.h"
@@ -43,6 +44,12 @@ std::string windowTitle(const std::string& shown);
 // What the title names: the folder looked at, else the file (made absolute where it can be).
 std::filesystem::path titlePath(const std::optional<std::filesystem::path>& folder,
                                 const std::filesystem::path& file);
+
+// The folder Browse... picked, as the window knows it already: the first of `known` that is the
+// same folder (another spelling of it, a link to it), else `picked`. It looks at the disk: the
+// worker's to call.
+std::filesystem::path knownAs(const std::filesystem::path& picked,
+                              const std::vector<std::filesystem::path>& known);
 
 // Text with each line break as CR LF, the only one an edit control or the clipboard shows.
 std::string withCrLf(const std::string& text);

@@ -50,6 +50,9 @@ inline constexpr UINT kSurroundingsMilliseconds = 2000;
 // The worker posts each job's result with this message: a Reply* in lParam, which the window
 // runs and frees.
 inline constexpr UINT kWorkDone = WM_APP + 1;
+// For the tests, which cannot make a disk slow under Wine: the name of an event that the worker
+// waits for before each job, as a job on a slow disk keeps it waiting.
+inline constexpr wchar_t kWorkerGate[] = L"DWINDLER_WORKER_GATE";
 // The elevated copy of this program ended: its exit status in wParam.
 inline constexpr UINT kElevatedEnded = WM_APP + 2;
 // The keyboard may have moved the focus: to a control scrolled out of view, which then
@@ -132,35 +135,40 @@ class SettingsWindow {
     void showPicture();
     bool setText(HWND control, const std::wstring& text, bool allowed);
     std::size_t rowOf(HWND control) const;
-    void moved(HWND trackbar, int request);
+    void moved(HWND trackbar, int request, int thumbAt);
     void repair();
     void revert();
     bool confirmRevert();
     void showRefusal();
     void showTitle();
     void showProblem(const std::string& what);
+    void browse();
+    void browsed(const fs::path& folder, bool holdsGame);
     void switchTo(const fs::path& folder);
 
     // plugin_change.cpp
     std::optional<fs::path> pluginFolder() const;
     void showPluginRow();
     void changePlugin(bool installing);
+    void askRemoveSettings(const fs::path& folder, bool settingsThere);
+    void makeChange(bool installing, bool settingsToo, const fs::path& folder);
+    Worker::Reply gameRowProblem(const std::string& what);
     void changeMade(bool installing, bool settingsToo, const fs::path& folder,
-                    companion::PluginChange change, companion::Surroundings around);
+                    companion::PluginChange change, FolderLook around);
     bool askAdministrator(const std::string& refusal);
     bool startElevated(bool installing, bool settingsToo, const fs::path& folder,
                        std::string& sentence);
     void enableGameRow(bool enabled);
     void elevatedEnded(DWORD status);
-    void elevatedLooked(DWORD status, const fs::path& folder,
-                        std::optional<companion::Surroundings> around);
+    void elevatedLooked(DWORD status, const fs::path& folder, std::optional<FolderLook> around);
 
     // look_around.cpp
     void startWorker();
+    void submit(Worker::Job job, Worker::Kind kind = Worker::kAnyKind);
     void askLookAround();
-    void lookedAt(const fs::path& folder, companion::Surroundings around);
+    void lookedAt(const fs::path& folder, FolderLook around);
     static void workDone(LPARAM reply);
-    void takeSurroundings(companion::Surroundings around);
+    void takeSurroundings(FolderLook around);
     void stopThreads();
 
     // help_copy.cpp
@@ -221,10 +229,13 @@ class SettingsWindow {
     ElevatedCopy elevatedCopy_;
     ElevatedSave elevatedSave_;  // of the settings, in a folder that needs administrator rights
 
-    bool changing_ = false;  // while the worker installs or removes
+    // While the worker looks at a folder Browse... picked or at what Remove would delete, or
+    // installs or removes: the game folder's row waits, its buttons off.
+    bool changing_ = false;
 
     // The worker: made with the window, stopped and joined as it goes.
     std::unique_ptr<Worker> worker_;
+    HANDLE gate_ = nullptr;  // kWorkerGate's event, when the tests name one
 };
 
 }  // namespace settings_window

@@ -4,10 +4,12 @@
 // The common controls' declarations need windows.h first.
 #include <commctrl.h>
 
+#include <exception>
 #include <optional>
 #include <vector>
 
 #include "companion/install/plugin_install.h"
+#include "companion/paths.h"
 #include "companion/words/messages.h"
 #include "tools/settings/repair_dialog.h"
 #include "tools/settings/utf16.h"
@@ -95,10 +97,13 @@ std::size_t SettingsWindow::rowOf(HWND control) const {
 
 // A trackbar moved, by mouse, keys or a program: its position is the new value, unless it only
 // stands at its end for a value beyond it (trackMove).
-void SettingsWindow::moved(HWND trackbar, int request) {
+void SettingsWindow::moved(HWND trackbar, int request, int thumbAt) {
     const std::size_t i = rowOf(trackbar);
     if (i == kScaleCount || updating_) return;
-    const int position = static_cast<int>(SendMessageW(trackbar, TBM_GETPOS, 0, 0));
+    // A thumb's move carries its position, which a later setting of the trackbar cannot change.
+    const bool thumb = request == TB_THUMBPOSITION || request == TB_THUMBTRACK;
+    const int position =
+        thumb ? thumbAt : static_cast<int>(SendMessageW(trackbar, TBM_GETPOS, 0, 0));
     const bool key = request == TB_LINEUP || request == TB_LINEDOWN || request == TB_PAGEUP ||
                      request == TB_PAGEDOWN;
     const std::optional<int> taken = trackMove(position, session_->view().scales[i].value, key);
@@ -160,9 +165,42 @@ void SettingsWindow::showProblem(const std::string& what) {
     SetWindowTextW(status_, wide(sentence).c_str());
 }
 
-// Edits the Dwindler.ini of another game folder; a change still waiting is written first.
+// Browse...: the folder picked is taken once the worker has seen RDR2.exe in it, so that a slow
+// network folder never holds the window; meanwhile the game folder's row waits, as for a change.
+void SettingsWindow::browse() {
+    if (changing_ || elevated_ || !worker_) return;
+    const std::optional<fs::path> picked = GameFolderRow::pick(window_);
+    if (!picked) return;
+    std::vector<fs::path> known = folderRow_.folders();
+    if (gameFolder_) known.insert(known.begin(), *gameFolder_);
+    changing_ = true;
+    enableGameRow(false);
+    submit([this, picked = *picked, known = std::move(known)]() -> Worker::Reply {
+        try {
+            const bool game = companion::holdsGame(picked);
+            const fs::path folder = game ? knownAs(picked, known) : picked;
+            return [this, folder, game] { browsed(folder, game); };
+        } catch (const std::exception& error) {
+            return gameRowProblem(error.what());
+        }
+    });
+}
+
+// A folder without RDR2.exe gets a message box that says so, and the window stays where it was.
+void SettingsWindow::browsed(const fs::path& folder, bool holdsGame) {
+    changing_ = false;
+    enableGameRow(true);
+    if (holdsGame) {
+        switchTo(folder);
+    } else {
+        GameFolderRow::refuse(window_, folder);
+    }
+}
+
+// Edits the Dwindler.ini of another game folder; a change still waiting is written first. The
+// folder is one the drop-down holds, or one Browse... found to be none of them.
 void SettingsWindow::switchTo(const fs::path& folder) {
-    if (gameFolder_ && companion::sameFile(*gameFolder_, folder)) return;
+    if (gameFolder_ == folder) return;
     session_->flush();
     gameFolder_ = folder;
     auto file = std::make_unique<DiskFile>(DiskFile::inGameFolder(folder));
