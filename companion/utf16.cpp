@@ -10,14 +10,20 @@ namespace companion {
 
 #ifdef _WIN32
 
-std::wstring wideFromUtf8(std::string_view utf8) {
-    if (utf8.empty()) return {};
-    const int size = static_cast<int>(utf8.size());
-    const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0);
+namespace {
+
+std::wstring wideFrom(UINT codePage, std::string_view narrow) {
+    if (narrow.empty()) return {};
+    const int size = static_cast<int>(narrow.size());
+    const int length = MultiByteToWideChar(codePage, 0, narrow.data(), size, nullptr, 0);
     std::wstring wide(static_cast<std::size_t>(length), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, wide.data(), length);
+    MultiByteToWideChar(codePage, 0, narrow.data(), size, wide.data(), length);
     return wide;
 }
+
+}  // namespace
+
+std::wstring wideFromUtf8(std::string_view utf8) { return wideFrom(CP_UTF8, utf8); }
 
 std::string utf8FromWide(std::wstring_view wide) {
     if (wide.empty()) return {};
@@ -27,6 +33,10 @@ std::string utf8FromWide(std::wstring_view wide) {
     std::string utf8(static_cast<std::size_t>(length), '\0');
     WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, utf8.data(), length, nullptr, nullptr);
     return utf8;
+}
+
+std::string utf8FromCodePage(std::string_view narrow) {
+    return utf8FromWide(wideFrom(CP_ACP, narrow));
 }
 
 #else
@@ -88,6 +98,8 @@ std::string utf8FromWide(std::wstring_view wide) {
     }
     return utf8;
 }
+
+std::string utf8FromCodePage(std::string_view narrow) { return std::string(narrow); }
 
 #endif
 

@@ -38,28 +38,12 @@ std::string bitsOf(float value) {
     return text;
 }
 
-// A JSON string; bytes outside ASCII are taken as Latin-1 characters.
+// A JSON string from UTF-8 text, which every text of the reports is (a name the system gave in
+// UTF-16 or in its code page is converted before; a name Linux holds and a settings file's text
+// are taken as they are): each character as itself in ASCII, as \uXXXX (a surrogate pair beyond
+// the BMP) otherwise. A byte that starts no valid character (which the text report shows as
+// \xNN) is U+FFFD, and the text goes on at the next byte.
 std::string jsonString(const std::string& text) {
-    std::string out = "\"";
-    for (unsigned char c : text) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (c >= 0x20 && c < 0x7F) {
-            out += static_cast<char>(c);
-        } else {
-            char escaped[16];
-            std::snprintf(escaped, sizeof escaped, "\\u%04X", c);
-            out += escaped;
-        }
-    }
-    return out + "\"";
-}
-
-// A JSON string from UTF-8 text (paths the system gave as UTF-16, or as bytes on Linux): each
-// character as itself in ASCII, as \uXXXX (a surrogate pair beyond the BMP) otherwise. A byte
-// that starts no valid character is U+FFFD, and the text goes on at the next byte.
-std::string jsonUtf8String(const std::string& text) {
     std::string out = "\"";
     auto escape = [&out](unsigned unit) {
         char escaped[16];
@@ -90,27 +74,17 @@ std::string jsonFindings(const std::vector<Finding>& findings) {
     std::string out = "[";
     for (const Finding& each : findings) {
         if (out.size() > 1) out += ',';
-        out +=
-            "{\"code\":" + jsonString(each.code) + ",\"text\":" + jsonUtf8String(each.text) + "}";
+        out += "{\"code\":" + jsonString(each.code) + ",\"text\":" + jsonString(each.text) + "}";
     }
     return out + "]";
 }
 
+// ["dinput8.dll", ...]: texts in UTF-8, such as the loaders or what an edit repaired.
 std::string jsonArray(const std::vector<std::string>& texts) {
     std::string out = "[";
     for (const std::string& text : texts) {
         if (out.size() > 1) out += ',';
         out += jsonString(text);
-    }
-    return out + "]";
-}
-
-// The same for sentences and lines in UTF-8, such as what an edit repaired.
-std::string jsonUtf8Array(const std::vector<std::string>& texts) {
-    std::string out = "[";
-    for (const std::string& text : texts) {
-        if (out.size() > 1) out += ',';
-        out += jsonUtf8String(text);
     }
     return out + "]";
 }
@@ -251,8 +225,8 @@ std::string jsonRepairs(const std::vector<Repair>& repairs) {
         out += out.size() > 1 ? ",{" : "{";
         out += "\"code\":" + jsonString(repair.code);
         out += ",\"line\":" + std::to_string(repair.line);
-        out += ",\"before\":" + jsonUtf8String(repair.before);
-        out += ",\"after\":" + jsonUtf8String(repair.after);
+        out += ",\"before\":" + jsonString(repair.before);
+        out += ",\"after\":" + jsonString(repair.after);
         out += std::string(",\"certain\":") + (repair.certain ? "true" : "false");
         out += "}";
     }
@@ -328,11 +302,11 @@ std::string reportAsJson(const SettingsReport& report) {
     std::string processes = "[";
     for (const GameProcessReport& process : game.processes) {
         auto optional = [&](const std::optional<std::string>& text) {
-            return text ? jsonUtf8String(*text) : std::string("null");
+            return text ? jsonString(*text) : std::string("null");
         };
         processes += processes.size() > 1 ? ",{" : "{";
         processes += "\"pid\":" + std::to_string(process.pid);
-        processes += ",\"folder\":" + jsonUtf8String(process.folder);
+        processes += ",\"folder\":" + jsonString(process.folder);
         processes += ",\"thisFolder\":" + boolean(process.thisFolder);
         processes += ",\"readable\":" + boolean(process.readable);
         processes += ",\"scriptHost\":" + boolean(process.scriptHost);
@@ -342,7 +316,7 @@ std::string reportAsJson(const SettingsReport& report) {
         processes += ",\"pluginPath\":" + optional(process.pluginPath);
         processes += ",\"pluginNewerThanGame\":" + boolean(process.pluginNewerThanGame);
         processes += ",\"verdict\":{\"code\":" + jsonString(process.verdict.code) +
-                     ",\"text\":" + jsonUtf8String(process.verdict.text) + "}";
+                     ",\"text\":" + jsonString(process.verdict.text) + "}";
         processes += "}";
     }
     member("processes", processes + "]");
@@ -352,7 +326,7 @@ std::string reportAsJson(const SettingsReport& report) {
         member("created", boolean(report.edit.created));
         member("changed", boolean(report.edit.changed));
         member("set", jsonArray(report.edit.set));
-        member("repairs", jsonUtf8Array(report.edit.repairs));
+        member("repairs", jsonArray(report.edit.repairs));
         out += '}';
     }
     out += "}\n";
@@ -402,7 +376,7 @@ std::string installsAsJson(const std::vector<FoundInstall>& installs) {
         const FoundInstall& found = installs[i];
         const InstallReport& pieces = found.pieces;
         if (i > 0) out += ',';
-        out += "{\"folder\":" + jsonUtf8String(pathText(found.install.folder)) + ",\"stores\":[";
+        out += "{\"folder\":" + jsonString(pathText(found.install.folder)) + ",\"stores\":[";
         for (std::size_t s = 0; s < found.install.stores.size(); ++s) {
             out += (s > 0 ? ",\"" : "\"") + std::string(storeKey(found.install.stores[s])) + "\"";
         }
@@ -419,9 +393,10 @@ std::string installsAsJson(const std::vector<FoundInstall>& installs) {
                ",\"version\":" + versionJson(pieces.plugin, pieces.pluginVersion) + "}";
         out += ",\"prefix\":" + (found.install.prefix.empty()
                                      ? std::string("null")
-                                     : jsonUtf8String(pathText(found.install.prefix)));
-        out += ",\"proton\":" +
-               (found.install.proton ? jsonUtf8String(*found.install.proton) : "null") + "}";
+                                     : jsonString(pathText(found.install.prefix)));
+        out +=
+            ",\"proton\":" + (found.install.proton ? jsonString(*found.install.proton) : "null") +
+            "}";
     }
     return out + "]}\n";
 }

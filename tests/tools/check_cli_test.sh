@@ -72,7 +72,8 @@ row none    1 '"PedScaleFemale":{"found":true,"text":"","status":"empty"}'   --j
 row none    1 '"PedScaleAnimals":{"found":true,"text":"x","status":"not a number"}'  --json statuses.ini
 row none    1 '"PlayerScale":{"found":true,"text":"1e39","status":"out of range"}'   --json statuses.ini
 row none    1 '"PlayerScale":{"found":false,"text":"","status":"missing"}'  --json latin1.ini
-row none    1 '"text":"0.8 caf\u00E9"'                 --json latin1.ini
+# A byte that is no UTF-8: \xNN where the text shows it, U+FFFD in the JSON.
+row none    1 '"text":"0.8 caf\uFFFD"'                 --json latin1.ini
 row none    1 'PedScaleMale     0.5           read "0.8 caf\xE9"'  latin1.ini
 row scripts 0 '.asi loader: version.dll, a general-purpose loader'
 row scripts 0 'Dwindler.asi is in scripts\, not in the game folder: only a general-purpose .asi loader looks there, and version.dll is one.'
@@ -101,6 +102,37 @@ row none    1 'PedScaleFemale is "x"'                  "$work/sub/other.ini"
 row none    2 "usage: dwindler-check"                  a.ini b.ini
 row none    0 "Exit status:"                           --help
 row none    0 "dwindler-check $version"                --version
+
+# The JSON of FILE named with letters outside ASCII, and of an Enabled whose text has some: the
+# name as Linux holds it and the file's text, UTF-8 both, give their characters (a surrogate
+# pair beyond U+FFFF); a byte that is no UTF-8 is U+FFFD, where the sentence shows it as \xNN.
+# Each row: FILE's bytes, Enabled's, then the JSON of each and of Enabled's text in the sentence
+# that quotes it; the whole JSON line is compared.
+named_json_row() {  # label file enabled file-json enabled-json said-json
+  local label=$1 file=$2 enabled=$3 file_json=$4 enabled_json=$5 said_json=$6 got=0
+  settings_file none
+  printf '[SETTINGS]\nEnabled=%s\nPedScaleMale=0.8\nPedScaleFemale=0.7\nPedScaleAnimals=0.6\nPlayerScale=1.2\n' \
+    "$enabled" >"$file"
+  local want='{"file":"'$file_json'","fileFound":true,"source":"file","values":{"enabled":false,'
+  want+='"pedScaleMale":{"value":0.8,"bits":"0x3F4CCCCD"},"pedScaleFemale":{"value":0.7,"bits":"0x3F333333"},'
+  want+='"pedScaleAnimals":{"value":0.6,"bits":"0x3F19999A"},"playerScale":{"value":1.2,"bits":"0x3F99999A"}},'
+  want+='"keys":{"Enabled":{"found":true,"text":"'$enabled_json'"},'
+  want+='"PedScaleMale":{"found":true,"text":"0.8","status":"ok"},"PedScaleFemale":{"found":true,"text":"0.7","status":"ok"},'
+  want+='"PedScaleAnimals":{"found":true,"text":"0.6","status":"ok"},"PlayerScale":{"found":true,"text":"1.2","status":"ok"}},'
+  want+='"diagnosis":[{"code":"enabled-off","text":"Enabled is \"'$said_json'\", and only TRUE or true switch the plug-in on: it is off."}],'
+  want+='"repairs":[],"install":{"checked":false},"game":{"checked":false,"running":false,"processes":[]}}'
+  "$check" --json "$file" </dev/null >"$work/out" 2>"$work/err" || got=$?
+  if [ "$got" != 0 ] || [ "$(cat "$work/out")" != "$want" ] || [ -s "$work/err" ]; then
+    echo "FAIL the JSON of $label: exit $got"; echo "want $want"; echo "got  $(cat "$work/out" "$work/err")"
+    failures=$((failures + 1))
+  fi
+  cp "$work/out" "json/$((++json_outputs)).json"
+  rm "$file"
+}
+named_json_row TwoBytes      'Ré.ini'                'Éteint'             'R\u00E9.ini'              '\u00C9teint'       '\u00C9teint'
+named_json_row Chinese       '设定.ini'              '开'                 '\u8BBE\u5B9A.ini'         '\u5F00'            '\u5F00'
+named_json_row BeyondTheBmp  '🎮.ini'                '🎮'                 '\uD83C\uDFAE.ini'         '\uD83C\uDFAE'      '\uD83C\uDFAE'
+named_json_row LatinOneByte  "$(printf 'R\xe9.ini')" "$(printf 'caf\xe9')" 'R\uFFFD.ini'             'caf\uFFFD'         'caf\\xE9'
 
 # A name the system refuses to open (a link that names itself): its words, the whole sentence.
 settings_file none

@@ -2,7 +2,7 @@
 # The shipped checker in a game folder that also holds files whose names are not ASCII: "café",
 # and the bytes Linux would hold for a name with a lone surrogate (which Wine shows as U+FFFD;
 # it makes no name with a lone surrogate itself). It must finish its report, with its usual exit
-# status, and say nothing went wrong.
+# status, and say nothing went wrong. A FILE named outside ASCII is named by its characters.
 set -euo pipefail
 checker=$1
 wine_run=$(dirname "$0")/../../scripts/wine-run.sh
@@ -20,5 +20,15 @@ failures=0
 [ "$status" -eq 0 ] || { echo "FAIL exit status $status, not 0"; failures=$((failures + 1)); }
 grep -q '^No problems found\.$' <(tr -d '\r' <out.txt) || { echo "FAIL the report did not finish"; failures=$((failures + 1)); }
 ! grep -q 'went wrong' err.txt || { echo "FAIL it reported an unexpected error"; failures=$((failures + 1)); }
+# A FILE that is not there, named with a letter outside ASCII: the checker gets the name in the
+# code page Wine takes for a C locale (1252), and its sentence gives the letter, not its byte.
+status=0
+LC_ALL=C.UTF-8 "$wine_run" "$checker" "Rä.ini" </dev/null >out.txt 2>err.txt || status=$?
+said=$(tr -d '\r' <err.txt)
+if [ "$status" -ne 2 ] || [ -s out.txt ] ||
+  [ "$said" != "dwindler-check: cannot read Rä.ini: there is no such file" ]; then
+  echo "FAIL a missing FILE outside ASCII: exit $status"; cat out.txt; echo "$said"
+  failures=$((failures + 1))
+fi
 echo "$failures failures"
 [ "$failures" -eq 0 ]

@@ -47,6 +47,12 @@ for file in "$corpus"/*.ini; do
   run_both "$name --json" --json
 done
 run_both "named file" "Dwindler.ini"
+# FILE named with a letter outside ASCII, in the code page Wine takes for a C locale (1252): the
+# name the Windows checker gets in that code page is shown by the same characters as the native
+# one's, in the text and in the JSON.
+cp Dwindler.ini "Ré.ini"
+LC_ALL=C.UTF-8 run_both "named outside ASCII" "Ré.ini"
+LC_ALL=C.UTF-8 run_both "named outside ASCII, --json" --json "Ré.ini"
 echo "$compared runs compared, $failures differ"
 "$validate" "$schema" "$work"/json/*.json || { echo "FAIL a JSON report breaks the schema"; failures=$((failures + 1)); }
 echo "$(ls "$work/json" | wc -l) JSON reports of the Windows checker valid against the schema"

@@ -30,6 +30,7 @@
 #include "companion/settings/settings_report.h"
 #include "companion/settings/verdict.h"
 #include "companion/settings/watch.h"
+#include "companion/utf16.h"
 #include "companion/words/messages.h"
 #include "companion/words/report_output.h"
 #include "companion/words/support_text.h"
@@ -176,10 +177,11 @@ struct Options {
     std::vector<companion::Setting> settings;  // --set, in the order given
 };
 
-// What the plug-in would read now from the file, with its surroundings.
-companion::SettingsReport reportNow(const Options& options, const std::string& shown,
+// What the plug-in would read now from the file, with its surroundings; the report names the
+// file `named`.
+companion::SettingsReport reportNow(const Options& options, const std::string& named,
                                     const companion::Surroundings& around) {
-    return companion::reportNow(options.file, shown, around);
+    return companion::reportNow(options.file, named, around);
 }
 
 // The game folder and the running game, when the current folder's Dwindler.ini is checked.
@@ -213,15 +215,18 @@ void showUsageError(const std::string& sentence) {
 // The watch as it runs for a player: real waits, the real file, folder and game, the local time.
 class ConsoleWatch : public companion::WatchPort {
   public:
-    ConsoleWatch(const Options& options, std::string shown, bool enterStops)
-        : options_(options), shown_(std::move(shown)), enterStops_(enterStops) {}
+    ConsoleWatch(const Options& options, std::string shown, std::string named, bool enterStops)
+        : options_(options),
+          shown_(std::move(shown)),
+          named_(std::move(named)),
+          enterStops_(enterStops) {}
 
     bool waitForStop() override { return check::waitForStopRequest(500, enterStops_); }
     companion::FileSnapshot look() override { return companion::snapshotOf(shown_); }
     companion::Surroundings lookAround() override { return ::lookAround(options_); }
     std::string timeOfDay() override { return companion::localTimeOfDay(); }
     std::string report(const companion::Surroundings& around) override {
-        return formatted(reportNow(options_, shown_, around), options_.json);
+        return formatted(reportNow(options_, named_, around), options_.json);
     }
     std::string findings(const companion::Surroundings& around) override {
         return companion::surroundingsAsText(around.install, around.game);
@@ -231,6 +236,7 @@ class ConsoleWatch : public companion::WatchPort {
   private:
     const Options& options_;
     std::string shown_;
+    std::string named_;
     bool enterStops_;
 };
 
@@ -297,6 +303,9 @@ std::string cannotReadSentence(const std::string& file, const companion::Unreada
 
 int runCheck(const Options& options, const check::ConsoleFacts& facts) {
     const std::string shown = options.file ? options.file : "Dwindler.ini";
+    // The file's characters, for a person: on Windows FILE comes in the code page, the name the
+    // plug-in's lookup takes.
+    const std::string named = companion::utf8FromCodePage(shown);
     std::optional<companion::EditSummary> edit;
     if (!options.settings.empty()) {
         edit = writeSettings(options, shown);
@@ -307,7 +316,7 @@ int runCheck(const Options& options, const check::ConsoleFacts& facts) {
     if (const auto unreadable = companion::unreadableFile(shown);
         unreadable &&
         (options.file || std::filesystem::exists(std::filesystem::symlink_status(shown)))) {
-        showError(cannotReadSentence(companion::printable(shown), *unreadable));
+        showError(cannotReadSentence(companion::printable(named), *unreadable));
         if (check::shouldWaitBeforeExit(facts, options.json)) check::waitForEnter(stdin, stdout);
         return kRefused;
     }
@@ -315,7 +324,7 @@ int runCheck(const Options& options, const check::ConsoleFacts& facts) {
 
     companion::Surroundings around = lookAround(options);
     companion::FileSnapshot seen = companion::snapshotOf(shown);
-    companion::SettingsReport report = reportNow(options, shown, around);
+    companion::SettingsReport report = reportNow(options, named, around);
     if (edit) report.edit = *edit;
     showReport(formatted(report, options.json), options.json);
 
@@ -329,15 +338,15 @@ int runCheck(const Options& options, const check::ConsoleFacts& facts) {
         // Appended piece by piece: GCC 12 warns falsely about "\n" + std::string(...) at -O3.
         std::string watching = "\n";
         watching += companion::sentences(
-            companion::say(msg::watch_started, {{"file", companion::printable(shown)}}),
+            companion::say(msg::watch_started, {{"file", companion::printable(named)}}),
             companion::say(ownsWindow             ? msg::watch_enter_closes
                            : facts.stdinIsConsole ? msg::watch_enter_stops
                                                   : msg::watch_ctrl_c_stops));
         watching += '\n';
         showText(watching);
     }
-    ConsoleWatch watch(options, shown, facts.stdinIsConsole);
-    companion::watchFile(watch, std::move(seen), std::move(around), options.json, shown);
+    ConsoleWatch watch(options, shown, named, facts.stdinIsConsole);
+    companion::watchFile(watch, std::move(seen), std::move(around), options.json, named);
     return kFileValuesUsed;
 }
 
