@@ -373,10 +373,19 @@ class SettingsWindowTest : public testing::Test {
 
     // A message box the window shows, if any.
     HWND ownedDialog() const {
+        const std::vector<HWND> shown = ownedDialogList();
+        return shown.empty() ? nullptr : shown.front();
+    }
+
+    // How many dialogs the window owns, shown.
+    std::size_t ownedDialogs() const { return ownedDialogList().size(); }
+
+    // The dialogs the window owns, shown, in the order of the windows on the screen.
+    std::vector<HWND> ownedDialogList() const {
         struct Find {
             HWND owner;
-            HWND found;
-        } find{window_, nullptr};
+            std::vector<HWND> found;
+        } find{window_, {}};
         EnumWindows(
             [](HWND candidate, LPARAM data) -> BOOL {
                 auto* wanted = reinterpret_cast<Find*>(data);
@@ -384,8 +393,7 @@ class SettingsWindowTest : public testing::Test {
                 GetClassNameW(candidate, name, 16);
                 if (std::wstring(name) == L"#32770" &&
                     GetWindow(candidate, GW_OWNER) == wanted->owner && IsWindowVisible(candidate)) {
-                    wanted->found = candidate;
-                    return FALSE;
+                    wanted->found.push_back(candidate);
                 }
                 return TRUE;
             },
@@ -1458,6 +1466,43 @@ TEST_F(HeldRemove, PressedWhileALookWaitsAsksInTurn) {
     EXPECT_TRUE(waitFor([&] { return !IsWindowVisible(control(kRemove)); }));
     EXPECT_TRUE(IsWindowEnabled(control(kRemove)));
     EXPECT_EQ(ownedDialog(), nullptr);
+    EXPECT_EQ(closeWithEscape(), 0u);
+}
+
+// The check's answer comes while another question of the window is up (Revert's, after the file
+// was saved elsewhere): the second question waits until that one is answered, never over it,
+// and the removal follows the answers given.
+TEST_F(HeldRemove, AnAnswerThatComesDuringAnotherQuestionWaitsForIt) {
+    removeWhileHeld();
+    const std::string edited = "[SETTINGS]\r\nEnabled=TRUE\r\nPedScaleMale=0.9\r\n";
+    writeBytes(ini_, edited);
+    ASSERT_TRUE(waitFor([&] { return textOf(control(kScaleEdit)) == L"0.9"; }))
+        << "the edit made elsewhere never showed";
+    PostMessageW(control(kRevert), BM_CLICK, 0, 0);
+    HWND revert = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (revert = ownedDialog()) != nullptr; }))
+        << "no question before Revert";
+    gate_.release();
+    EXPECT_FALSE(waitFor([&] { return ownedDialogs() > 1u; }, nullptr, std::chrono::seconds(3)))
+        << "the second question came over Revert's";
+    EXPECT_EQ(textOf(revert), L"Revert Dwindler.ini");
+    PostMessageW(revert, WM_COMMAND, IDNO, 0);
+    ASSERT_TRUE(waitFor([&] { return !IsWindow(revert); }));
+    HWND question = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (question = ownedDialog()) != nullptr; }))
+        << "no question whether to delete Dwindler.ini too, once Revert's was answered";
+    EXPECT_EQ(messageOf(question),
+              L"Delete Dwindler.ini too, with your settings?\n\nNo keeps it, for when you "
+              L"install Dwindler again.");
+    PostMessageW(question, WM_COMMAND, IDNO, 0);
+    ASSERT_TRUE(waitFor([&] { return !IsWindow(question); }));
+    const std::wstring folder = fs::path(folder_).make_preferred().wstring();
+    ASSERT_TRUE(waitFor([&] {
+        return textOf(control(kStatus)) ==
+               L"Dwindler.asi is removed from " + folder + L"; Dwindler.ini is kept.";
+    })) << narrow(textOf(control(kStatus)));
+    EXPECT_FALSE(fs::exists(folder_ / "Dwindler.asi"));
+    EXPECT_EQ(bytesOf(ini_), edited);
     EXPECT_EQ(closeWithEscape(), 0u);
 }
 

@@ -62,10 +62,23 @@ void SettingsWindow::lookedAt(const fs::path& folder, FolderLook around) {
     if (folder == file_->lookedAtFolder()) takeSurroundings(std::move(around));
 }
 
-// A job's reply, on the window thread; freed after it ran.
+// A job's reply, on the window thread; freed after it ran. While a question or a dialog of the
+// window is up (it disables the window, and its own message loop brings the reply here), the
+// reply waits for it to close: the code that asked goes on with the file and the session it
+// had, and no second question comes over the first.
 void SettingsWindow::workDone(LPARAM reply) {
-    const std::unique_ptr<Worker::Reply> owned(reinterpret_cast<Worker::Reply*>(reply));
-    if (owned && *owned) (*owned)();
+    std::unique_ptr<Worker::Reply> owned(reinterpret_cast<Worker::Reply*>(reply));
+    if (!owned || !*owned) return;
+    heldReplies_.push_back(std::move(owned));
+    runHeldReplies();
+}
+
+void SettingsWindow::runHeldReplies() {
+    while (!heldReplies_.empty() && IsWindowEnabled(window_)) {
+        const std::unique_ptr<Worker::Reply> next = std::move(heldReplies_.front());
+        heldReplies_.pop_front();
+        (*next)();
+    }
 }
 
 // What is around the file changed: the verdict, the plug-in's row and, for a missing file, the
@@ -94,6 +107,7 @@ void SettingsWindow::stopThreads() {
     while (PeekMessageW(&done, window_, kWorkDone, kWorkDone, PM_REMOVE)) {
         delete reinterpret_cast<Worker::Reply*>(done.lParam);
     }
+    heldReplies_.clear();
     if (gate_) CloseHandle(gate_);
     gate_ = nullptr;
     elevatedCopy_.stopWatching();

@@ -140,6 +140,9 @@ void SettingsWindow::changePlugin(bool installing) {
 // Remove's second question, asked only when the game folder has a Dwindler.ini; then the
 // removal.
 void SettingsWindow::askRemoveSettings(const fs::path& folder, bool settingsThere) {
+    // The look is done: should the question or the flush before the removal fail, the row works.
+    changing_ = false;
+    enableGameRow(true);
     const bool settingsToo =
         settingsThere && MessageBoxW(window_, words(msg::ask_remove_settings).c_str(),
                                      words(msg::ask_remove_title).c_str(),

@@ -94,6 +94,14 @@ LRESULT SettingsWindow::handle(UINT message, WPARAM w, LPARAM l) {
         case kWorkDone:
             workDone(l);
             return 0;
+        case WM_ENABLE:
+            // Sent as a question closes, before the code that asked has its answer: the held
+            // replies run after that code, from the queue.
+            if (w) PostMessageW(window_, kRunHeldReplies, 0, 0);
+            return 0;
+        case kRunHeldReplies:
+            runHeldReplies();
+            return 0;
         case kElevatedEnded:
             elevatedEnded(static_cast<DWORD>(w));
             return 0;

@@ -14,6 +14,7 @@
 #include <windows.h>
 
 #include <array>
+#include <deque>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -58,6 +59,8 @@ inline constexpr UINT kElevatedEnded = WM_APP + 2;
 // The keyboard may have moved the focus: to a control scrolled out of view, which then
 // scrolls into it.
 inline constexpr UINT kFocusMoved = WM_APP + 3;
+// The window is enabled again after a question or a dialog: the replies held meanwhile run.
+inline constexpr UINT kRunHeldReplies = WM_APP + 4;
 
 // A control's text.
 std::wstring textOf(HWND control);
@@ -167,7 +170,8 @@ class SettingsWindow {
     void submit(Worker::Job job, Worker::Kind kind = Worker::kAnyKind);
     void askLookAround();
     void lookedAt(const fs::path& folder, FolderLook around);
-    static void workDone(LPARAM reply);
+    void workDone(LPARAM reply);
+    void runHeldReplies();
     void takeSurroundings(FolderLook around);
     void stopThreads();
 
@@ -235,6 +239,8 @@ class SettingsWindow {
 
     // The worker: made with the window, stopped and joined as it goes.
     std::unique_ptr<Worker> worker_;
+    // Replies that came while a question or a dialog of the window was up, in their order.
+    std::deque<std::unique_ptr<Worker::Reply>> heldReplies_;
     HANDLE gate_ = nullptr;  // kWorkerGate's event, when the tests name one
 };
 
