@@ -148,6 +148,16 @@ bool fallsBack(std::string_view bytes) {
     return false;
 }
 
+Settings readingOfBytes(std::string_view bytes) {
+    if (fallsBack(bytes)) return kFallbackSettings;
+    Settings read = kFallbackSettings;
+    read.enabled = isEnabledText(lookupInBytes(bytes, kEnabledKey).value_or("TRUE").c_str());
+    for (const ScaleKey& scale : kScaleKeys) {
+        read.*scale.field = convertScale(lookupInBytes(bytes, scale.key).value_or("")).value;
+    }
+    return read;
+}
+
 std::vector<Finding> diagnoseScale(const ScaleReading& scale) {
     const std::string key = scale.reading.key;
     const std::string text = quotedText(scale.reading.text);

@@ -49,6 +49,10 @@ bool scaleReads(std::string_view bytes, const char* key);
 // Whether the plug-in ignores these bytes and uses its fallback set: a scale it cannot read.
 bool fallsBack(std::string_view bytes);
 
+// What the plug-in reads from these bytes: its fallback set while a scale cannot be read, and a
+// missing Enabled means on.
+Settings readingOfBytes(std::string_view bytes);
+
 // Our keys, Enabled first.
 std::vector<const char*> ourKeys();
 

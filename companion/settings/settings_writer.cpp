@@ -110,8 +110,9 @@ std::string trimmed(std::string_view text) {
     return std::string(text.substr(first, text.find_last_not_of(" \t") - first + 1));
 }
 
-// A scale's value: only the characters the conversion took, so that quotes, blanks and a comment
-// after the number stay; all of the text before any comment when no number could be read.
+// A scale's value: only the characters the conversion took (with a decimal comma's digits and a
+// percent sign), so that quotes, blanks and a comment after the number stay; all of the text
+// before any comment when no number could be read.
 std::string setScaleValue(std::string_view bytes, const KeyLayout& layout, const std::string& text,
                           bool utf16) {
     const std::string& read = layout.text;
@@ -130,6 +131,9 @@ std::string setScaleValue(std::string_view bytes, const KeyLayout& layout, const
             while (last < read.size() && std::isdigit(static_cast<unsigned char>(read[last])))
                 ++last;
         }
+        // So does a percent sign, which the player wrote as part of the size: 0.8 set over 80%
+        // is 0.8, not 0.8%.
+        if (last < read.size() && read[last] == '%') ++last;
     } else {
         last = std::min(read.find(';'), read.size());
         const bool commentFirst = last == 0 && !read.empty();

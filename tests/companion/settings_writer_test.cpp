@@ -86,6 +86,18 @@ const WriteCase kWriteCases[] = {
      kMale06,
      "[SETTINGS]\nPedScaleMale=0.6x\n" + kOtherScales,
      {}},
+    // A percent sign is part of the size the player wrote: it goes with the number, and the
+    // comment after it stays.
+    {"PercentSignReplacedWithTheNumber",
+     "[SETTINGS]\nPedScaleMale=80% ; men\n" + kOtherScales,
+     kMale06,
+     "[SETTINGS]\nPedScaleMale=0.6 ; men\n" + kOtherScales,
+     {}},
+    {"PercentSignAfterADecimalComma",
+     "[SETTINGS]\nPedScaleMale=0,8%\n" + kOtherScales,
+     kMale06,
+     "[SETTINGS]\nPedScaleMale=0.6\n" + kOtherScales,
+     {}},
     // A comma with no digit after it is no decimal comma: it stays with the text after.
     {"CommaWithoutADigitIsText",
      "[SETTINGS]\nPedScaleMale=0.8,x\n" + kOtherScales,

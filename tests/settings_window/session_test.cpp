@@ -301,23 +301,39 @@ TEST(Session, ShowsWhatThePlayerMeantAndWhatTheGameUsesUntilRepaired) {
     EXPECT_EQ(view.enabledNote, "");
 }
 
-// What the check box shows of Enabled's text in a file that reads.
+// What the check box shows of Enabled's text in a file that reads, and the note under it: what
+// Repair writes, after every repair of the line (a comment moved above, then True made TRUE).
 TEST(Session, EnabledAsThePluginReadsIt) {
     struct Row {
         const char* line;  // "" for no Enabled line
         bool ticked;
-        bool noted;
+        const char* note;
     };
-    for (const Row& row : {Row{"", true, false}, Row{"Enabled=FALSE", false, false},
-                           Row{"Enabled=false", false, false}, Row{"Enabled=true", true, false},
-                           // The player meant on; the note says the plug-in reads it as off.
-                           Row{"Enabled=True", true, true}}) {
+    for (const Row& row :
+         {Row{"", true, ""}, Row{"Enabled=FALSE", false, ""}, Row{"Enabled=false", false, ""},
+          Row{"Enabled=true", true, ""},
+          // The player meant on; the note says the plug-in reads it as off.
+          Row{"Enabled=True", true, "\"True\" reads as off: Repair writes TRUE"},
+          Row{"Enabled=True ; switch it on", true,
+              "\"True ; switch it on\" reads as off: Repair writes TRUE"},
+          Row{"Enabled=TRUE ; on", true, "\"TRUE ; on\" reads as off: Repair writes TRUE"}}) {
         Window window("[SETTINGS]\r\n" + std::string(row.line) + (*row.line ? "\r\n" : "") +
                       "PedScaleMale=0.8\r\nPedScaleFemale=0.7\r\nPedScaleAnimals=1.5\r\n"
                       "PlayerScale=1.0\r\n");
         EXPECT_EQ(window.session().view().enabled, row.ticked) << row.line;
-        EXPECT_EQ(!window.session().view().enabledNote.empty(), row.noted) << row.line;
+        EXPECT_EQ(window.session().view().enabledNote, row.note) << row.line;
     }
+}
+
+// Both repairs of one Enabled line in its tooltip, each change on a line of its own, the last
+// ending in TRUE.
+TEST(Session, EnabledsTooltipListsEachRepairOfItsLine) {
+    Window window(
+        "[SETTINGS]\r\nEnabled=True ; on\r\nPedScaleMale=0.8\r\nPedScaleFemale=0.7\r\n"
+        "PedScaleAnimals=1.5\r\nPlayerScale=1.0\r\n");
+    const std::string& tip = window.session().view().enabledTip;
+    EXPECT_NE(tip.find("Enabled=True → Enabled=TRUE"), std::string::npos) << tip;
+    EXPECT_NE(tip.find("→ ; on"), std::string::npos) << tip;
 }
 
 // Files whose first write repairs them. Whatever single control moves, every number the player

@@ -144,6 +144,44 @@ listing=(
 listed "percent"
 cmp -s before.ini Dwindler.ini || fail "percent: the file changed"
 
+# A choice that the certain repairs would settle by its letter: while PedScaleFemale is misspelt
+# the plug-in uses its fallback set (PlayerScale 1); with the key repaired it would read
+# PlayerScale=80% as 80. Nothing changes until the player chooses; once chosen, --fix repairs.
+exposed='[SETTINGS]\r\nPedScaleMale=0.8\r\nPedScaleFemal=0.7\r\nPedScaleAnimals=1.5\r\nPlayerScale=80%%\r\n'
+printf "$exposed" >Dwindler.ini
+cp Dwindler.ini before.ini
+run --fix --yes Dwindler.ini
+[ "$got" = 1 ] || fail "exposed choice: exit $got, want 1 (the file still falls back)"
+listing=(
+  'Repairs that make Dwindler.ini read as you meant it:'
+  '  - line 3: PedScaleFemal=0.7 → PedScaleFemale=0.7'
+  '    The plug-in does not know the key PedScaleFemal: it reads PedScaleFemale.'
+  '  - line 5: PlayerScale=80% → PlayerScale=0.8'
+  '    The plug-in ignores a percent sign: PlayerScale=80% reads as 80, eighty times the normal size.'
+  '    This one is your choice. To make it, run one of:'
+  '      dwindler-check --set PlayerScale=0.8'
+  '      dwindler-check --set PlayerScale=80'
+  'Nothing was changed: with these repairs the plug-in would read PlayerScale=80, a size you have not chosen. Make that choice first with one of the commands above, then run dwindler-check --fix again.'
+  ''
+  'Settings file: Dwindler.ini'
+  'The plug-in uses the fallback set.'
+)
+listed "exposed choice"
+hasNot "exposed choice" 'Made the changes in Dwindler.ini.'
+cmp -s before.ini Dwindler.ini || fail "exposed choice: the file changed"
+# The first command listed: the percent sign goes with the number, and the missing size is
+# added at the size the game uses now, so that the file is read and PlayerScale is 0.8.
+run --set PlayerScale=0.8 Dwindler.ini
+[ "$got" = 0 ] || fail "exposed choice, chosen: exit $got"
+has "exposed choice, chosen" '  PlayerScale      0.8           read "0.8"'
+bytesAre "exposed choice, chosen" '[SETTINGS]\r\nPedScaleMale=0.8\r\nPedScaleFemal=0.7\r\nPedScaleAnimals=1.5\r\nPlayerScale=0.8\r\nPedScaleFemale=0.5\r\n'
+# The same choice in a file the plug-in reads already (PlayerScale is 80 now): the certain
+# repair changes no size the game uses, and is made.
+printf '[SETTINGS]\r\nPedScaleMale=0.8\r\nPedScaleFemale=0,7\r\nPedScaleAnimals=1.5\r\nPlayerScale=80%%\r\n' >Dwindler.ini
+run --fix --yes Dwindler.ini
+has "choice read already" 'Made the changes in Dwindler.ini.'
+bytesAre "choice read already" '[SETTINGS]\r\nPedScaleMale=0.8\r\nPedScaleFemale=0.7\r\nPedScaleAnimals=1.5\r\nPlayerScale=80%%\r\n'
+
 # A key given twice to the same effect: the second line goes, said as a removal, with its text.
 printf '[SETTINGS]\nPedScaleMale=0.8\nPedScaleMale=0.80 ; again\nPedScaleFemale=0.7\nPedScaleAnimals=1.5\nPlayerScale=1\n' >Dwindler.ini
 run --fix --yes Dwindler.ini

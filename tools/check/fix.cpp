@@ -1,7 +1,11 @@
 #include "tools/check/fix.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <optional>
 
+#include "companion/settings/repairs.h"
 #include "companion/settings/scale_reading.h"
 #include "companion/settings/settings_file.h"
 #include "companion/words/messages.h"
@@ -69,6 +73,27 @@ std::string withoutSpaceBeforeBreaks(std::string text) {
     return text;
 }
 
+// A choice that the certain repairs would settle by its letter: with them the plug-in would stop
+// using its fallback set and read the choice's line as written (PlayerScale=80% as 80), a size
+// the player never chose. "PlayerScale=80" for the first such, else nothing.
+std::optional<std::string> choiceReadByTheLetter(const std::string& bytes, const Settings& inUse,
+                                                 const std::vector<companion::Repair>& repairs) {
+    const Settings after = companion::readingOfBytes(
+        companion::bytesAsReadHere(companion::applyRepairs(bytes, inUse)));
+    for (const companion::Repair& repair : repairs) {
+        if (repair.certain) continue;
+        for (const ScaleKey& scale : kScaleKeys) {
+            if (repair.key != scale.key) continue;
+            if (std::bit_cast<std::uint32_t>(after.*scale.field) ==
+                std::bit_cast<std::uint32_t>(inUse.*scale.field)) {
+                continue;
+            }
+            return repair.key + "=" + companion::shortestDecimal(after.*scale.field);
+        }
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::string repairsAsText(const std::vector<companion::Repair>& repairs, const std::string& file) {
@@ -130,6 +155,13 @@ FixOutcome fixSettings(const FixRequest& request, const Settings& inUse,
     if (!anyCertain) {
         if (!request.json) show(say(msg::fix_only_choices) + "\n\n");
         return outcome;
+    }
+    if (bytes) {
+        if (const std::optional<std::string> letter =
+                choiceReadByTheLetter(*bytes, inUse, repairs)) {
+            if (!request.json) show(say(msg::fix_choose_first, {{"setting", *letter}}) + "\n\n");
+            return outcome;
+        }
     }
     bool go = request.yes;
     if (!go && request.canAsk && !request.json) {

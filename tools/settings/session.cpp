@@ -38,18 +38,7 @@ bool sameSettings(const Settings& a, const Settings& b) {
 
 // What the plug-in reads from these bytes here: under Wine and Proton a byte-order mark is
 // skipped, on Windows it hides the section (bytesAsReadHere says which).
-Settings readingHere(std::string_view readHere) {
-    if (companion::fallsBack(readHere)) return kFallbackSettings;
-    Settings read = kFallbackSettings;
-    // A missing Enabled means on.
-    read.enabled =
-        isEnabledText(companion::lookupInBytes(readHere, kEnabledKey).value_or("TRUE").c_str());
-    for (const ScaleKey& scale : kScaleKeys) {
-        read.*scale.field =
-            convertScale(companion::lookupInBytes(readHere, scale.key).value_or("")).value;
-    }
-    return read;
-}
+Settings readingHere(std::string_view readHere) { return companion::readingOfBytes(readHere); }
 
 FileReading readingOf(const std::optional<std::string>& bytes) {
     FileReading file;
@@ -295,16 +284,30 @@ void Session::showEnabled(const FileReading& file) {
         view_.enabledTip = joined(companion::textsOf(
             companion::diagnoseEnabledText(*text, companion::fallsBack(file.readHere))));
     }
-    if (const companion::Repair* repair = repairOf(file, kEnabledKey)) {
-        const RepairItem item = itemOf(*repair);
-        view_.enabledTip = companion::sentences(view_.enabledTip, item.why);
-        view_.enabledTip += "\n" + (item.certain ? item.change : item.lead);
+    // Enabled's line may take more than one repair (its comment moved above, then True made
+    // TRUE): the tooltip lists each, and the note says what the last one writes.
+    std::vector<const companion::Repair*> repairs;
+    for (const companion::Repair& repair : file.repairs) {
+        if (isAbout(repair, kEnabledKey)) repairs.push_back(&repair);
+    }
+    if (!repairs.empty()) {
+        const companion::Repair& first = *repairs.front();
+        const companion::Repair& last = *repairs.back();
+        std::string changes;
+        for (const companion::Repair* repair : repairs) {
+            const RepairItem item = itemOf(*repair);
+            view_.enabledTip = companion::sentences(view_.enabledTip, item.why);
+            changes += "\n" + (item.certain ? item.change : item.lead);
+        }
+        view_.enabledTip += changes;
+        const bool certain = std::all_of(repairs.begin(), repairs.end(),
+                                         [](const companion::Repair* r) { return r->certain; });
         const bool offAsWritten = text && !isEnabledText(text->c_str());
-        view_.enabledNote = offAsWritten && file.meant.enabled && repair->certain
+        view_.enabledNote = offAsWritten && file.meant.enabled && certain
                                 ? companion::say(msg::note_enabled_reads_off,
-                                                 {{"text", quoted(valueOfLine(repair->before))},
-                                                  {"meant", valueOfLine(lastLine(repair->after))}})
-                                : changeNote(*repair, repair->certain ? repair->after : "…");
+                                                 {{"text", quoted(valueOfLine(first.before))},
+                                                  {"meant", valueOfLine(lastLine(last.after))}})
+                                : changeNote(first, first.certain ? first.after : "…");
         return;
     }
     if (!view_.enabledInForce && file.inUse.enabled) {
