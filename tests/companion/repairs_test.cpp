@@ -5,6 +5,7 @@
 #include "companion/settings/repairs.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <bit>
@@ -686,6 +687,18 @@ const MoveCase kMoveCases[] = {
      },
      nullptr,
      "Could not remove Dwindler.ini.txt: Is a directory.",
+     {},
+     nullptr},
+    // A FIFO of the same name (made by a tool that streams its output there) is never read:
+    // nothing moves, and the sentence says the file could not be read.
+    {"ReplacedByAFifo",
+     "Dwindler.ini.txt",
+     [](const test_support::TempFolder& folder) {
+         folder.remove("Dwindler.ini.txt");
+         ASSERT_EQ(::mkfifo((folder.path() / "Dwindler.ini.txt").c_str(), 0644), 0);
+     },
+     nullptr,
+     "Could not remove Dwindler.ini.txt: Input/output error.",
      {},
      nullptr},
     // The game folder refuses the new file: nothing moves, and the sentence says where.
