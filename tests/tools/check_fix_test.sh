@@ -170,6 +170,18 @@ listing=(
 listed "tab and control"
 bytesAre "tab and control" "${tabbed/0,7/0.7}"
 
+# A character beyond the first 65,536 in a moved comment (𠮷, as in a Japanese name) takes the
+# two columns it shows in: the key's line under it still starts under the new text.
+printf '[SETTINGS]\nEnabled=TRUE ; 𠮷野\nPedScaleMale=0.8\nPedScaleFemale=0.7\nPedScaleAnimals=1.5\nPlayerScale=1\n' >Dwindler.ini
+run --fix Dwindler.ini
+listing=(
+  'Repairs that make Dwindler.ini read as you meant it:'
+  '  - line 2: Enabled=TRUE ; 𠮷野 → ; 𠮷野'
+  '                                  Enabled=TRUE'
+  "    A comment on Enabled's line switches the plug-in off: the comment goes on its own line above."
+)
+listed "wide comment"
+
 # A file this program may not write (made immutable, which even root cannot write): exit 2, the
 # one sentence, and not a byte changed. Natively only: the sentence names the folder as the
 # system it runs on writes it.
