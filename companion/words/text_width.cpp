@@ -180,7 +180,7 @@ std::size_t displayWidth(std::string_view text) {
 
 std::string padded(std::string text, std::size_t width) {
     const std::size_t used = displayWidth(text);
-    if (used < width) text.append(width - used, ' ');
+    text.append(used < width ? width - used : 1, ' ');
     return text;
 }
 

@@ -12,7 +12,8 @@ namespace companion {
 // A byte that does not begin a character takes one column, so that no text is miscounted short.
 std::size_t displayWidth(std::string_view text);
 
-// The text followed by spaces up to `width` columns.
+// The text followed by spaces up to `width` columns, and by one at least: a column as wide as
+// its text still ends before the next.
 std::string padded(std::string text, std::size_t width);
 
 // The text with every line wider than `width` columns broken at spaces, and between two

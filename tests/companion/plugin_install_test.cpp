@@ -157,6 +157,14 @@ const InstallCase kInstallCases[] = {
      "Dwindler.asi 0.9.0.0 is installed in GAME. Dwindler.ini is not copied. Dwindler.ini could "
      "not be written, so nothing was changed: File exists.",
      pluginOf(9), std::nullopt},
+    // Dwindler.asi itself fails for such a reason: the system's words, and nothing else is
+    // copied.
+    {"ThePluginCannotBeCopied",
+     [](const Folders& f) {
+         f.put("game/Dwindler.asi." + std::to_string(getpid()) + ".dwindler-tmp/taken", "");
+     },
+     notRunning, false, "Dwindler.asi could not be written, so nothing was changed: File exists.",
+     std::nullopt, std::nullopt},
     {"RefusedWhileTheGameHasItLoaded",
      [](const Folders& f) { f.put("game/Dwindler.asi", pluginOf(8)); }, loadedHere, false,
      "RDR2.exe is running with Dwindler.asi loaded from GAME: close the game first, then try "
@@ -190,13 +198,16 @@ TEST_P(Install, LeavesTheFoldersAsSaid) {
     EXPECT_EQ(folders.bytesOf("release/Dwindler.ini").has_value(),
               std::string(c.name) != "NoSettingsInTheRelease");
     // Made by the window's elevated copy, the window says the same, from the exit status
-    // alone; a release missing beside the window is its own to see first.
+    // alone; a release missing beside the window is its own to see first, and the system's
+    // own words do not fit in an exit status.
     if (change.refusal != companion::ChangeRefusal::NoRelease) {
         EXPECT_EQ(companion::elevatedSentence(companion::elevatedStatus(change), true,
                                               folders.path("game")),
                   c.done ? "Dwindler.asi is now in " + folders.shown("game") +
                                ", copied with administrator rights."
-                         : change.sentence);
+                  : change.refusal == companion::ChangeRefusal::Other
+                      ? "Nothing was changed: the change with administrator rights failed."
+                      : change.sentence);
     }
 }
 

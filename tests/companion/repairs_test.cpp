@@ -5,6 +5,7 @@
 #include "companion/settings/repairs.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <bit>
@@ -186,6 +187,19 @@ const RepairCase kCases[] = {
      {},
      kHeader + "PedScaleMale=0.8\n" + kRest,
      reads(true, 0.8f)},
+    // A Japanese keyboard's wide space, and the minus sign a word processor makes of a hyphen.
+    {"IdeographicSpace",
+     kHeader + "PedScaleMale=\u30000.8\n" + kRest,
+     {{"fix-foreign-characters", 2, true, "PedScaleMale=\u30000.8", "PedScaleMale= 0.8"}},
+     {},
+     kHeader + "PedScaleMale= 0.8\n" + kRest,
+     reads(true, 0.8f)},
+    {"MinusSign",
+     kHeader + "PedScaleMale=\u22120.8\n" + kRest,
+     {{"fix-foreign-characters", 2, true, "PedScaleMale=\u22120.8", "PedScaleMale=-0.8"}},
+     {},
+     kHeader + "PedScaleMale=-0.8\n" + kRest,
+     reads(true, -0.8f)},
     {"CurlyQuotes",
      kHeader + "PedScaleMale=\u201C0.8\u201D\n" + kRest,
      {{"fix-foreign-characters", 2, true, "PedScaleMale=\u201C0.8\u201D", "PedScaleMale=0.8"}},
@@ -686,6 +700,18 @@ const MoveCase kMoveCases[] = {
      },
      nullptr,
      "Could not remove Dwindler.ini.txt: Is a directory.",
+     {},
+     nullptr},
+    // A FIFO of the same name (made by a tool that streams its output there) is never read:
+    // nothing moves, and the sentence says the file could not be read.
+    {"ReplacedByAFifo",
+     "Dwindler.ini.txt",
+     [](const test_support::TempFolder& folder) {
+         folder.remove("Dwindler.ini.txt");
+         ASSERT_EQ(::mkfifo((folder.path() / "Dwindler.ini.txt").c_str(), 0644), 0);
+     },
+     nullptr,
+     "Could not remove Dwindler.ini.txt: Input/output error.",
      {},
      nullptr},
     // The game folder refuses the new file: nothing moves, and the sentence says where.

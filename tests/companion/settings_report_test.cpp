@@ -287,6 +287,12 @@ TEST(CheckReport, TextNamesEveryKeyWithWhatWasRead) {
     EXPECT_THAT(text, HasSubstr("Enabled          on            read \"True\"\n"));
     EXPECT_THAT(text, HasSubstr("PedScaleMale     0.5           read \"0,8\"\n"));
     EXPECT_THAT(text, HasSubstr("PlayerScale      1             not in the file\n"));
+    // A value as wide as its column is still apart from what was read.
+    folder.write(kIniName,
+                 "[SETTINGS]\nPedScaleMale=-0.00012345678\nPedScaleFemale=0.7\n"
+                 "PedScaleAnimals=1.5\nPlayerScale=1\n");
+    EXPECT_THAT(companion::reportAsText(companion::checkSettings(kSettingsPath, "my.ini")),
+                HasSubstr("PedScaleMale     -0.00012345678 read \"-0.00012345678\"\n"));
 }
 
 // The whole text around a settings report: what to fix, then apart from it what was found and

@@ -199,6 +199,14 @@ const WriteCase kWriteCases[] = {
      "[OTHER]\nx=1\n[SETTINGS]\nPedScaleMale=0.6\nPedScaleFemale=0.5\nPedScaleAnimals=0.5\n"
      "PlayerScale=1\n",
      {kAddedFemale, kAddedAnimals, kAddedPlayer}},
+    // A NUL is a character like any other (a file a crash left part zeroed): the section goes
+    // after the whole text, not into the line that holds it.
+    {"MissingSectionAfterANul",
+     "[OTHER]\nx=1\0 ; end\n"s,
+     kMale06,
+     "[OTHER]\nx=1\0 ; end\n[SETTINGS]\nPedScaleMale=0.6\nPedScaleFemale=0.5\n"
+     "PedScaleAnimals=0.5\nPlayerScale=1\n"s,
+     {kAddedFemale, kAddedAnimals, kAddedPlayer}},
     {"EmptyFile",
      "",
      kMale06,

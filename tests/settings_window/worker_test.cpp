@@ -143,6 +143,8 @@ TEST(WorkerOnTwoThreads, ALookAskedForAgainWhileOneWaitsReplacesIt) {
     });
     ASSERT_TRUE(gate.waitEntered());
     std::vector<int> looked;
+    // A job of no kind that waits before the looks (an Install clicked) is not taken for one.
+    worker.submit([&looked]() -> Worker::Reply { return [&looked] { looked.push_back(98); }; });
     for (int i = 1; i <= 4; ++i) {
         worker.submit(
             [i, &looked]() -> Worker::Reply { return [i, &looked] { looked.push_back(i); }; },
@@ -154,11 +156,11 @@ TEST(WorkerOnTwoThreads, ALookAskedForAgainWhileOneWaitsReplacesIt) {
                   kLook);
     gate.open();
     std::size_t replies = 0;
-    for (int round = 0; round < 3 && replies < 2; ++round)
-        replies += window.runReplies(2 - replies);
-    EXPECT_EQ(replies, 2u);
+    for (int round = 0; round < 3 && replies < 3; ++round)
+        replies += window.runReplies(3 - replies);
+    EXPECT_EQ(replies, 3u);
     EXPECT_EQ(window.runReplies(1, 200ms), 0u) << "a look replaced meanwhile ran all the same";
-    EXPECT_EQ(looked, (std::vector<int>{5, 99}));
+    EXPECT_EQ(looked, (std::vector<int>{98, 5, 99}));
 }
 
 // A reply the window does not take (it is gone, its queue is full) is freed, and the worker goes

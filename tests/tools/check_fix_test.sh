@@ -193,6 +193,33 @@ printf '%s\n' 'Repairs that make Dwindler.ini read as you meant it:' \
 head -4 out.txt | cmp -s want.txt - || { fail "twice: the output"; diff want.txt <(head -4 out.txt); }
 bytesAre "twice" '[SETTINGS]\nPedScaleMale=0.8\nPedScaleFemale=0.7\nPedScaleAnimals=1.5\nPlayerScale=1\n'
 
+# A tab in a listed line shows as one space, and a control character as "?", so that the list's
+# columns hold and no byte reaches the console as a command; the file keeps both.
+tabbed='[SETTINGS]\nPedScaleMale=\t0,7 ; men\x1b\nPedScaleFemale=0.7\nPedScaleAnimals=1.5\nPlayerScale=1\n'
+printf "$tabbed" >Dwindler.ini
+run --fix --yes Dwindler.ini
+[ "$got" = 0 ] || fail "tab and control: exit $got"
+listing=(
+  'Repairs that make Dwindler.ini read as you meant it:'
+  '  - line 2: PedScaleMale= 0,7 ; men? → PedScaleMale= 0.7 ; men?'
+  '    PedScaleMale has a decimal comma: the plug-in reads only the digits before it.'
+  'Made the changes in Dwindler.ini.'
+)
+listed "tab and control"
+bytesAre "tab and control" "${tabbed/0,7/0.7}"
+
+# A character beyond the first 65,536 in a moved comment (𠮷, as in a Japanese name) takes the
+# two columns it shows in: the key's line under it still starts under the new text.
+printf '[SETTINGS]\nEnabled=TRUE ; 𠮷野\nPedScaleMale=0.8\nPedScaleFemale=0.7\nPedScaleAnimals=1.5\nPlayerScale=1\n' >Dwindler.ini
+run --fix Dwindler.ini
+listing=(
+  'Repairs that make Dwindler.ini read as you meant it:'
+  '  - line 2: Enabled=TRUE ; 𠮷野 → ; 𠮷野'
+  '                                  Enabled=TRUE'
+  "    A comment on Enabled's line switches the plug-in off: the comment goes on its own line above."
+)
+listed "wide comment"
+
 # A file this program may not write (made immutable, which even root cannot write): exit 2, the
 # one sentence, and not a byte changed. Natively only: the sentence names the folder as the
 # system it runs on writes it.

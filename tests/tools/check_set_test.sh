@@ -114,6 +114,13 @@ row json "printf '$plain'" 0 \
 jq -e '.edit == {"created":false,"changed":true,"set":["PedScaleMale=0.6"],"repairs":[]} and .values.pedScaleMale.bits == "0x3F19999A"' out.txt >/dev/null ||
   fail "json: the edit or the value"
 "$validate" "$schema" out.txt || fail "json: breaks the schema"
+# Two keys: each in the edit's list, in the order given.
+row jsonTwo "printf '$plain'" 0 \
+  "printf '[SETTINGS]\r\nEnabled=TRUE ; on\r\nPedScaleMale = \"0.6\"\r\nPedScaleFemale=0.7\r\nPedScaleAnimals=1.5 ; beasts\r\nPlayerScale=2\r\n'" \
+  '*' '' -- --json --set PedScaleMale=0.6 --set PlayerScale=2 Dwindler.ini
+jq -e '.edit.set == ["PedScaleMale=0.6","PlayerScale=2"]' out.txt >/dev/null ||
+  fail "jsonTwo: the edit's list: $(jq -c .edit out.txt 2>&1)"
+"$validate" "$schema" out.txt || fail "jsonTwo: breaks the schema"
 
 echo "$failures failures"
 [ "$failures" -eq 0 ]
