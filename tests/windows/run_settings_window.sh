@@ -8,10 +8,13 @@
 set -euo pipefail
 driver=$1 program=$2 dpi=$3 screen=${4:-2048x1600} filter=${5:-*}
 prefix=$(mktemp -d "${TMPDIR:-/tmp}/dwindler-window-wine.XXXXXX")
-export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# A home of its own: the prefix's Desktop, where the folder picker opens, is a link into the home
+# folder, whose files must not decide a test.
+home=$(mktemp -d "${TMPDIR:-/tmp}/dwindler-window-home.XXXXXX")
+export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" HOME=$home
 cleanup() {
   WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
-  rm -rf "$prefix"
+  rm -rf "$prefix" "$home"
 }
 trap cleanup EXIT
 
