@@ -2,6 +2,8 @@
 
 #include <system_error>
 
+#include "companion/utf16.h"
+
 namespace companion {
 
 namespace fs = std::filesystem;
@@ -13,6 +15,14 @@ fs::path pathFromUtf8(const std::string& text) {
 std::string pathText(const fs::path& path) {
     const std::u8string text = path.u8string();
     return std::string(text.begin(), text.end());
+}
+
+fs::path pathFromCodePage(std::string_view narrow) {
+#ifdef _WIN32
+    return fs::path(wideFromCodePage(narrow));
+#else
+    return fs::path(std::string(narrow));
+#endif
 }
 
 bool sameFile(const fs::path& a, const fs::path& b) {

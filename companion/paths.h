@@ -14,6 +14,13 @@ namespace companion {
 std::filesystem::path pathFromUtf8(const std::string& text);
 std::string pathText(const std::filesystem::path& path);
 
+// A path from a name as the system's narrow calls take it (the checker's FILE, from argv): on
+// Windows the name converted from the ANSI code page, so that it names the file those calls
+// open (a narrow string made into a path otherwise goes through the C runtime's conversion,
+// which takes each byte for the Latin-1 letter of that number); elsewhere the bytes, which are
+// the name.
+std::filesystem::path pathFromCodePage(std::string_view narrow);
+
 // Whether two paths name the same file or folder, however spelt; false when either cannot be
 // looked at.
 bool sameFile(const std::filesystem::path& a, const std::filesystem::path& b);

@@ -35,8 +35,10 @@ std::string utf8FromWide(std::wstring_view wide) {
     return utf8;
 }
 
+std::wstring wideFromCodePage(std::string_view narrow) { return wideFrom(CP_ACP, narrow); }
+
 std::string utf8FromCodePage(std::string_view narrow) {
-    return utf8FromWide(wideFrom(CP_ACP, narrow));
+    return utf8FromWide(wideFromCodePage(narrow));
 }
 
 #else
@@ -100,6 +102,8 @@ std::string utf8FromWide(std::wstring_view wide) {
 }
 
 std::string utf8FromCodePage(std::string_view narrow) { return std::string(narrow); }
+
+std::wstring wideFromCodePage(std::string_view narrow) { return wideFromUtf8(narrow); }
 
 #endif
 

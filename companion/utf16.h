@@ -19,4 +19,8 @@ std::string utf8FromWide(std::wstring_view wide);
 // for a name there is bytes, normally UTF-8 already.
 std::string utf8FromCodePage(std::string_view narrow);
 
+// The same narrow text in UTF-16, as the file system holds a name: on Windows converted from the
+// ANSI code page, as the A calls convert it; elsewhere read as UTF-8.
+std::wstring wideFromCodePage(std::string_view narrow);
+
 }  // namespace companion

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <ostream>
@@ -51,6 +52,41 @@ TEST(PathText, IsTheUtf8TheStoresWriteBothWays) {
     }
     EXPECT_EQ(companion::pathFromUtf8("a/\xC3\xA9").filename(), fs::path(u8"\u00E9"));
 }
+
+// Each row: a name as the narrow calls take it (a program's argv), which the C runtime's fopen
+// makes a file of; the path made from it names that file, and nothing else. On Windows the bytes
+// are in the ANSI code page, whose letters are not all the Latin-1 ones of the same number;
+// elsewhere they are the name, UTF-8 or not.
+struct CodePageCase {
+    const char* name;
+    std::string narrow;
+};
+
+// A row's name, not its bytes: gtest's fallback prints a string's unused buffer.
+void PrintTo(const CodePageCase& c, std::ostream* out) { *out << c.name; }
+
+const CodePageCase kCodePageCases[] = {
+    {"Ascii", "Dwindler.ini"},
+    {"LatinOneLetter", "R\xE9.ini"},     // é in 1252 and in Latin-1
+    {"EuroSign", "R\x80.ini"},           // € in 1252, a control character in Latin-1
+    {"SWithCaron", "R\x8A.ini"},         // Š in 1252
+    {"Utf8Bytes", "R\xE2\x82\xAC.ini"},  // € in UTF-8; in 1252, 0x82 is ‚
+    {"NotUtf8", "R\xFF.ini"},            // ÿ in 1252; no UTF-8
+};
+
+class PathFromCodePage : public testing::TestWithParam<CodePageCase> {};
+
+TEST_P(PathFromCodePage, NamesTheFileTheNarrowCallsMake) {
+    const test_support::TempFolder folder;
+    std::FILE* made = std::fopen(GetParam().narrow.c_str(), "wb");
+    ASSERT_NE(made, nullptr);
+    std::fclose(made);
+    const fs::path path = companion::pathFromCodePage(GetParam().narrow);
+    EXPECT_TRUE(fs::is_regular_file(path));
+    EXPECT_FALSE(fs::exists(companion::pathFromCodePage(GetParam().narrow + "x")));
+}
+INSTANTIATE_TEST_SUITE_P(Names, PathFromCodePage, testing::ValuesIn(kCodePageCases),
+                         test_support::CaseName());
 
 // Each row: two spellings, and whether they name the same file or folder in a folder that holds
 // game/RDR2.exe and other.txt.

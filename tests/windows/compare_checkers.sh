@@ -53,6 +53,17 @@ run_both "named file" "Dwindler.ini"
 cp Dwindler.ini "Ré.ini"
 LC_ALL=C.UTF-8 run_both "named outside ASCII" "Ré.ini"
 LC_ALL=C.UTF-8 run_both "named outside ASCII, --json" --json "Ré.ini"
+# Letters whose byte in the code page is not the Latin-1 letter of that number: € and Š, 0x80
+# and 0x8A in 1252, and Ł, 0xA3 in the 1250 of a Polish Windows (Wine's for pl_PL.UTF-8), the
+# first letter of a player's folder. The file the name gives is checked, and --fix lists its
+# repairs (without a console and --yes, it changes nothing) and names it by its characters.
+cp Dwindler.ini "R€.ini"
+LC_ALL=C.UTF-8 run_both "named with € (1252's 0x80)" "R€.ini"
+printf '[SETTINGS]\r\nPedScaleMale=0,7\r\n' >"Š.ini"
+LC_ALL=C.UTF-8 run_both "--fix, named with Š (1252's 0x8A)" --fix "Š.ini"
+mkdir Łukasz
+cp Dwindler.ini Łukasz/Dwindler.ini
+LC_ALL=pl_PL.UTF-8 run_both "in a folder named with Ł (1250's 0xA3)" "Łukasz/Dwindler.ini"
 echo "$compared runs compared, $failures differ"
 "$validate" "$schema" "$work"/json/*.json || { echo "FAIL a JSON report breaks the schema"; failures=$((failures + 1)); }
 echo "$(ls "$work/json" | wc -l) JSON reports of the Windows checker valid against the schema"

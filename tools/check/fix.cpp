@@ -130,8 +130,8 @@ FixOutcome fixSettings(const FixRequest& request, const Settings& inUse,
     const std::vector<companion::Repair> placeRepairs =
         request.folder.empty() ? std::vector<companion::Repair>{}
                                : companion::findFileRepairs(request.folder);
-    std::filesystem::path source = request.folder.empty() ? std::filesystem::path(request.file)
-                                                          : request.folder / request.file;
+    std::filesystem::path source =
+        request.folder.empty() ? request.path : request.folder / request.path;
     if (!placeRepairs.empty()) {
         std::string relative = placeRepairs.front().before;
         std::replace(relative.begin(), relative.end(), '\\', '/');

@@ -24,7 +24,8 @@ bool answeredYes(const std::string& answer);
 
 struct FixRequest {
     std::filesystem::path folder;  // the game folder, for the file's name and place; empty for FILE
-    std::string file;              // the settings file as named: Dwindler.ini, or FILE
+    std::filesystem::path path;    // the settings file: Dwindler.ini in the folder, or FILE
+    std::string file;              // its name in UTF-8, for a person: Dwindler.ini, or FILE
     bool yes = false;              // --yes: make the certain repairs without asking
     bool json = false;             // --json: print nothing but the report
     bool canAsk = false;           // a console can answer the question

@@ -23,6 +23,7 @@
 #include "companion/install/install_check.h"
 #include "companion/install/plugin_install.h"
 #include "companion/install/program_folder.h"
+#include "companion/paths.h"
 #include "companion/running/game_check.h"
 #include "companion/settings/file_access.h"
 #include "companion/settings/scale_reading.h"
@@ -215,14 +216,15 @@ void showUsageError(const std::string& sentence) {
 // The watch as it runs for a player: real waits, the real file, folder and game, the local time.
 class ConsoleWatch : public companion::WatchPort {
   public:
-    ConsoleWatch(const Options& options, std::string shown, std::string named, bool enterStops)
+    ConsoleWatch(const Options& options, std::filesystem::path path, std::string named,
+                 bool enterStops)
         : options_(options),
-          shown_(std::move(shown)),
+          path_(std::move(path)),
           named_(std::move(named)),
           enterStops_(enterStops) {}
 
     bool waitForStop() override { return check::waitForStopRequest(500, enterStops_); }
-    companion::FileSnapshot look() override { return companion::snapshotOf(shown_); }
+    companion::FileSnapshot look() override { return companion::snapshotOf(path_); }
     companion::Surroundings lookAround() override { return ::lookAround(options_); }
     std::string timeOfDay() override { return companion::localTimeOfDay(); }
     std::string report(const companion::Surroundings& around) override {
@@ -235,15 +237,15 @@ class ConsoleWatch : public companion::WatchPort {
 
   private:
     const Options& options_;
-    std::string shown_;
+    std::filesystem::path path_;
     std::string named_;
     bool enterStops_;
 };
 
 // Writes the --set values; what was done, or nothing after printing why not.
 std::optional<companion::EditSummary> writeSettings(const Options& options,
-                                                    const std::string& shown) {
-    const companion::WriteResult result = companion::writeSettings(shown, options.settings);
+                                                    const std::filesystem::path& path) {
+    const companion::WriteResult result = companion::writeSettings(path, options.settings);
     if (!result.written) {
         showError(result.problem);
         return std::nullopt;
@@ -260,16 +262,19 @@ std::optional<companion::EditSummary> writeSettings(const Options& options,
 }
 
 // --fix: lists the repairs and makes the certain ones after one question on a console, or at
-// once with --yes; false after a write that failed.
-bool fixSettings(const Options& options, const std::string& shown, const check::ConsoleFacts& facts,
+// once with --yes; false after a write that failed. The file is at `path`, and `named` for a
+// person.
+bool fixSettings(const Options& options, const std::filesystem::path& path,
+                 const std::string& named, const check::ConsoleFacts& facts,
                  std::optional<companion::EditSummary>& edit) {
     check::FixRequest request;
     if (!options.file) request.folder = ".";
-    request.file = shown;
+    request.path = path;
+    request.file = named;
     request.yes = options.yes;
     request.json = options.json;
     request.canAsk = facts.stdinIsConsole && facts.stdoutIsConsole;
-    const Settings inUse = reportNow(options, shown, {}).result;
+    const Settings inUse = reportNow(options, named, {}).result;
     auto ask = [] {
         show(companion::say(companion::msg::fix_ask));
         char answer[64] = {};
@@ -304,26 +309,28 @@ std::string cannotReadSentence(const std::string& file, const companion::Unreada
 int runCheck(const Options& options, const check::ConsoleFacts& facts) {
     const std::string shown = options.file ? options.file : "Dwindler.ini";
     // The file's characters, for a person: on Windows FILE comes in the code page, the name the
-    // plug-in's lookup takes.
+    // plug-in's lookup takes. Every look at the file, and every write, goes through the path of
+    // that name, so that they reach the file the report reads.
     const std::string named = companion::utf8FromCodePage(shown);
+    const std::filesystem::path path = companion::pathFromCodePage(shown);
     std::optional<companion::EditSummary> edit;
     if (!options.settings.empty()) {
-        edit = writeSettings(options, shown);
+        edit = writeSettings(options, path);
         if (!edit) return kRefused;
     }
     // A missing Dwindler.ini in the current folder is a finding of the report; anything else
     // that cannot be read is an error, before --fix reads it (a FIFO would block the read).
-    if (const auto unreadable = companion::unreadableFile(shown);
+    if (const auto unreadable = companion::unreadableFile(path);
         unreadable &&
-        (options.file || std::filesystem::exists(std::filesystem::symlink_status(shown)))) {
+        (options.file || std::filesystem::exists(std::filesystem::symlink_status(path)))) {
         showError(cannotReadSentence(companion::printable(named), *unreadable));
         if (check::shouldWaitBeforeExit(facts, options.json)) check::waitForEnter(stdin, stdout);
         return kRefused;
     }
-    if (options.fix && !fixSettings(options, shown, facts, edit)) return kRefused;
+    if (options.fix && !fixSettings(options, path, named, facts, edit)) return kRefused;
 
     companion::Surroundings around = lookAround(options);
-    companion::FileSnapshot seen = companion::snapshotOf(shown);
+    companion::FileSnapshot seen = companion::snapshotOf(path);
     companion::SettingsReport report = reportNow(options, named, around);
     if (edit) report.edit = *edit;
     showReport(formatted(report, options.json), options.json);
@@ -345,7 +352,7 @@ int runCheck(const Options& options, const check::ConsoleFacts& facts) {
         watching += '\n';
         showText(watching);
     }
-    ConsoleWatch watch(options, shown, named, facts.stdinIsConsole);
+    ConsoleWatch watch(options, path, named, facts.stdinIsConsole);
     companion::watchFile(watch, std::move(seen), std::move(around), options.json, named);
     return kFileValuesUsed;
 }
