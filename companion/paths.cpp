@@ -4,6 +4,10 @@
 
 #include "companion/utf16.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace companion {
 
 namespace fs = std::filesystem;
@@ -22,6 +26,25 @@ fs::path pathFromCodePage(std::string_view narrow) {
     return fs::path(wideFromCodePage(narrow));
 #else
     return fs::path(std::string(narrow));
+#endif
+}
+
+std::optional<std::string> codePageName(const fs::path& path) {
+#ifdef _WIN32
+    const std::wstring& wide = path.native();
+    if (wide.empty()) return std::string();
+    const int length = static_cast<int>(wide.size());
+    BOOL lost = FALSE;
+    const int size = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), length, nullptr,
+                                         0, nullptr, &lost);
+    if (size <= 0 || lost) return std::nullopt;
+    std::string narrow(static_cast<std::size_t>(size), '\0');
+    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), length, narrow.data(), size,
+                        nullptr, &lost);
+    if (lost) return std::nullopt;
+    return narrow;
+#else
+    return path.string();
 #endif
 }
 

@@ -21,6 +21,12 @@ std::string pathText(const std::filesystem::path& path);
 // the name.
 std::filesystem::path pathFromCodePage(std::string_view narrow);
 
+// The other way: a path's name for the narrow (A) calls, as a program of the system's ANSI code
+// page spells it; none when a letter of it has no place in that code page, as no narrow name can
+// then open the file. Elsewhere the bytes. (path::string() would go through the C runtime's
+// conversion, which knows only Latin-1: Ł, € or Cyrillic letters fail there.)
+std::optional<std::string> codePageName(const std::filesystem::path& path);
+
 // Whether two paths name the same file or folder, however spelt; false when either cannot be
 // looked at.
 bool sameFile(const std::filesystem::path& a, const std::filesystem::path& b);

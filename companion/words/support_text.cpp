@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "companion/install/game_find.h"
+#include "companion/paths.h"
 #include "companion/settings/verdict.h"
 #include "companion/utf8_character.h"
 
@@ -144,12 +145,8 @@ SettingsReport reportOn(const fs::path& settings, const std::optional<fs::path>&
     fs::path file = fs::absolute(settings, error);
     if (error) file = settings;
     const std::string shown = pathText(file);
-    std::string lookup;
-    try {
-        lookup = file.string();  // the lookup's code page; it may lack a letter of the name
-    } catch (const std::exception&) {
-        lookup = shown;
-    }
+    // The lookup's code page; it may lack a letter of the name.
+    const std::string lookup = codePageName(file).value_or(shown);
     return reportNow(lookup.c_str(), shown, folder ? lookAroundFolder(*folder) : Surroundings{});
 }
 

@@ -12,6 +12,10 @@
 #include <string>
 #include <vector>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include "tests/support/case_name.h"
 #include "tests/support/temp_folder.h"
 
@@ -87,6 +91,26 @@ TEST_P(PathFromCodePage, NamesTheFileTheNarrowCallsMake) {
 }
 INSTANTIATE_TEST_SUITE_P(Names, PathFromCodePage, testing::ValuesIn(kCodePageCases),
                          test_support::CaseName());
+
+// And back: the narrow calls' name of each such path is the name they were given.
+class CodePageName : public testing::TestWithParam<CodePageCase> {};
+
+TEST_P(CodePageName, GivesBackTheNarrowName) {
+    EXPECT_EQ(companion::codePageName(companion::pathFromCodePage(GetParam().narrow)),
+              std::optional<std::string>(GetParam().narrow));
+}
+INSTANTIATE_TEST_SUITE_P(Names, CodePageName, testing::ValuesIn(kCodePageCases),
+                         test_support::CaseName());
+
+#ifdef _WIN32
+// A letter the code page has no place for: no narrow name, rather than a near one (Ł as L) that
+// would open another file.
+TEST(CodePageName, NoneForALetterOutsideTheCodePage) {
+    if (GetACP() != 1252) GTEST_SKIP() << "the rows are of code page 1252";
+    EXPECT_EQ(companion::codePageName(fs::path(L"R\u0141.ini")), std::nullopt);
+    EXPECT_EQ(companion::codePageName(fs::path(L"\u0418\u0433\u0440\u044B")), std::nullopt);
+}
+#endif
 
 // Each row: two spellings, and whether they name the same file or folder in a folder that holds
 // game/RDR2.exe and other.txt.

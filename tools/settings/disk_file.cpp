@@ -42,11 +42,7 @@ DiskFile::DiskFile(fs::path path, bool named) : path_(std::move(path)), named_(n
     if (named_) {
         // The lookup takes the name in the system's code page, which may lack some of its
         // letters; the report then says that it cannot read the file.
-        try {
-            lookupName_ = path_.string();
-        } catch (const std::exception&) {
-            lookupName_ = shown_;
-        }
+        lookupName_ = companion::codePageName(path_).value_or(shown_);
     }
 }
 
