@@ -875,6 +875,23 @@ TEST(Session, KnowsWhenTheFileChangedElsewhere) {
     EXPECT_EQ(fileBytes(), kFile);
 }
 
+// The window's own Remove deleted Dwindler.ini: taken at once as its own doing, the later looks at
+// the file find nothing new, the sentence said of the removal stays, and Revert, which puts the
+// file back, has no edit from elsewhere to ask about. Without it, the next look took the missing
+// file as another program's doing and replaced the sentence with its own.
+TEST(Session, AFileItsOwnRemoveDeletedIsNoEditFromElsewhere) {
+    Window window(kFile);
+    window.play(tick(0));
+    fs::remove(kIniName);
+    window.session().takeOwnChange();
+    window.session().say("Removed.");
+    window.play({tick(1500), tick(3000)});
+    EXPECT_FALSE(window.session().changedElsewhere());
+    EXPECT_EQ(window.session().view().status, "Removed.");
+    window.play(revert());
+    EXPECT_EQ(fileBytes(), kFile);
+}
+
 // Typed with a zero too many, a value shows as the file holds it once written.
 TEST(Session, ATypedValueShowsAsWrittenOnceWritten) {
     Window window(kFile);

@@ -169,6 +169,11 @@ listing=(
 listed "exposed choice"
 hasNot "exposed choice" 'Made the changes in Dwindler.ini.'
 cmp -s before.ini Dwindler.ini || fail "exposed choice: the file changed"
+# A mod manager's --fix --yes --json: the report alone, no edit made, the file as it was.
+run --fix --yes --json Dwindler.ini
+python3 -c 'import json, sys; r = json.load(open("out.txt")); sys.exit("edit" in r)' ||
+  fail "exposed choice, json: not a report without an edit: $(head -c 300 out.txt)"
+cmp -s before.ini Dwindler.ini || fail "exposed choice, json: the file changed"
 # The first command listed: the percent sign goes with the number, and the missing size is
 # added at the size the game uses now, so that the file is read and PlayerScale is 0.8.
 run --set PlayerScale=0.8 Dwindler.ini

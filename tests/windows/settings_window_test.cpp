@@ -1313,6 +1313,19 @@ TEST_P(RemoveQuestions, EachAnswerDoesWhatItSays) {
             << narrow(textOf(control(kStatus)));
         // Gone from the folder, the plug-in: the row offers no Remove now.
         EXPECT_TRUE(waitFor([&] { return !IsWindowVisible(control(kRemove)); }));
+        // The window's own doing: the sentence stays while the file and the folder are looked at
+        // again, and Revert, which puts the settings back, asks nothing of another program.
+        EXPECT_FALSE(waitFor([&] { return textOf(control(kStatus)) != said; }, nullptr,
+                             std::chrono::milliseconds(2500)))
+            << narrow(textOf(control(kStatus)));
+        if (!c.settingsStay) {
+            PostMessageW(control(kRevert), BM_CLICK, 0, 0);
+            EXPECT_TRUE(waitFor([&] { return fs::exists(ini_); })) << "Revert wrote nothing back";
+            EXPECT_EQ(ownedDialog(), nullptr)
+                << "Revert asked as if another program had changed it";
+            EXPECT_EQ(bytesOf(ini_), kOpened);
+            fs::remove(ini_);
+        }
     } else {
         EXPECT_FALSE(
             waitFor([&] { return ownedDialog() != nullptr; }, nullptr, std::chrono::seconds(2)))

@@ -201,6 +201,7 @@ void SettingsWindow::changeMade(bool installing, bool settingsToo, const fs::pat
     }
     enableGameRow(true);
     takeSurroundings(std::move(around));
+    if (folder == file_->lookedAtFolder()) session_->takeOwnChange();
     session_->tick(Clock::now());
     session_->say(change.sentence);
     show();
@@ -268,7 +269,10 @@ void SettingsWindow::elevatedLooked(DWORD status, const fs::path& folder,
     const Elevated ended = *elevated_;
     elevated_.reset();
     enableGameRow(true);
-    if (around && folder == file_->lookedAtFolder()) takeSurroundings(std::move(*around));
+    if (folder == file_->lookedAtFolder()) {
+        if (around) takeSurroundings(std::move(*around));
+        session_->takeOwnChange();
+    }
     session_->tick(Clock::now());
     session_->say(
         companion::elevatedSentence(static_cast<int>(status), ended.installing, ended.folder));

@@ -466,6 +466,11 @@ void Session::tick(Clock::time_point now) {
     takeFile(bytes);
 }
 
+void Session::takeOwnChange() {
+    const std::optional<std::string> bytes = file_.read();
+    if (bytes != seen_) takeFile(bytes);
+}
+
 void Session::flush() {
     if (!pending_.empty()) write();
 }

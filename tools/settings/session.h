@@ -118,6 +118,10 @@ class Session {
     void tick(Clock::time_point now);
     // Writes a change that is still waiting, as the window closes.
     void flush();
+    // Takes in the file as the window's own Install or Remove has just left it (Dwindler.ini
+    // copied or deleted): no other program changed it, so Revert asks nothing for that, and the
+    // sentence the window says of the change is not replaced a moment later by the file's own.
+    void takeOwnChange();
     // Puts the file back exactly as it was when the window opened; false when it could not,
     // and the status says why.
     bool revert();
