@@ -875,21 +875,30 @@ TEST(Session, KnowsWhenTheFileChangedElsewhere) {
     EXPECT_EQ(fileBytes(), kFile);
 }
 
-// The window's own Remove deleted Dwindler.ini: taken at once as its own doing, the later looks at
-// the file find nothing new, the sentence said of the removal stays, and Revert, which puts the
-// file back, has no edit from elsewhere to ask about. Without it, the next look took the missing
-// file as another program's doing and replaced the sentence with its own.
+// The window's own Remove deleted Dwindler.ini: taken as its own doing, whether or not a tick of
+// the window saw the file go first, the later looks at the file find nothing new, the sentence
+// said of the removal stays, and Revert, which puts the file back, has no edit from elsewhere to
+// ask about. An edit from elsewhere made before the removal is still one.
 TEST(Session, AFileItsOwnRemoveDeletedIsNoEditFromElsewhere) {
-    Window window(kFile);
-    window.play(tick(0));
-    fs::remove(kIniName);
-    window.session().takeOwnChange();
-    window.session().say("Removed.");
-    window.play({tick(1500), tick(3000)});
-    EXPECT_FALSE(window.session().changedElsewhere());
-    EXPECT_EQ(window.session().view().status, "Removed.");
-    window.play(revert());
-    EXPECT_EQ(fileBytes(), kFile);
+    struct Row {
+        const char* name;
+        bool tickFirst;  // a tick of the window saw the file gone before the change's reply
+        bool elsewhereBefore;
+    };
+    for (const Row& row : {Row{"taken at once", false, false}, Row{"seen by a tick", true, false},
+                           Row{"edited elsewhere before", true, true}}) {
+        Window window(kFile);
+        window.play(tick(0));
+        fs::remove(kIniName);
+        if (row.tickFirst) window.play(tick(1500));
+        window.session().takeOwnChange(row.elsewhereBefore);
+        window.session().say("Removed.");
+        window.play({tick(3000), tick(4500)});
+        EXPECT_EQ(window.session().changedElsewhere(), row.elsewhereBefore) << row.name;
+        EXPECT_EQ(window.session().view().status, "Removed.") << row.name;
+        window.play(revert());
+        EXPECT_EQ(fileBytes(), kFile) << row.name;
+    }
 }
 
 // Typed with a zero too many, a value shows as the file holds it once written.

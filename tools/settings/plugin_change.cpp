@@ -152,6 +152,7 @@ void SettingsWindow::askRemoveSettings(const fs::path& folder, bool settingsTher
 
 void SettingsWindow::makeChange(bool installing, bool settingsToo, const fs::path& folder) {
     session_->flush();
+    elsewhereBeforeChange_ = session_->changedElsewhere();
     changing_ = true;
     enableGameRow(false);
     submit([this, installing, settingsToo, folder, beside = beside_]() -> Worker::Reply {
@@ -201,7 +202,7 @@ void SettingsWindow::changeMade(bool installing, bool settingsToo, const fs::pat
     }
     enableGameRow(true);
     takeSurroundings(std::move(around));
-    if (folder == file_->lookedAtFolder()) session_->takeOwnChange();
+    if (folder == file_->lookedAtFolder()) session_->takeOwnChange(elsewhereBeforeChange_);
     session_->tick(Clock::now());
     session_->say(change.sentence);
     show();
@@ -271,7 +272,7 @@ void SettingsWindow::elevatedLooked(DWORD status, const fs::path& folder,
     enableGameRow(true);
     if (folder == file_->lookedAtFolder()) {
         if (around) takeSurroundings(std::move(*around));
-        session_->takeOwnChange();
+        session_->takeOwnChange(elsewhereBeforeChange_);
     }
     session_->tick(Clock::now());
     session_->say(

@@ -466,9 +466,10 @@ void Session::tick(Clock::time_point now) {
     takeFile(bytes);
 }
 
-void Session::takeOwnChange() {
+void Session::takeOwnChange(bool elsewhereBefore) {
     const std::optional<std::string> bytes = file_.read();
     if (bytes != seen_) takeFile(bytes);
+    changedElsewhere_ = elsewhereBefore;
 }
 
 void Session::flush() {

@@ -121,7 +121,9 @@ class Session {
     // Takes in the file as the window's own Install or Remove has just left it (Dwindler.ini
     // copied or deleted): no other program changed it, so Revert asks nothing for that, and the
     // sentence the window says of the change is not replaced a moment later by the file's own.
-    void takeOwnChange();
+    // `elsewhereBefore`: changedElsewhere() as the change began; a tick may have seen the file
+    // change meanwhile, and taken it for another program's doing.
+    void takeOwnChange(bool elsewhereBefore);
     // Puts the file back exactly as it was when the window opened; false when it could not,
     // and the status says why.
     bool revert();

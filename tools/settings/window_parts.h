@@ -236,6 +236,9 @@ class SettingsWindow {
     // While the worker looks at a folder Browse... picked or at what Remove would delete, or
     // installs or removes: the game folder's row waits, its buttons off.
     bool changing_ = false;
+    // Whether the file had been changed by another program as the last Install or Remove began:
+    // what the file does meanwhile is the change's own doing.
+    bool elsewhereBeforeChange_ = false;
 
     // The worker: made with the window, stopped and joined as it goes.
     std::unique_ptr<Worker> worker_;
