@@ -1,7 +1,6 @@
 #include "tools/settings/disk_file.h"
 
 #include <algorithm>
-#include <exception>
 #include <system_error>
 #include <utility>
 
